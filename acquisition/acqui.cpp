@@ -744,7 +744,7 @@ void TfmAcqui::DoStatic() {
     if (!OpenMeasurement().Static()->sample) {
         OpenMeasurement().Static()->sample = std::make_unique<TSample>();
         OpenMeasurement().Static()->sample->SetBuffer(ActivePlate->GetNbCapX(), ActivePlate->GetNbCapY(),
-                                        ActivePlate->GetDimCapX(), ActivePlate->GetDimCapY());
+                                                      ActivePlate->GetDimCapX(), ActivePlate->GetDimCapY());
     }
     if (SampleRT) *OpenMeasurement().Static()->sample = *SampleRT;
     FinishStatic(true);
@@ -800,7 +800,8 @@ void TfmAcqui::FinishStatic(bool stored) {
     capturing_ = false;
     int r = 0;
     if (stored && OpenMeasurement().Static() && OpenMeasurement().Static()->sample) {
-        PrepareStatic(*OpenMeasurement().Static()->sample, PlateMajor() == kWalkwayMajor, Checked(&TfmOptions::AutoCenter));
+        PrepareStatic(*OpenMeasurement().Static()->sample, PlateMajor() == kWalkwayMajor,
+                      Checked(&TfmOptions::AutoCenter));
         TMesureValues v = Values(1, 0, 0, ed_Note->toPlainText());
         v.idPla = StoredPlateCode(TMesKind::Static, ConfiguredCode(), PlateMajor(), ActivePlate->NbCapX);
         r = Store(TMesKind::Static, v).isValid() ? 1 : 0;
@@ -913,7 +914,8 @@ void TfmAcqui::CaptureFoot() {
         FinishDynamic(false);
         return;
     }
-    TSampleList& list = foot_ == 0 ? OpenMeasurement().Dynamic()->SampleLeft : OpenMeasurement().Dynamic()->SampleRight;
+    TSampleList& list =
+        foot_ == 0 ? OpenMeasurement().Dynamic()->SampleLeft : OpenMeasurement().Dynamic()->SampleRight;
     list = TSampleList();
     int r;
     try {
@@ -987,9 +989,9 @@ void TfmAcqui::FinishDynamic(bool saved) {
 }
 
 QVariant TfmAcqui::SaveDynamic(bool doRotate, bool doCenter, const QString& strNote) {
-    if (!OpenMeasurement().Dynamic() || OpenMeasurement().Dynamic()->SampleLeft.Count() == 0 || OpenMeasurement().Dynamic()->SampleRight.Count() == 0) {
-        Message(tr(kMsgSaveFailed) +
-                QStringLiteral("\n") + tr("Les deux pieds n'ont pas été enregistrés."));
+    if (!OpenMeasurement().Dynamic() || OpenMeasurement().Dynamic()->SampleLeft.Count() == 0 ||
+        OpenMeasurement().Dynamic()->SampleRight.Count() == 0) {
+        Message(tr(kMsgSaveFailed) + QStringLiteral("\n") + tr("Les deux pieds n'ont pas été enregistrés."));
         return {};
     }
     TMesureValues v = Values(Params.NbImgAcq, Params.DureeAcq, Params.FreqAcq, strNote);
@@ -1006,8 +1008,8 @@ QVariant TfmAcqui::SaveDynamic(bool doRotate, bool doCenter, const QString& strN
     };
     const QVariant key = Store(TMesKind::Dynamic, v);
     if (key.isValid())
-        AfterSave(TMesKind::Dynamic,
-                  std::max(OpenMeasurement().Dynamic()->SampleLeft.Count(), OpenMeasurement().Dynamic()->SampleRight.Count()));
+        AfterSave(TMesKind::Dynamic, std::max(OpenMeasurement().Dynamic()->SampleLeft.Count(),
+                                              OpenMeasurement().Dynamic()->SampleRight.Count()));
     return key;
 }
 
@@ -1062,7 +1064,8 @@ void TfmAcqui::DoDynamicMultiple() {
         QString note;
         if (result == QDialog::Accepted && self->run_ == run) {
             if (auto l = w->TakeCapture(1, w->iSelLeft)) left = std::make_shared<TSampleList>(std::move(*l));
-            if (auto r = w->TakeCapture(2, w->iSelRight)) right = std::make_shared<TSampleList>(std::move(*r));
+            if (auto r = w->TakeCapture(2, w->iSelRight))
+                right = std::make_shared<TSampleList>(std::move(*r));
             note = w->Note();
         }
         AfterSignal(self, [self, run, left, right, note] {
@@ -1160,8 +1163,7 @@ void TfmAcqui::StartPosture() {
         const int run = run_;
         QPointer<TfmAcqui> self(this);
         QTimer::singleShot(0, this, [self, run] {
-            if (self && self->run_ == run)
-                self->DoPosturo(self->Params.FreqAcq, self->Params.DureeAcq);
+            if (self && self->run_ == run) self->DoPosturo(self->Params.FreqAcq, self->Params.DureeAcq);
         });
         return;
     }
@@ -1218,7 +1220,8 @@ int TfmAcqui::DoPosturo(int freq, int dureeMs) {
         const bool center = Checked(&TfmOptions::AutoCenter);
         RunAside([&] { crop = PreparePosture(list, walkway, center); }, false);
         TMesureValues v = RecordedValues(list.Count(), freq, ed_Note->toPlainText(), asked, dureeMs);
-        v.idPla = StoredPlateCode(TMesKind::Posture, ConfiguredCode(), PlateMajor(), ActivePlate->NbCapX, crop);
+        v.idPla =
+            StoredPlateCode(TMesKind::Posture, ConfiguredCode(), PlateMajor(), ActivePlate->NbCapX, crop);
         if (EnrVideoSynch) v.media = SyncMedia(false);
         ok = Store(TMesKind::Posture, v).isValid();
     }
@@ -1303,7 +1306,8 @@ int TfmAcqui::DoTrack(int freq, int nbImages) {
     int r;
     capturing_ = true;
     try {
-        r = ActivePlate->createDynamicCapture(taMarvex, freq, nbImages, OpenMeasurement().Walkway()->SampleList);
+        r = ActivePlate->createDynamicCapture(taMarvex, freq, nbImages,
+                                              OpenMeasurement().Walkway()->SampleList);
     } catch (const std::exception& e) {
         capturing_ = false;
         Message(tr(kMsgPlateSilent) + "\n" + QString::fromUtf8(e.what()));
@@ -1343,7 +1347,8 @@ QVariant TfmAcqui::SaveTrack(const QString& strNote) {
 
 // ---- Saving ----
 
-TMesureValues TfmAcqui::RecordedValues(int count, int freq, const QString& note, int askedCount, int askedDuree) {
+TMesureValues TfmAcqui::RecordedValues(int count, int freq, const QString& note, int askedCount,
+                                       int askedDuree) {
     if (askedCount < 0) askedCount = Params.NbImgAcq;
     if (askedDuree < 0) askedDuree = Params.DureeAcq;
     if (freq <= 0) freq = Params.FreqAcq;
@@ -1420,8 +1425,7 @@ QVariant TfmAcqui::Store(TMesKind kind, const TMesureValues& values, const TAfte
     };
     try {
         if (EnrVideoSynch && fmDisplay && !values.media.empty())
-            fmDisplay->Show(tr("Compression et enregistrement des vidéos en cours ... Patientez"),
-                            false);
+            fmDisplay->Show(tr("Compression et enregistrement des vidéos en cours ... Patientez"), false);
         QStringList mediaFailures;
         bool opened = false;
         const QVariant key = StoreMesure(*F_Data, kind, v, after, &mediaFailures, &opened);

@@ -62,22 +62,28 @@ inline constexpr int kProgressAfterMs = 300;
 // Messages of the page.
 inline constexpr const char* kMsgAttenteGauche = QT_TRANSLATE_NOOP("TfmAcqui", "Attente pied gauche");
 inline constexpr const char* kMsgAttenteDroit = QT_TRANSLATE_NOOP("TfmAcqui", "Attente pied droit");
-inline constexpr const char* kMsgAcqCorrecte = QT_TRANSLATE_NOOP("TfmAcqui", "L'acquisition est-elle correcte ?");
-inline constexpr const char* kMsgSupprimerMesure = QT_TRANSLATE_NOOP("TfmAcqui", "Voulez-vous supprimer cette mesure ?");
-inline constexpr const char* kMsgModeEdition = QT_TRANSLATE_NOOP("TfmAcqui", "Mode édition activé ... Vous devez valider ou annuler !");
-inline constexpr const char* kMsgPlateSilent =
-    QT_TRANSLATE_NOOP("TfmAcqui", "La plate-forme ne répond plus : vérifiez son branchement, puis recommencez la mesure.");
+inline constexpr const char* kMsgAcqCorrecte =
+    QT_TRANSLATE_NOOP("TfmAcqui", "L'acquisition est-elle correcte ?");
+inline constexpr const char* kMsgSupprimerMesure =
+    QT_TRANSLATE_NOOP("TfmAcqui", "Voulez-vous supprimer cette mesure ?");
+inline constexpr const char* kMsgModeEdition =
+    QT_TRANSLATE_NOOP("TfmAcqui", "Mode édition activé ... Vous devez valider ou annuler !");
+inline constexpr const char* kMsgPlateSilent = QT_TRANSLATE_NOOP(
+    "TfmAcqui", "La plate-forme ne répond plus : vérifiez son branchement, puis recommencez la mesure.");
 // Shown on the page while the plate initialises behind the windows.
-inline constexpr const char* kMsgPlateInitialising = QT_TRANSLATE_NOOP("TfmAcqui", "plate-forme en cours d'initialisation");
-inline constexpr const char* kMsgNothingRecorded =
-    QT_TRANSLATE_NOOP("TfmAcqui", "Aucune image n'a été reçue de la plate-forme : la mesure de ce pied est recommencée.");
-inline constexpr const char* kMsgSaveFailed = QT_TRANSLATE_NOOP("TfmAcqui", "La mesure n'a pas pu être enregistrée :");
-inline constexpr const char* kMsgBadStatTemps = QT_TRANSLATE_NOOP("TfmAcqui", "Durée de la moyenne statique incorrecte :");
+inline constexpr const char* kMsgPlateInitialising =
+    QT_TRANSLATE_NOOP("TfmAcqui", "plate-forme en cours d'initialisation");
+inline constexpr const char* kMsgNothingRecorded = QT_TRANSLATE_NOOP(
+    "TfmAcqui", "Aucune image n'a été reçue de la plate-forme : la mesure de ce pied est recommencée.");
+inline constexpr const char* kMsgSaveFailed =
+    QT_TRANSLATE_NOOP("TfmAcqui", "La mesure n'a pas pu être enregistrée :");
+inline constexpr const char* kMsgBadStatTemps =
+    QT_TRANSLATE_NOOP("TfmAcqui", "Durée de la moyenne statique incorrecte :");
 inline constexpr const char* kMsgBadSpeed = QT_TRANSLATE_NOOP("TfmAcqui", "Vitesse incorrecte :");
 // The plate sent another recording than the one asked (count, rate, seconds; then those asked).
-inline constexpr const char* kMsgRecordedOtherwise =
-    QT_TRANSLATE_NOOP("TfmAcqui", "La plate-forme a enregistré %1 images à %2 Hz (%3 s) au lieu des %4 images à "
-                                  "%5 Hz (%6 s) demandées : la mesure est enregistrée telle qu'elle a été reçue.");
+inline constexpr const char* kMsgRecordedOtherwise = QT_TRANSLATE_NOOP(
+    "TfmAcqui", "La plate-forme a enregistré %1 images à %2 Hz (%3 s) au lieu des %4 images à "
+                "%5 Hz (%6 s) demandées : la mesure est enregistrée telle qu'elle a été reçue.");
 
 class TfmAcqui;
 

@@ -3,8 +3,8 @@
 #include "acquisition/platesimulation.h"
 #include "acquisition/radiogroup.h"
 #include "app/dialogs/modalresult.h"
-#include "app/options/options.h"
 #include "app/dialogs/shareddialogs.h"
+#include "app/options/options.h"
 #include "devices/plate.h"
 #include "devices/serialport.h"
 #include "devices/simspeedsensor.h"
@@ -29,8 +29,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QThread>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -129,10 +129,11 @@ TfmConfigPlate::TfmConfigPlate(QWidget* parent, bool initBehind) : QDialog(paren
     TS_PF->setObjectName(QStringLiteral("TS_PF"));
     pcConfig->addTab(TS_PF, tr("Plate-forme"));
     auto* pf = new QVBoxLayout(TS_PF);
-    lGuide = new QLabel(tr("Choisissez la carte de la plate-forme branchée sur cet ordinateur, la taille de sa "
-                           "matrice et son interface, puis cliquez sur « Initialiser » ; pour essayer le "
-                           "programme sans matériel, cochez « Simulation (sans matériel) »."),
-                        TS_PF);
+    lGuide =
+        new QLabel(tr("Choisissez la carte de la plate-forme branchée sur cet ordinateur, la taille de sa "
+                      "matrice et son interface, puis cliquez sur « Initialiser » ; pour essayer le "
+                      "programme sans matériel, cochez « Simulation (sans matériel) »."),
+                   TS_PF);
     lGuide->setObjectName(QStringLiteral("lGuide"));
     lGuide->setWordWrap(true);
     pf->addWidget(lGuide);
@@ -143,9 +144,10 @@ TfmConfigPlate::TfmConfigPlate(QWidget* parent, bool initBehind) : QDialog(paren
                        QStringLiteral("MARVEX"), QStringLiteral("DRAVEL"), QStringLiteral("Equilon"),
                        QStringLiteral("PETIRA"), QStringLiteral("TRIVANO")});
     // Each board says what it drives: a plate, the walkway or its treadmill.
-    const QString boardKinds[] = {tr("plate-forme"), tr("plate-forme"), tr("plate-forme"),
-                                  tr("piste de marche ou tapis roulant"), tr("non pris en charge"),
-                                  tr("non pris en charge"), tr("plate-forme"), tr("plate-forme")};
+    const QString boardKinds[] = {tr("plate-forme"),        tr("plate-forme"),
+                                  tr("plate-forme"),        tr("piste de marche ou tapis roulant"),
+                                  tr("non pris en charge"), tr("non pris en charge"),
+                                  tr("plate-forme"),        tr("plate-forme")};
     for (int i = 0; i < rgCarte->Count(); ++i)
         rgCarte->Button(i)->setText(QStringLiteral("%1 (%2)").arg(rgCarte->Items().at(i), boardKinds[i]));
     rgCarte->SetItemIndex(CARTE_TORVO15);
@@ -154,8 +156,8 @@ TfmConfigPlate::TfmConfigPlate(QWidget* parent, bool initBehind) : QDialog(paren
     rgMatrice->SetItems({QStringLiteral("40"), QStringLiteral("48"), QStringLiteral("64")});
     rgInterface = new TRadioGroup(tr("Interface"), {}, TS_PF);
     rgInterface->setObjectName(QStringLiteral("rgInterface"));
-    rgInterface->SetItems({QStringLiteral("USB"), QStringLiteral("WIFI"), tr("Série"),
-                           QStringLiteral("Bluetooth")});
+    rgInterface->SetItems(
+        {QStringLiteral("USB"), QStringLiteral("WIFI"), tr("Série"), QStringLiteral("Bluetooth")});
     rgInterface->SetItemIndex(0);
     choices->addWidget(rgCarte);
     choices->addWidget(rgMatrice);
@@ -421,7 +423,8 @@ void TfmConfigPlate::initBehind() {
         outcome->board = std::move(ftDev);
         if (outcome->board) outcome->board->moveToThread(nullptr);
         if (auto* o = dynamic_cast<QObject*>(outcome->plate.get())) o->moveToThread(nullptr);
-        QMetaObject::invokeMethod(this, [this] { finishInitBehind(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { finishInitBehind(); }, Qt::QueuedConnection);
     });
 }
 
@@ -652,15 +655,13 @@ void TfmConfigPlate::B_OpenClick() {
     const QString port = cbPorts->currentText();
     if (!pavo) pavo = std::make_unique<TPavoSpeed>();
     const bool ok = pavo->OpenComm(port, kSensorBaud);
-    MemoTapis->appendPlainText((ok ? tr("port ouvert ") : tr("Erreur ouvert. ")) +
-                               port);
+    MemoTapis->appendPlainText((ok ? tr("port ouvert ") : tr("Erreur ouvert. ")) + port);
 }
 
 void TfmConfigPlate::B_CloseClick() {
     const QString port = cbPorts->currentText();
     const bool ok = pavo && pavo->CloseComm();
-    MemoTapis->appendPlainText((ok ? tr("Port fermé ") : tr("Erreur fermet. ")) +
-                               port);
+    MemoTapis->appendPlainText((ok ? tr("Port fermé ") : tr("Erreur fermet. ")) + port);
 }
 
 void TfmConfigPlate::manageTapisClick(int tag) {
@@ -677,8 +678,7 @@ void TfmConfigPlate::manageTapisClick(int tag) {
         tmTapis->stop();
         break;
     case 3:
-        MemoTapis->appendPlainText(pavo->resetMarvex() > 0 ? tr(" reset ok")
-                                                           : tr(" Erreur Reset"));
+        MemoTapis->appendPlainText(pavo->resetMarvex() > 0 ? tr(" reset ok") : tr(" Erreur Reset"));
         break;
     case 4:
         tapisTag_ = 2;

@@ -124,7 +124,8 @@ int Frames(TMesKind kind) {
     case TMesKind::Static40x20:
         return 1;
     case TMesKind::Dynamic:
-        return OpenMeasurement().Dynamic()->SampleLeft.Count() + OpenMeasurement().Dynamic()->SampleRight.Count();
+        return OpenMeasurement().Dynamic()->SampleLeft.Count() +
+               OpenMeasurement().Dynamic()->SampleRight.Count();
     case TMesKind::Posture:
         return OpenMeasurement().Posture()->SampleList.Count();
     case TMesKind::Walkway:

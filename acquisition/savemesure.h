@@ -101,7 +101,8 @@ QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
 void WarmStoring(TF_Data& data, std::size_t payloadBytes = 0);
 // Room enough for the payload of `frames` images of cols x rows cells (each with its header).
 inline std::size_t PayloadRoom(int frames, int cols, int rows) {
-    return std::size_t(std::max(frames, 0)) * (std::size_t(std::max(cols, 0)) * std::size_t(std::max(rows, 0)) + 64) +
+    return std::size_t(std::max(frames, 0)) *
+               (std::size_t(std::max(cols, 0)) * std::size_t(std::max(rows, 0)) + 64) +
            4096;
 }
 // A StoreMesure call is running (its payload being made while events are served).

@@ -13,7 +13,8 @@
 namespace {
 constexpr const char* kMsgSelectFeetPair =
     QT_TRANSLATE_NOOP("TfmXAcqDyn", "Il faut sélectionner un pied gauche et un pied droit");
-constexpr const char* kMsgAnotherPair = QT_TRANSLATE_NOOP("TfmSaveMultiWP", "Voulez-vous sauvegarder une autre mesure ?");
+constexpr const char* kMsgAnotherPair =
+    QT_TRANSLATE_NOOP("TfmSaveMultiWP", "Voulez-vous sauvegarder une autre mesure ?");
 } // namespace
 
 // ---- Pair dialog ----
@@ -39,8 +40,8 @@ TfmSaveMultiWP::TfmSaveMultiWP(TfmXAcqDyn& owner, QWidget* parent) : QDialog(par
     Memo->setObjectName("Memo");
     Memo->setReadOnly(true);
     Memo->setPlainText(tr("1. Sélectionnez un couple \" pied gauche / pied droit \"\n"
-                                      "2. Enregistrez la sélection\n"
-                                      "3. Recommencez si nécessaire"));
+                          "2. Enregistrez la sélection\n"
+                          "3. Recommencez si nécessaire"));
     Memo->setFixedHeight(70);
     root->addWidget(Memo);
     auto* buttons = new QHBoxLayout;
@@ -102,7 +103,7 @@ void TfmSaveMultiWP::btnValidateClick() {
                       const TSampleList* r = self->owner_.tabSList[1][std::size_t(right - 1)].get();
                       if (!l || !r) return;
                       const QVariant key = self->owner_.StorePair(*l, *r, self->owner_.Note());
-                      if (!self) return; // closed while the pair was being stored
+                      if (!self) return;          // closed while the pair was being stored
                       if (!key.isValid()) return; // the reason has been shown; the boxes stay as they were
                       self->Stored.push_back(key);
                       self->FirstSave = false;

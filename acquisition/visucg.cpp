@@ -266,8 +266,7 @@ void TfmVisuCG::B_StartClick() {
     Maj(true);
     if (MsgFeet) {
         if (page_.Prompt)
-            page_.Prompt(tr("Positionnez le patient en appui bi-podal !"), TPromptKind::Message,
-                         [](bool) {});
+            page_.Prompt(tr("Positionnez le patient en appui bi-podal !"), TPromptKind::Message, [](bool) {});
         MsgFeet = false;
     }
     failures_ = 0;
@@ -308,8 +307,7 @@ void TfmVisuCG::RunLive() {
     if (r < 0) {
         if (++failures_ >= kFailLimit) {
             Stop();
-            if (page_.Prompt)
-                page_.Prompt(TfmAcqui::tr(kMsgPlateSilent), TPromptKind::Message, [](bool) {});
+            if (page_.Prompt) page_.Prompt(TfmAcqui::tr(kMsgPlateSilent), TPromptKind::Message, [](bool) {});
         }
         return;
     }

@@ -49,7 +49,8 @@ namespace {
 constexpr int kNoteLines = 4;
 // Consecutive failed passes after which the plate counts as gone.
 constexpr int kFailedPassLimit = 3;
-constexpr const char* kMsgSelectPair = QT_TRANSLATE_NOOP("TfmXAcqDyn", "Il faut sélectionner un pied gauche et un pied droit");
+constexpr const char* kMsgSelectPair =
+    QT_TRANSLATE_NOOP("TfmXAcqDyn", "Il faut sélectionner un pied gauche et un pied droit");
 
 QColor PanelColour() {
     return QApplication::palette().color(QPalette::Window);
@@ -212,8 +213,7 @@ TfmXAcqDyn::TfmXAcqDyn(QWidget* parent) : QDialog(parent) {
     // Control panel.
     cbGraph = new QComboBox(this);
     cbGraph->setObjectName("cbGraph");
-    cbGraph->addItems({tr("Forces"), tr("Surfaces"), tr("P. maximales"),
-                       tr("P. moyennes")});
+    cbGraph->addItems({tr("Forces"), tr("Surfaces"), tr("P. maximales"), tr("P. moyennes")});
     P_Scanning = new QLabel(tr("ATTENTE ACQUISITION"), this);
     P_Scanning->setObjectName("P_Scanning");
     P_Scanning->setAlignment(Qt::AlignCenter);

@@ -195,8 +195,10 @@ void TfmAnaMrvx::PublishLines() {
 }
 
 bool TfmAnaMrvx::HasMeasurement() const {
-    return OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->SampleMax && OpenMeasurement().Walkway()->SampleMax->NbrCptX > 0 &&
-           OpenMeasurement().Walkway()->SampleMax->NbrCptY > 0 && OpenMeasurement().Walkway()->SampleList.Count() > 0;
+    return OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->SampleMax &&
+           OpenMeasurement().Walkway()->SampleMax->NbrCptX > 0 &&
+           OpenMeasurement().Walkway()->SampleMax->NbrCptY > 0 &&
+           OpenMeasurement().Walkway()->SampleList.Count() > 0;
 }
 
 const TSample* TfmAnaMrvx::MeasuredSample() const {
@@ -204,7 +206,8 @@ const TSample* TfmAnaMrvx::MeasuredSample() const {
 }
 
 std::uint32_t TfmAnaMrvx::MeasuredSommeMax() const {
-    return OpenMeasurement().Walkway() ? std::uint32_t(std::max(OpenMeasurement().Walkway()->SommeMax, 0)) : 0;
+    return OpenMeasurement().Walkway() ? std::uint32_t(std::max(OpenMeasurement().Walkway()->SommeMax, 0))
+                                       : 0;
 }
 
 void TfmAnaMrvx::UpdateHookButtons() {
@@ -225,7 +228,8 @@ void TfmAnaMrvx::GereInfosAnaTrack() {
     if (!OpenMeasurement().Walkway()) return;
     View = TWalkView{};
     SampleActif = MeasuredSample();
-    View.Cadence = WalkCadenceText(OpenMeasurement().Walkway()->Res ? OpenMeasurement().Walkway()->Res->cadence : 0);
+    View.Cadence =
+        WalkCadenceText(OpenMeasurement().Walkway()->Res ? OpenMeasurement().Walkway()->Res->cadence : 0);
     View.Results = WalkResultsOf(*OpenMeasurement().Walkway(), Host.Poids());
     View.Grid = WalkResultsGrid(View.Results);
     View.Icons = WalkFootIcons(View.Results.firstFoot);
@@ -258,7 +262,9 @@ void TfmAnaMrvx::cbGraphChange() {
 void TfmAnaMrvx::AddSeries(int kelserie) {
     View.CurveKind = kelserie;
     if (fmAnaMrvx == this) OpenMeasurement().Choices().WalkCurve = kelserie;
-    View.Curves = WalkCurves(kelserie, View.Results, OpenMeasurement().Walkway() ? OpenMeasurement().Walkway()->Freq : 0, CurveOptions());
+    View.Curves =
+        WalkCurves(kelserie, View.Results,
+                   OpenMeasurement().Walkway() ? OpenMeasurement().Walkway()->Freq : 0, CurveOptions());
     showCurves();
 }
 
@@ -278,8 +284,8 @@ void TfmAnaMrvx::showTimeDiagram() {
     }
     const QColor window = palette().color(QPalette::Window);
     const TColor back = RGBToColor(window.red(), window.green(), window.blue());
-    View.TimeDiagram =
-        WalkTimePicture(*OpenMeasurement().Walkway()->Res, QSize(std::max(ImgGraph->width(), 100), ImgGraph->height()), back);
+    View.TimeDiagram = WalkTimePicture(*OpenMeasurement().Walkway()->Res,
+                                       QSize(std::max(ImgGraph->width(), 100), ImgGraph->height()), back);
     ImgGraph->setPixmap(QPixmap::fromImage(View.TimeDiagram));
 }
 
@@ -300,8 +306,8 @@ void TfmAnaMrvx::Draw(int curImage) {
         return;
     }
     const int n = OpenMeasurement().Walkway()->SampleList.Count();
-    SampleActif =
-        curImage > n || curImage < 1 ? OpenMeasurement().Walkway()->SampleMax.get() : &OpenMeasurement().Walkway()->SampleList[curImage - 1];
+    SampleActif = curImage > n || curImage < 1 ? OpenMeasurement().Walkway()->SampleMax.get()
+                                               : &OpenMeasurement().Walkway()->SampleList[curImage - 1];
     imColor->setVisible(globalDrawMode != DrawModeISO && globalDrawMode != DrawModeTrace);
     PaintPicture(paintTrack(curImage, PaintOptions(true)));
     if (View.Curves.marker != WalkCurveMarker(View.Curves, Host.CurImage)) showCurves();
@@ -371,10 +377,11 @@ bool ConvertFootprintsToDyn(QWidget* parent, const TResTrack& res, const TSample
 
 bool TfmAnaMrvx::ConvertToDyn() {
     if (!HasMeasurement() || !OpenMeasurement().Walkway()->Res) return false;
-    const bool done = ConvertFootprintsToDyn(this, *OpenMeasurement().Walkway()->Res, *OpenMeasurement().Walkway()->SampleMax, OpenMeasurement().Walkway()->Freq,
-                                             ChooseFootprints, [this](const QString& text) {
-                                                 if (Host.ReportError) Host.ReportError(text);
-                                             });
+    const bool done = ConvertFootprintsToDyn(
+        this, *OpenMeasurement().Walkway()->Res, *OpenMeasurement().Walkway()->SampleMax,
+        OpenMeasurement().Walkway()->Freq, ChooseFootprints, [this](const QString& text) {
+            if (Host.ReportError) Host.ReportError(text);
+        });
     // The walkway measurement may be gone: nothing of it is read again.
     if (!OpenMeasurement().Walkway()) SampleActif = nullptr;
     return done;
@@ -386,7 +393,8 @@ void TfmAnaMrvx::Relayout() {
     const QSize s = FitToProportion(wi, he, PropSample);
     pDessin->move(std::max((wi - s.width()) / 2, 0), 0);
     LayoutPicture(s.width(), s.height());
-    if (OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->Res && Host.ActiveScreen() == this) showTimeDiagram();
+    if (OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->Res && Host.ActiveScreen() == this)
+        showTimeDiagram();
     if (HasMeasurement() && Host.NbImages != -1 && Host.ActiveScreen() == this) Host.Draw();
 }
 

@@ -7,19 +7,19 @@
 #include "app/db/datatable.h"
 #include "app/options/options.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/canvas.h"
 #include "model/color.h"
 #include "model/palette.h"
 #include "model/resrunning.h"
 #include "model/restrack.h"
 #include "model/settings.h"
+#include "results/openmeasurement.h"
 
-#include <QCoreApplication>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -187,7 +187,8 @@ QString currentNote(TfmAnalyse& host) {
 }
 
 bool hasRunning() {
-    return OpenMeasurement().Running() && OpenMeasurement().Running()->SampleMax && OpenMeasurement().Running()->Res;
+    return OpenMeasurement().Running() && OpenMeasurement().Running()->SampleMax &&
+           OpenMeasurement().Running()->Res;
 }
 
 // A view's track bar paints its image; each line box repaints and puts the same box of the
@@ -236,8 +237,7 @@ TfmAnaRun::TfmAnaRun(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
     gbControls->setObjectName(QStringLiteral("gbControls"));
     gbControls->setFixedWidth(200);
     auto* g = new QVBoxLayout(gbControls);
-    labCurseur =
-        new QLabel(QStringLiteral("%1 (%2)").arg(tr("Curseur"), Msg_UnitPressure), gbControls);
+    labCurseur = new QLabel(QStringLiteral("%1 (%2)").arg(tr("Curseur"), Msg_UnitPressure), gbControls);
     edVal = new QLineEdit(gbControls);
     edVal->setReadOnly(true);
     labVitesse = new QLabel(tr("Vitesse (%1)").arg(Msg_UnitPathSpeed), gbControls);
@@ -312,7 +312,8 @@ void TfmAnaRun::resizeEvent(QResizeEvent* e) {
 void TfmAnaRun::GereInfosAnaRun(const QString& note, int vitesseMh) {
     setNote(ed_Note, note);
     edVitesse->setText(RunSpeedText(vitesseMh));
-    setImageRange(TrackBar, OpenMeasurement().Running() ? OpenMeasurement().Running()->SampleList.Count() : 0, Host.CurImage);
+    setImageRange(TrackBar, OpenMeasurement().Running() ? OpenMeasurement().Running()->SampleList.Count() : 0,
+                  Host.CurImage);
 }
 
 void TfmAnaRun::ImagePaint(QImage& target, int n) {
@@ -346,9 +347,10 @@ void TfmAnaRun::Paint(int n) {
 
 void TfmAnaRun::PointerMoved(QPoint p) {
     if (!hasRunning() || !SampleActif) return;
-    const SampleDrawContext sdc = Host.GetSDC(nullptr, Image1->size(), OpenMeasurement().Running()->SampleMax.get());
-    edVal->setText(QString::number(
-        PressureUnderCursor(*SampleActif, sdc, p, Host.Poids(), std::uint32_t(OpenMeasurement().Running()->SommeMax))));
+    const SampleDrawContext sdc =
+        Host.GetSDC(nullptr, Image1->size(), OpenMeasurement().Running()->SampleMax.get());
+    edVal->setText(QString::number(PressureUnderCursor(
+        *SampleActif, sdc, p, Host.Poids(), std::uint32_t(OpenMeasurement().Running()->SommeMax))));
 }
 
 bool TfmAnaRun::B_InitClick() {
@@ -410,8 +412,7 @@ TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, QWidget* parent)
     controls->setFixedWidth(220);
     auto* g = new QVBoxLayout(controls);
     g->setContentsMargins(0, 0, 0, 0);
-    labCurseur =
-        new QLabel(QStringLiteral("%1 (%2)").arg(tr("Curseur"), Msg_UnitPressure), controls);
+    labCurseur = new QLabel(QStringLiteral("%1 (%2)").arg(tr("Curseur"), Msg_UnitPressure), controls);
     edVal = new QLineEdit(controls);
     edVal->setReadOnly(true);
     labVitesse = new QLabel(tr("Vitesse (%1)").arg(Msg_UnitPathSpeed), controls);
@@ -432,12 +433,10 @@ TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, QWidget* parent)
     ed_Note->setObjectName(QStringLiteral("ed_Note"));
     cbGraph = new QComboBox(controls);
     cbGraph->setObjectName(QStringLiteral("cbGraph"));
-    cbGraph->addItems({tr("Forces"), tr("Surfaces"), tr("P. moyennes"),
-                       tr("P. maximales")});
+    cbGraph->addItems({tr("Forces"), tr("Surfaces"), tr("P. moyennes"), tr("P. maximales")});
     sgResults = new QTableWidget(0, 4, controls);
     sgResults->setObjectName(QStringLiteral("sgResults"));
-    sgResults->setHorizontalHeaderLabels(
-        {QString(), tr("Surface"), tr("P.Moy"), tr("P.Max")});
+    sgResults->setHorizontalHeaderLabels({QString(), tr("Surface"), tr("P.Moy"), tr("P.Max")});
     sgResults->verticalHeader()->setVisible(false);
     sgResults->verticalHeader()->setDefaultSectionSize(20);
     sgResults->setSelectionMode(QAbstractItemView::NoSelection);
@@ -542,7 +541,8 @@ bool TfmAnaRunGlob::Images() const {
 }
 
 bool TfmAnaRunGlob::HasTrack() const {
-    return hasRunning() && OpenMeasurement().Running()->Res->SamplePasMax && OpenMeasurement().Running()->Res->SamplePasList && initOK;
+    return hasRunning() && OpenMeasurement().Running()->Res->SamplePasMax &&
+           OpenMeasurement().Running()->Res->SamplePasList && initOK;
 }
 
 int TfmAnaRunGlob::zoomHeight() const {
@@ -623,8 +623,8 @@ void TfmAnaRunGlob::FillGrid() {
 
 void TfmAnaRunGlob::ShowCurves() {
     if (!hasRunning()) return;
-    View.curves =
-        RunGlobCurves(View, View.graph, Images(), OpenMeasurement().Running()->Freq, leftColour(), rightColour(), penWidth());
+    View.curves = RunGlobCurves(View, View.graph, Images(), OpenMeasurement().Running()->Freq, leftColour(),
+                                rightColour(), penWidth());
     View.curves.marker = std::max(Host.CurImage - 1, 0);
     showCurves(chart1, View.curves);
 }
@@ -657,8 +657,8 @@ void TfmAnaRunGlob::DrawGraph() {
     {
         QPainter painter(&img);
         Canvas C(painter);
-        OpenMeasurement().Running()->Res->ResPas->DrawTime(C, TRect{0, 0, s.width(), s.height()}, 0,
-                                           ColorFromRgb(palette().color(QPalette::Window).rgb()));
+        OpenMeasurement().Running()->Res->ResPas->DrawTime(
+            C, TRect{0, 0, s.width(), s.height()}, 0, ColorFromRgb(palette().color(QPalette::Window).rgb()));
     }
     ImgGraph->setPixmap(QPixmap::fromImage(img));
     keepDisplay(Host);
@@ -675,7 +675,8 @@ void TfmAnaRunGlob::ImagePaint(QImage& target, int n) {
     o.Calculs = cbCalculs->isChecked();
     o.Num = cbNum->isChecked();
     const QSize track = RunTrackPictureSize(*OpenMeasurement().Running()->Res, target.height());
-    const int left = RunWindowLeft(track.width(), target.width(), n, OpenMeasurement().Running()->SampleList.Count());
+    const int left =
+        RunWindowLeft(track.width(), target.width(), n, OpenMeasurement().Running()->SampleList.Count());
     PaintRunTrack(C, target.size(), *OpenMeasurement().Running(), n, track, left, o);
 }
 
@@ -685,7 +686,8 @@ void TfmAnaRunGlob::Paint(int n) {
     ++cptPaint;
     Image1->Picture = blankPicture(Image1->size());
     GlobSize = RunTrackPictureSize(*OpenMeasurement().Running()->Res, zoomHeight());
-    const int left = RunWindowLeft(GlobSize.width(), Image1->width(), n, OpenMeasurement().Running()->SampleList.Count());
+    const int left =
+        RunWindowLeft(GlobSize.width(), Image1->width(), n, OpenMeasurement().Running()->SampleList.Count());
     RectZoom = QRect(left, 0, Image1->width(), Image1->height());
     {
         QPainter painter(&Image1->Picture);
@@ -693,7 +695,8 @@ void TfmAnaRunGlob::Paint(int n) {
         TRunPaintOptions o = paintOptions(Host, cbGaitLine->isChecked(), cbMaxLine->isChecked());
         o.Calculs = cbCalculs->isChecked();
         o.Num = cbNum->isChecked();
-        PaintRunTrack(C, Image1->Picture.size(), *OpenMeasurement().Running(), n, GlobSize, left, o, &SampleActif);
+        PaintRunTrack(C, Image1->Picture.size(), *OpenMeasurement().Running(), n, GlobSize, left, o,
+                      &SampleActif);
     }
     Image1->Annot = Image1->Picture;
     Image1->update();
@@ -718,18 +721,20 @@ void TfmAnaRunGlob::PointerMoved(QPoint p) {
         activeFrame_ = OpenMeasurement().Running()->Res->SamplePasList->Frame(n - 1);
     else
         activeFrame_.reset();
-    const TSample* s = activeFrame_ ? activeFrame_.get() : OpenMeasurement().Running()->Res->SamplePasMax.get();
+    const TSample* s =
+        activeFrame_ ? activeFrame_.get() : OpenMeasurement().Running()->Res->SamplePasMax.get();
     const SampleDrawContext sdc = SampleDrawContext::Create(
         nullptr, GlobSize, OpenMeasurement().Running()->Res->SamplePasMax.get(), 100, RectZoom.topLeft());
-    edVal->setText(
-        QString::number(PressureUnderCursor(*s, sdc, p, Host.Poids(), std::uint32_t(OpenMeasurement().Running()->SommeMax))));
+    edVal->setText(QString::number(
+        PressureUnderCursor(*s, sdc, p, Host.Poids(), std::uint32_t(OpenMeasurement().Running()->SommeMax))));
 }
 
 void TfmAnaRunGlob::popSwitchFootClick() {
     if (!HasTrack() || !OpenMeasurement().Running()->Res->ResPas) return;
     TResTrack& t = *OpenMeasurement().Running()->Res->ResPas;
     t.firstFoot = t.firstFoot == tfRight ? tfLeft : tfRight;
-    FillRunRes(*OpenMeasurement().Running()->Res, Host.Poids(), std::uint32_t(OpenMeasurement().Running()->SommeMax), View);
+    FillRunRes(*OpenMeasurement().Running()->Res, Host.Poids(),
+               std::uint32_t(OpenMeasurement().Running()->SommeMax), View);
     ShowCurves();
     DrawGraph();
     if (TrackChanged) TrackChanged();
@@ -742,8 +747,8 @@ bool TfmAnaRunGlob::B_InitClick() {
         typed = AskSpeed(prompt, QStringLiteral("0"));
     } else {
         bool ok = false;
-        const QString t = QInputDialog::getText(this, tr("Vitesse"), prompt, QLineEdit::Normal,
-                                                QStringLiteral("0"), &ok);
+        const QString t =
+            QInputDialog::getText(this, tr("Vitesse"), prompt, QLineEdit::Normal, QStringLiteral("0"), &ok);
         if (ok) typed = t;
     }
     if (!typed) return false;
@@ -881,19 +886,15 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent)
     c->addWidget(Image1, 3);
     cbGraph = new QComboBox(centre);
     cbGraph->setObjectName(QStringLiteral("cbGraph"));
-    cbGraph->addItems({tr("Forces"), tr("Surfaces"), tr("P. moyennes"),
-                       tr("P. maximales")});
+    cbGraph->addItems({tr("Forces"), tr("Surfaces"), tr("P. moyennes"), tr("P. maximales")});
     c->addWidget(cbGraph);
     auto* means = new QWidget(centre);
     auto* m = new QHBoxLayout(means);
     m->setContentsMargins(0, 0, 0, 0);
     auto* labels = new QVBoxLayout;
-    L_Surface =
-        new QLabel(tr("Surface") + QStringLiteral(" (") + Msg_UnitSurface + QStringLiteral(")"));
-    L_PMoy =
-        new QLabel(tr("P.Moy") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")"));
-    L_PMax =
-        new QLabel(tr("P.Max") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")"));
+    L_Surface = new QLabel(tr("Surface") + QStringLiteral(" (") + Msg_UnitSurface + QStringLiteral(")"));
+    L_PMoy = new QLabel(tr("P.Moy") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")"));
+    L_PMax = new QLabel(tr("P.Max") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")"));
     L_Time = new QLabel(tr("Durée (ms)"));
     L_Appuis = new QLabel(tr("Double / Simple appuis (ms)"));
     labels->addWidget(new QLabel(tr("MOYENNES")));
@@ -1029,13 +1030,14 @@ int TfmAnaRunPas::Freq() const {
 }
 
 bool TfmAnaRunPas::Filled() const {
-    return hasRunning() && OpenMeasurement().Running()->Res->ResPas && CurID.isValid() && !View.steps[0].empty() &&
-           !View.steps[1].empty();
+    return hasRunning() && OpenMeasurement().Running()->Res->ResPas && CurID.isValid() &&
+           !View.steps[0].empty() && !View.steps[1].empty();
 }
 
 bool TfmAnaRunPas::InitRunPas(const QVariant& key) {
     if (!hasRunning() || !fmAnaRunGlob) return false;
-    if (fmAnaRunGlob->CurID != key || !fmAnaRunGlob->HasTrack() || !OpenMeasurement().Running()->Res->ResPas) {
+    if (fmAnaRunGlob->CurID != key || !fmAnaRunGlob->HasTrack() ||
+        !OpenMeasurement().Running()->Res->ResPas) {
         if (!fmAnaRunGlob->InitRun(key, true)) return false;
     }
     const TResTrack* track = OpenMeasurement().Running()->Res->ResPas.get();
@@ -1044,8 +1046,7 @@ bool TfmAnaRunPas::InitRunPas(const QVariant& key) {
         View = TRunPasView{};
         if (ShowMessage)
             ShowMessage(QStringLiteral("%1 %2 / %3")
-                            .arg(tr("Il faut au moins un passage"), tr("Pied gauche"),
-                                 tr("Pied droit")));
+                            .arg(tr("Il faut au moins un passage"), tr("Pied gauche"), tr("Pied droit")));
         Host.pcAnalyse->setCurrentIndex(0);
         return false;
     }
@@ -1166,15 +1167,16 @@ void TfmAnaRunPas::DrawFoot(QImage& target, int side, int entry) {
     QPainter painter(&target);
     Canvas C(painter);
     const bool maxLine = fmAnaRunGlob && fmAnaRunGlob->cbMaxLine->isChecked();
-    PaintRunFoot(C, target.size(), *OpenMeasurement().Running()->Res->ResPas, steps[std::size_t(entry)].foot, View.curImgFoot,
-                 maxLine);
+    PaintRunFoot(C, target.size(), *OpenMeasurement().Running()->Res->ResPas, steps[std::size_t(entry)].foot,
+                 View.curImgFoot, maxLine);
 }
 
 void TfmAnaRunPas::DrawGaitLines(QImage& left, QImage& right) {
     if (!Filled() || left.isNull() || right.isNull()) return;
     QPainter pl(&left), pr(&right);
     Canvas L(pl), R(pr);
-    PaintRunGaitLines(L, R, left.size(), *OpenMeasurement().Running()->Res->ResPas, View, leftColour(), rightColour());
+    PaintRunGaitLines(L, R, left.size(), *OpenMeasurement().Running()->Res->ResPas, View, leftColour(),
+                      rightColour());
 }
 
 void TfmAnaRunPas::DrawButterfly(QImage& target) {
@@ -1297,8 +1299,7 @@ void TfmAnaRunPas::StepChartHover(int side, QPoint pos) {
     const int i = RunCurveUnderPointer(lines, pos, 4);
     if (i < 0 || i >= int(entries.size())) return;
     iSelGraph = entries[std::size_t(i)];
-    annot->setText(
-        QStringLiteral("%1 %2").arg(tr("Pied")).arg(steps[std::size_t(iSelGraph)].foot + 1));
+    annot->setText(QStringLiteral("%1 %2").arg(tr("Pied")).arg(steps[std::size_t(iSelGraph)].foot + 1));
     annot->adjustSize();
     annot->move(std::clamp(pos.x() + 12, 0, std::max(view->viewport()->width() - annot->width(), 0)),
                 std::clamp(pos.y() - annot->height() - 4, 0,
@@ -1406,7 +1407,8 @@ TRunScreen::TRunScreen(TfmAnalyse& host, QWidget* parent) : QStackedWidget(paren
     fmAnaRun = raw;
     fmAnaRunGlob = glob;
     // The two views show the same note.
-    for (const auto& views : {std::pair{raw->ed_Note, glob->ed_Note}, std::pair{glob->ed_Note, raw->ed_Note}}) {
+    for (const auto& views :
+         {std::pair{raw->ed_Note, glob->ed_Note}, std::pair{glob->ed_Note, raw->ed_Note}}) {
         QPlainTextEdit* const from = views.first;
         QPlainTextEdit* const to = views.second;
         connect(from, &QPlainTextEdit::textChanged, this, [from, to] {
@@ -1475,7 +1477,8 @@ const TSample* TRunScreen::MeasuredSample() const {
 }
 
 std::uint32_t TRunScreen::MeasuredSommeMax() const {
-    return OpenMeasurement().Running() ? std::uint32_t(std::max(OpenMeasurement().Running()->SommeMax, 0)) : 0;
+    return OpenMeasurement().Running() ? std::uint32_t(std::max(OpenMeasurement().Running()->SommeMax, 0))
+                                       : 0;
 }
 
 bool TRunScreen::CanConvertToDyn() const {
@@ -1484,12 +1487,14 @@ bool TRunScreen::CanConvertToDyn() const {
 
 bool TRunScreen::ConvertToDynamic() {
     if (!CanConvertToDyn()) return false;
-    if (!OpenMeasurement().Running()->Res->ResPas || OpenMeasurement().Running()->Res->ResPas->nbFullFeet == 0 || !glob->HasTrack()) {
+    if (!OpenMeasurement().Running()->Res->ResPas ||
+        OpenMeasurement().Running()->Res->ResPas->nbFullFeet == 0 || !glob->HasTrack()) {
         if (!glob->InitRun(currentKey(Host), true) || !OpenMeasurement().Running()->Res->ResPas) return false;
     }
     bool done = false;
     try {
-        done = ConvertFootprintsToDyn(this, *OpenMeasurement().Running()->Res->ResPas, *OpenMeasurement().Running()->SampleMax,
+        done = ConvertFootprintsToDyn(this, *OpenMeasurement().Running()->Res->ResPas,
+                                      *OpenMeasurement().Running()->SampleMax,
                                       OpenMeasurement().Running()->Freq, ChooseFootprints,
                                       [this](const QString& text) { reportError(Host, text); });
     } catch (const std::exception& e) {

@@ -6,13 +6,13 @@
 #include "analysis/analyse.h"
 #include "analysis/anasta.h"
 #include "analysis/annotations.h"
-#include "model/imageoutput.h"
 #include "analysis/toolmesure.h"
 #include "analysis/toolmesurelight.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "model/acquisition.h"
 #include "model/canvas.h"
+#include "model/imageoutput.h"
 #include "model/inifile.h"
 #include "model/palette.h"
 #include "model/rounding.h"
@@ -357,8 +357,8 @@ void TfmAnaScan::InitScan(const QVariant& key) {
     if (key.isValid() && key == CurID) return;
     int plate = 0;
     if (OpenMeasurement().Static() && OpenMeasurement().Static()->sample)
-        plate =
-            int(vantri::RoundHalfEven(OpenMeasurement().Static()->sample->NbrCptY * double(OpenMeasurement().Static()->sample->DimCptY)));
+        plate = int(vantri::RoundHalfEven(OpenMeasurement().Static()->sample->NbrCptY *
+                                          double(OpenMeasurement().Static()->sample->DimCptY)));
     Work.zoomScan = ZoomScan(Work.Settings.ScanHeight, plate);
     CurID = key;
     ConvertPodoToJpg();

@@ -120,7 +120,8 @@ TAnaImage* NewImage(QWidget* parent, int tag) {
 // The pictures of `page` ask for `side` x `side` pixels, and the page is laid out now, so that
 // their sizes are the new ones when this returns. The pictures' sizes do not raise the page's
 // minimum size (which would keep the page from ever getting smaller).
-template <std::size_t N> void SetPictureSide(QWidget* page, const std::array<TAnaImage*, N>& pictures, int side) {
+template <std::size_t N>
+void SetPictureSide(QWidget* page, const std::array<TAnaImage*, N>& pictures, int side) {
     for (TAnaImage* i : pictures)
         i->SetPreferredSize(QSize(side, side));
     if (page->layout()) page->layout()->activate();
@@ -221,8 +222,9 @@ TfmAnaZone2::TfmAnaZone2(QWidget* parent) : QWidget(parent), View(OpenMeasuremen
     panLegende->setObjectName(QStringLiteral("panLegende"));
     auto* legendRow = new QHBoxLayout(panLegende);
     legendRow->addStretch(1);
-    const std::pair<const char*, QColor> swatches[2] = {{QT_TRANSLATE_NOOP("TfmAnaZone2", "Avant"), Zone2AvantColour()},
-                                                        {QT_TRANSLATE_NOOP("TfmAnaZone2", "Arrière"), Zone2ArriereColour()}};
+    const std::pair<const char*, QColor> swatches[2] = {
+        {QT_TRANSLATE_NOOP("TfmAnaZone2", "Avant"), Zone2AvantColour()},
+        {QT_TRANSLATE_NOOP("TfmAnaZone2", "Arrière"), Zone2ArriereColour()}};
     for (const auto& [text, colour] : swatches) {
         auto* swatch = new QFrame(panLegende);
         swatch->setFixedSize(16, 12);
@@ -237,8 +239,7 @@ TfmAnaZone2::TfmAnaZone2(QWidget* parent) : QWidget(parent), View(OpenMeasuremen
     // The legend of the total chart: one box per foot's curve.
     auto* boxes = new QHBoxLayout;
     for (int f = 0; f < 2; ++f) {
-        QCheckBox* box =
-            new QCheckBox(f == 0 ? tr("Pied gauche") : tr("Pied droit"), this);
+        QCheckBox* box = new QCheckBox(f == 0 ? tr("Pied gauche") : tr("Pied droit"), this);
         box->setStyleSheet(f == 0 ? QStringLiteral("color: red") : QStringLiteral("color: blue"));
         box->setChecked(true);
         const TFoot foot = f == 0 ? tfLeft : tfRight;
@@ -1113,10 +1114,11 @@ TfmAnaZone::TfmAnaZone(QWidget* parent) : QWidget(parent) {
     B_Visu->setToolTip(tr("Visualisation"));
     B_Visu->setPopupMode(QToolButton::InstantPopup);
     PopVisu = new QMenu(B_Visu);
-    const std::pair<const char*, int> items[4] = {{QT_TRANSLATE_NOOP("TfmAnaZone", "Normal"), DrawModeNormal},
-                                                  {QT_TRANSLATE_NOOP("TfmAnaZone", "Isopression"), DrawModeISO},
-                                                  {QT_TRANSLATE_NOOP("TfmAnaZone", "Durée de contact"), DrawModeTime},
-                                                  {QT_TRANSLATE_NOOP("TfmAnaZone", "Durée x Pression"), DrawModeLoad}};
+    const std::pair<const char*, int> items[4] = {
+        {QT_TRANSLATE_NOOP("TfmAnaZone", "Normal"), DrawModeNormal},
+        {QT_TRANSLATE_NOOP("TfmAnaZone", "Isopression"), DrawModeISO},
+        {QT_TRANSLATE_NOOP("TfmAnaZone", "Durée de contact"), DrawModeTime},
+        {QT_TRANSLATE_NOOP("TfmAnaZone", "Durée x Pression"), DrawModeLoad}};
     for (const auto& [text, mode] : items) {
         QAction* a = PopVisu->addAction(tr(text));
         const int m = mode;

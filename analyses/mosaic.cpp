@@ -369,7 +369,8 @@ void TfmMosaiq::MosaicClick(QPoint p, bool doubleClick) {
     // Phase mode: the key times of the shown foot, once T4 is set nothing changes.
     if (tabTime[3] > 0 || !MosList) return;
     const TSampleList::TContact contact = MosList->Contact();
-    EditPhases([n, contact](const TPhaseTimes& t) { return PhaseClick(t, n, contact.first + 1, contact.last + 1); });
+    EditPhases(
+        [n, contact](const TPhaseTimes& t) { return PhaseClick(t, n, contact.first + 1, contact.last + 1); });
 }
 
 void TfmMosaiq::EditPhases(const std::function<TPhaseTimes(const TPhaseTimes&)>& change) {

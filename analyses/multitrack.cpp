@@ -12,13 +12,13 @@
 #include "app/options/options.h"
 #include "devices/plate.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/canvas.h"
 #include "model/drawcontext.h"
 #include "model/palette.h"
 #include "model/restrack.h"
 #include "model/rounding.h"
 #include "model/settings.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 #include <QBoxLayout>

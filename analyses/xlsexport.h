@@ -63,7 +63,7 @@ bool XlsAvailable(QWidget* parent);
 // given to `fill` for appending; else a new workbook of `sheets` sheets. The workbook is then
 // saved through a temporary file and opened with the desktop's program. A waiting window
 // ("fmXlsProgress") counts the sheets made and the save; its "Annuler" before the save, like
-// a cancel of the file choice, writes nothing; an error is shown and leaves the chosen file as it was. Returns the file written,
-// empty when nothing was.
+// a cancel of the file choice, writes nothing; an error is shown and leaves the chosen file as it was.
+// Returns the file written, empty when nothing was.
 QString RunWorkbookExport(QWidget* parent, bool existing, int sheets, const QString& suggestedName,
                           const std::function<void(TWorkbook&, bool appending)>& fill);

@@ -10,11 +10,11 @@
 #include "app/options/options.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/canvas.h"
 #include "model/palette.h"
 #include "model/rounding.h"
 #include "model/settings.h"
+#include "results/openmeasurement.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -440,7 +440,8 @@ void TfmAnaDyn::SetLabels() {
 }
 
 bool TfmAnaDyn::HasMeasurement() const {
-    return OpenMeasurement().Dynamic() && OpenMeasurement().Dynamic()->SampleMaxLeft && OpenMeasurement().Dynamic()->SampleMaxLeft->NbrCptX > 0 &&
+    return OpenMeasurement().Dynamic() && OpenMeasurement().Dynamic()->SampleMaxLeft &&
+           OpenMeasurement().Dynamic()->SampleMaxLeft->NbrCptX > 0 &&
            OpenMeasurement().Dynamic()->SampleMaxLeft->NbrCptY > 0;
 }
 
@@ -449,7 +450,8 @@ const TSample* TfmAnaDyn::MeasuredSample() const {
 }
 
 std::uint32_t TfmAnaDyn::MeasuredSommeMax() const {
-    return OpenMeasurement().Dynamic() ? std::uint32_t(std::max(OpenMeasurement().Dynamic()->SommeMax, 0)) : 0;
+    return OpenMeasurement().Dynamic() ? std::uint32_t(std::max(OpenMeasurement().Dynamic()->SommeMax, 0))
+                                       : 0;
 }
 
 void TfmAnaDyn::ShowNote(const QString& note) {
@@ -460,8 +462,8 @@ void TfmAnaDyn::ShowNote(const QString& note) {
 
 SampleDrawContext TfmAnaDyn::GetSDC(Canvas* C, QSize size, TFoot foot, bool zoomed) const {
     if (!OpenMeasurement().Dynamic()) return {};
-    const TSample* max =
-        foot == tfLeft ? OpenMeasurement().Dynamic()->SampleMaxLeft.get() : OpenMeasurement().Dynamic()->SampleMaxRight.get();
+    const TSample* max = foot == tfLeft ? OpenMeasurement().Dynamic()->SampleMaxLeft.get()
+                                        : OpenMeasurement().Dynamic()->SampleMaxRight.get();
     return DynDrawContext(C, size, zoomed ? (foot == tfLeft ? Host.SaveRect : Host.SaveRect2) : QRect(), max);
 }
 
@@ -531,7 +533,9 @@ void TfmAnaDyn::ReadAnnotationFromDB() {
 }
 
 void TfmAnaDyn::displayCPEI() {
-    if (!OpenMeasurement().Dynamic() || !OpenMeasurement().Dynamic()->ResLeft || !OpenMeasurement().Dynamic()->ResRight) return;
+    if (!OpenMeasurement().Dynamic() || !OpenMeasurement().Dynamic()->ResLeft ||
+        !OpenMeasurement().Dynamic()->ResRight)
+        return;
     TF_Data* data = Host.Data();
     QString sexe;
     if (data && data->tPat && data->tPat->Active() && data->tPat->RecNo() >= 0)
@@ -565,9 +569,10 @@ void TfmAnaDyn::MAJDonneesPression() {
     if (View.resDynLeft.empty()) return;
     const TAcqDynamique* acq = OpenMeasurement().Dynamic();
     const std::array<int, 2> contactMs =
-        acq ? std::array<int, 2>{FootContactMs(*acq, tfLeft), FootContactMs(*acq, tfRight)} : std::array<int, 2>{};
-    View.Bars = ComputeValueBars(View.resDynLeft, View.resDynRight, TrackBarLeft->value(), TrackBarRight->value(),
-                                 contactMs, footColour(tfLeft), footColour(tfRight));
+        acq ? std::array<int, 2>{FootContactMs(*acq, tfLeft), FootContactMs(*acq, tfRight)}
+            : std::array<int, 2>{};
+    View.Bars = ComputeValueBars(View.resDynLeft, View.resDynRight, TrackBarLeft->value(),
+                                 TrackBarRight->value(), contactMs, footColour(tfLeft), footColour(tfRight));
     ShowChart(chCalculs, View.Bars);
 }
 
@@ -597,8 +602,8 @@ void TfmAnaDyn::cbGraphChange() {
     P_Synth->setVisible(graph == dgSynthese2);
     P_2Graph->setVisible(graph != dgSynthese2);
     if (!OpenMeasurement().Dynamic()) return;
-    View.Curves = BuildDynCurves(graph, *OpenMeasurement().Dynamic(), View.resDynLeft, View.resDynRight, CurveOptions(),
-                                 View.ForceMax);
+    View.Curves = BuildDynCurves(graph, *OpenMeasurement().Dynamic(), View.resDynLeft, View.resDynRight,
+                                 CurveOptions(), View.ForceMax);
     if (graph == dgForces) View.ForceMax = View.Curves.ForceMax;
     showCurves();
 }
@@ -679,7 +684,8 @@ bool TfmAnaDyn::ClickPhases(TFoot foot, int numImage) {
     if (!Host.LocateLoaded()) return false;
     TDataTable& mes = *Host.Data()->tMes;
     const TSampleList::TContact contact =
-        (foot == tfLeft ? OpenMeasurement().Dynamic()->SampleLeft : OpenMeasurement().Dynamic()->SampleRight).Contact();
+        (foot == tfLeft ? OpenMeasurement().Dynamic()->SampleLeft : OpenMeasurement().Dynamic()->SampleRight)
+            .Contact();
     try {
         const TPhaseTimes before = GetTimeDyn(mes, foot);
         const TPhaseTimes after = PhaseClick(before, numImage, contact.first + 1, contact.last + 1);
@@ -783,8 +789,8 @@ void TfmAnaDyn::ImagePaint(QImage& target, TFoot theFoot, int numImg) {
     target.fill(background());
     QPainter painter(&target);
     Canvas C(painter);
-    const SampleDrawContext sdc =
-        PaintDynFoot(C, target.size(), *OpenMeasurement().Dynamic(), theFoot, numImg, PaintOptions(theFoot, false));
+    const SampleDrawContext sdc = PaintDynFoot(C, target.size(), *OpenMeasurement().Dynamic(), theFoot,
+                                               numImg, PaintOptions(theFoot, false));
     objMan(theFoot).DrawOn(C, sdc, GetSDC(nullptr, footImage(theFoot)->Picture.size(), theFoot));
 }
 
@@ -888,8 +894,7 @@ void TfmAnaDyn::SwitchFoot() {
         phases = SwapPhaseBlob(mes.AsBytes(QStringLiteral("PHASE")));
     } catch (const PhaseBlobError& e) {
         // Nothing is exchanged while the stored phases cannot follow their foot.
-        if (Host.ReportError)
-            Host.ReportError(tr("Phases illisibles : ") + QString::fromUtf8(e.what()));
+        if (Host.ReportError) Host.ReportError(tr("Phases illisibles : ") + QString::fromUtf8(e.what()));
         return;
     }
     TAcqDynamique& acq = *OpenMeasurement().Dynamic();
@@ -949,8 +954,8 @@ void TfmAnaDyn::B_MesClick(TFoot foot, bool down) {
                              (foot == tfLeft ? Host.AnnotationError : RightAnnotationError));
         return;
     }
-    const TSample* max =
-        foot == tfLeft ? OpenMeasurement().Dynamic()->SampleMaxLeft.get() : OpenMeasurement().Dynamic()->SampleMaxRight.get();
+    const TSample* max = foot == tfLeft ? OpenMeasurement().Dynamic()->SampleMaxLeft.get()
+                                        : OpenMeasurement().Dynamic()->SampleMaxRight.get();
     if (!max) return;
     fmToolMesure->typeActif = foot == tfLeft ? tAnalyse : tAnaDyn;
     fmToolMesure->ObjMan = &objMan(foot);

@@ -12,8 +12,8 @@
 // MESURE.PHASE and the columns ANALYSE_1 / ANALYSE_2 are exchanged with the recordings. A
 // rotation keeps the phases (image numbers) and the annotations of the foot as they are.
 #include "analysis/analyse.h"
-#include "charts/charts.h"
 #include "analysis/dynphases.h"
+#include "charts/charts.h"
 #include "results/dynview.h"
 
 #include <QWidget>

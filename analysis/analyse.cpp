@@ -12,15 +12,15 @@
 #include "model/sample.h"
 #include "model/settings.h"
 
-#include <QCoreApplication>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -190,12 +190,8 @@ TfmAnalyse::TfmAnalyse(TF_Data* data, QWidget* parent) : QWidget(parent), data_(
         lastPage_ = index;
     });
     setFocusPolicy(Qt::StrongFocus);
-    ReportError = [this](const QString& text) {
-        QMessageBox::warning(this, tr("Analyse"), text);
-    };
-    ShowMessage = [this](const QString& text) {
-        QMessageBox::information(this, tr("Analyse"), text);
-    };
+    ReportError = [this](const QString& text) { QMessageBox::warning(this, tr("Analyse"), text); };
+    ShowMessage = [this](const QString& text) { QMessageBox::information(this, tr("Analyse"), text); };
 }
 
 TfmAnalyse::~TfmAnalyse() {
@@ -230,8 +226,7 @@ void TfmAnalyse::buildToolbar(QWidget* detail) {
     B_Print = toolButton(tbAna, QStringLiteral("B_Print"), tr("Imprimer"));
     // Ctrl+P prints the measurement shown, as the button does (nothing while it is greyed out).
     B_Print->setShortcut(QKeySequence::Print);
-    B_Print->setToolTip(
-        tr("Imprimer (%1)").arg(B_Print->shortcut().toString(QKeySequence::NativeText)));
+    B_Print->setToolTip(tr("Imprimer (%1)").arg(B_Print->shortcut().toString(QKeySequence::NativeText)));
     PopPrint = new QMenu(B_Print);
     popPrintAttach = PopPrint->addAction(tr("Attacher à l'examen"));
     popPrintReal = PopPrint->addAction(tr("Impression taille réelle"));
@@ -282,8 +277,7 @@ void TfmAnalyse::buildToolbar(QWidget* detail) {
     B_Export = toolButton(tbCustom, QStringLiteral("B_Export"), QStringLiteral("Referto"));
     B_Export->setEnabled(false);
     B_Export->setVisible(Referto_Enabled || QFile::exists(ExePath + QStringLiteral("exportcfg.xml")));
-    if (QFile::exists(ExePath + QStringLiteral("exportcfg.xml")))
-        B_Export->setToolTip(tr("Export"));
+    if (QFile::exists(ExePath + QStringLiteral("exportcfg.xml"))) B_Export->setToolTip(tr("Export"));
 
     tbMM = new QFrame(TB_Analyse);
     tbMM->setObjectName(QStringLiteral("tbMM"));
@@ -314,8 +308,10 @@ void TfmAnalyse::buildToolbar(QWidget* detail) {
     B_Speed->setEnabled(false); // the playback-speed window is not there yet
     // The image steps show the player's pictures; their names stay their tool tips.
     const std::pair<QToolButton*, QStyle::StandardPixmap> pictures[] = {
-        {B_First, QStyle::SP_MediaSkipBackward}, {B_Prev, QStyle::SP_MediaSeekBackward},
-        {B_Anime, QStyle::SP_MediaPlay},         {B_Next, QStyle::SP_MediaSeekForward},
+        {B_First, QStyle::SP_MediaSkipBackward},
+        {B_Prev, QStyle::SP_MediaSeekBackward},
+        {B_Anime, QStyle::SP_MediaPlay},
+        {B_Next, QStyle::SP_MediaSeekForward},
         {B_Last, QStyle::SP_MediaSkipForward}};
     for (const auto& [b, picture] : pictures) {
         b->setIcon(style()->standardIcon(picture));
@@ -418,8 +414,7 @@ bool TfmAnalyse::LocateLoaded() {
     TDataTable& mes = *data_->tMes;
     if (mes.RecNo() >= 0 && mes.KeyValue() == LoadedKey) return true;
     if (mes.Active() && mes.Locate(mes.Def().key, LoadedKey)) return true;
-    if (ReportError)
-        ReportError(tr("La mesure affichée n'est plus sélectionnée : rechargez-la."));
+    if (ReportError) ReportError(tr("La mesure affichée n'est plus sélectionnée : rechargez-la."));
     return false;
 }
 
@@ -477,8 +472,7 @@ bool ReadAnnotationColumn(TDataTable* annot, const QString& column, TObjMan& man
 void TfmAnalyse::ReadAnnotationFromDB() {
     AnnotationsRefused = !ReadAnnotationColumn(data_ ? data_->tAnnot.get() : nullptr,
                                                QStringLiteral("ANALYSE_1"), *ObjMan, AnnotationError);
-    if (AnnotationsRefused && ReportError)
-        ReportError(tr("Annotations illisibles : ") + AnnotationError);
+    if (AnnotationsRefused && ReportError) ReportError(tr("Annotations illisibles : ") + AnnotationError);
 }
 
 THookStates TfmAnalyse::HookStates() const {
@@ -606,21 +600,28 @@ void TfmAnalyse::Draw3D() {
         break;
     case taDynamic:
         if (OpenMeasurement().Dynamic()) {
-            recorded(OpenMeasurement().Dynamic()->SampleLeft, OpenMeasurement().Dynamic()->SampleMaxLeft.get(), tfLeft);
-            recorded(OpenMeasurement().Dynamic()->SampleRight, OpenMeasurement().Dynamic()->SampleMaxRight.get(), tfRight);
+            recorded(OpenMeasurement().Dynamic()->SampleLeft,
+                     OpenMeasurement().Dynamic()->SampleMaxLeft.get(), tfLeft);
+            recorded(OpenMeasurement().Dynamic()->SampleRight,
+                     OpenMeasurement().Dynamic()->SampleMaxRight.get(), tfRight);
         }
         break;
     case taPosturo:
-        if (OpenMeasurement().Posture()) recorded(OpenMeasurement().Posture()->SampleList, OpenMeasurement().Posture()->SampleMax.get(), tfTwice);
+        if (OpenMeasurement().Posture())
+            recorded(OpenMeasurement().Posture()->SampleList, OpenMeasurement().Posture()->SampleMax.get(),
+                     tfTwice);
         break;
     case taMarvex:
-        if (OpenMeasurement().Walkway()) recorded(OpenMeasurement().Walkway()->SampleList, OpenMeasurement().Walkway()->SampleMax.get(), tfTwice);
+        if (OpenMeasurement().Walkway())
+            recorded(OpenMeasurement().Walkway()->SampleList, OpenMeasurement().Walkway()->SampleMax.get(),
+                     tfTwice);
         break;
     case taRunning: {
         if (!OpenMeasurement().Running()) break;
         const TResRunning* res = OpenMeasurement().Running()->Res.get();
         if (!B_RunPiste->isChecked() || !res || !res->SamplePasList) {
-            recorded(OpenMeasurement().Running()->SampleList, OpenMeasurement().Running()->SampleMax.get(), tfTwice);
+            recorded(OpenMeasurement().Running()->SampleList, OpenMeasurement().Running()->SampleMax.get(),
+                     tfTwice);
             break;
         }
         // The track view: the unrolled track's image, rebuilt from the virtual walkway.

@@ -356,4 +356,3 @@ inline TfmAnalyse* fmAnalyse = nullptr;
 // no row or the column is null). A stream that cannot be read empties the manager, sets
 // `error` and returns false; the stored column is left alone.
 bool ReadAnnotationColumn(TDataTable* annot, const QString& column, TObjMan& man, QString& error);
-

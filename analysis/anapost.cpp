@@ -5,13 +5,13 @@
 
 #include "app/options/options.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/canvas.h"
 #include "model/helpers.h"
 #include "model/palette.h"
 #include "model/rounding.h"
 #include "model/sampledraw.h"
 #include "model/settings.h"
+#include "results/openmeasurement.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -184,7 +184,8 @@ TfmAnaPost::~TfmAnaPost() {
 }
 
 bool TfmAnaPost::HasMeasurement() const {
-    return OpenMeasurement().Posture() && OpenMeasurement().Posture()->SampleMax && OpenMeasurement().Posture()->SampleMax->NbrCptX > 0 &&
+    return OpenMeasurement().Posture() && OpenMeasurement().Posture()->SampleMax &&
+           OpenMeasurement().Posture()->SampleMax->NbrCptX > 0 &&
            OpenMeasurement().Posture()->SampleMax->NbrCptY > 0;
 }
 
@@ -193,7 +194,8 @@ const TSample* TfmAnaPost::MeasuredSample() const {
 }
 
 std::uint32_t TfmAnaPost::MeasuredSommeMax() const {
-    return OpenMeasurement().Posture() ? std::uint32_t(std::max(OpenMeasurement().Posture()->SommeMax, 0)) : 0;
+    return OpenMeasurement().Posture() ? std::uint32_t(std::max(OpenMeasurement().Posture()->SommeMax, 0))
+                                       : 0;
 }
 
 void TfmAnaPost::PublishSplit() {

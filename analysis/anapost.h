@@ -6,8 +6,8 @@
 //
 // What the screen shows is kept in TPostureView and TPostureCurves, computed from the model
 // by the functions of results/posture.h; the screen only draws them.
-#include "charts/charts.h"
 #include "analysis/picturescreen.h"
+#include "charts/charts.h"
 #include "results/posture.h"
 
 #include <QDialog>

@@ -3,12 +3,12 @@
 #include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/canvas.h"
 #include "model/palette.h"
 #include "model/rounding.h"
 #include "model/sampledraw.h"
 #include "model/settings.h"
+#include "results/openmeasurement.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -158,7 +158,8 @@ TfmAnaSta::~TfmAnaSta() {
 }
 
 bool TfmAnaSta::HasMeasurement() const {
-    return OpenMeasurement().Static() && OpenMeasurement().Static()->sample && OpenMeasurement().Static()->sample->NbrCptX > 0 &&
+    return OpenMeasurement().Static() && OpenMeasurement().Static()->sample &&
+           OpenMeasurement().Static()->sample->NbrCptX > 0 &&
            OpenMeasurement().Static()->sample->NbrCptY > 0 && OpenMeasurement().Static()->Res;
 }
 

@@ -5,8 +5,8 @@
 //
 // What the screen shows is kept in TStaticView, computed from the model by ComputeStaticView
 // (results/static.h); the screen only draws it.
-#include "charts/charts.h"
 #include "analysis/picturescreen.h"
+#include "charts/charts.h"
 #include "results/static.h"
 
 #include <array>

@@ -23,9 +23,9 @@
 #include "model/acquisition.h"
 #include "model/settings.h"
 
-#include <QToolButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -210,7 +210,8 @@ void WireVideoRecording(TfmVideo& page) {
         v->B_Video_Rec->setEnabled(true);
         if (!gVideoRecording) return;
         if (!gVideoRecording->StopManualRecording(v->RightFoot() ? tfRight : tfLeft)) {
-            if (v->ShowMessage && !gVideoRecording->Error().isEmpty()) v->ShowMessage(gVideoRecording->Error());
+            if (v->ShowMessage && !gVideoRecording->Error().isEmpty())
+                v->ShowMessage(gVideoRecording->Error());
             return;
         }
         v->VideoInitialization(v->CurID);

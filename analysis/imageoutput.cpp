@@ -337,8 +337,7 @@ void TfmAnalyse::WriteVideo(const QString& fileName, TFoot foot) {
     const int frames = NbImages + 1; // the last frame is the maximum image
     if (!ActiveScreen() || NbImages < 1)
         throw VideoWriterError(tr("Aucun enregistrement à écrire").toStdString());
-    WaitingWindow waiting(tr("Compression et enregistrement des vidéos en cours ... Patientez"),
-                          frames);
+    WaitingWindow waiting(tr("Compression et enregistrement des vidéos en cours ... Patientez"), frames);
     TVideoWriter writer(fileName, frameSize.width(), frameSize.height(), rate);
     for (int i = 1; i <= frames; ++i) {
         const QImage frame = RenderImage(i, frameSize, foot);

@@ -96,6 +96,7 @@ QSize TValueField::sizeHint() const {
     const int text = fm.horizontalAdvance(QLatin1Char('0')) * chars_ + m.left() + m.right() + 4;
     QStyleOptionFrame opt;
     initStyleOption(&opt);
-    const int width = style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(text, fm.height()), this).width();
+    const int width =
+        style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(text, fm.height()), this).width();
     return QSize(width, QLineEdit::sizeHint().height());
 }

@@ -12,7 +12,8 @@
 
 #include <algorithm>
 
-TVideoPlayback::TVideoPlayback(QObject* parent) : QObject(parent), unavailable_(platform::MediaBackendProblem()) {
+TVideoPlayback::TVideoPlayback(QObject* parent)
+    : QObject(parent), unavailable_(platform::MediaBackendProblem()) {
     // Without a usable backend no player is made (Qt would end the run): every file fails
     // with the reason.
     if (!unavailable_.isEmpty()) return;

@@ -57,9 +57,9 @@ TPictureScreen::TPictureScreen(TfmAnalyse& host, QWidget* parent) : QWidget(pare
     controls->setContentsMargins(0, 0, 0, 0);
     auto* tools = new TFlowLayout(nullptr, 4);
     controls->addLayout(tools);
-    const std::pair<int, QString> moves[] = {{0, QStringLiteral("←")},      {1, QStringLiteral("↑")},
-                                             {2, QStringLiteral("→")},      {3, QStringLiteral("↓")},
-                                             {4, QStringLiteral("↺")},      {5, QStringLiteral("↻")},
+    const std::pair<int, QString> moves[] = {{0, QStringLiteral("←")}, {1, QStringLiteral("↑")},
+                                             {2, QStringLiteral("→")}, {3, QStringLiteral("↓")},
+                                             {4, QStringLiteral("↺")}, {5, QStringLiteral("↻")},
                                              {6, tr("Centrer")}};
     for (const auto& [tag, text] : moves) {
         auto* b = new QToolButton(gbControls);

@@ -3,9 +3,9 @@
 // its annotations, the split line that divides the feet into front and back, the colour
 // legend, the pressure under the cursor, the note and the re-centring and rotation buttons.
 #include "analysis/analyse.h"
-#include "results/picturevalues.h"
 #include "model/color.h"
 #include "model/geometry.h"
+#include "results/picturevalues.h"
 
 #include <QWidget>
 

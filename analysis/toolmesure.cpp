@@ -181,8 +181,7 @@ void TfmToolMesure::btnCommentClick() {
 void TfmToolMesure::btnLengthClick() {
     const float s = typeActif == tScan ? EtalonScan : EtalonAnalyse;
     if (s == 0 && !cbEtalon->isChecked()) {
-        if (ShowMessage)
-            ShowMessage(tr("Veuillez faire un étalonnage avant de mesurer une longueur."));
+        if (ShowMessage) ShowMessage(tr("Veuillez faire un étalonnage avant de mesurer une longueur."));
         return;
     }
     auto shape = std::make_unique<TMesureLongueur>();

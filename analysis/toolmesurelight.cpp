@@ -171,11 +171,11 @@ void TfmToolMesureLight::SetCancel(bool b) {
     XPre = -1;
     ResTxtPre.clear();
     NbPts = 0;
-    for (QWidget* w : {static_cast<QWidget*>(btnLength), static_cast<QWidget*>(BtnAngle),
-                       static_cast<QWidget*>(btnComment), static_cast<QWidget*>(btnMark),
-                       static_cast<QWidget*>(cbEtalon), static_cast<QWidget*>(btnClear),
-                       static_cast<QWidget*>(btnClearAll), static_cast<QWidget*>(rbRight),
-                       static_cast<QWidget*>(rbLeft), static_cast<QWidget*>(lvMark)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(btnLength), static_cast<QWidget*>(BtnAngle),
+          static_cast<QWidget*>(btnComment), static_cast<QWidget*>(btnMark), static_cast<QWidget*>(cbEtalon),
+          static_cast<QWidget*>(btnClear), static_cast<QWidget*>(btnClearAll), static_cast<QWidget*>(rbRight),
+          static_cast<QWidget*>(rbLeft), static_cast<QWidget*>(lvMark)})
         w->setEnabled(!b);
     btnCancel->setEnabled(b);
 }
@@ -245,16 +245,15 @@ int TfmToolMesureLight::OutilSet(int X, int Y) {
     }
     if (TypeOutil == tmLength && typeActif == kLightTargetVideo && cbEtalon->isChecked()) {
         const QString answer =
-            AskLength ? AskLength(tr("Donner la longueur réelle en %1 :").arg(Msg_UnitPathLen))
-                      : QString();
-        const auto calibrated = lightmeasure::Calibration(answer, lightmeasure::PixelDistance(Pts[1], Pts[2]));
+            AskLength ? AskLength(tr("Donner la longueur réelle en %1 :").arg(Msg_UnitPathLen)) : QString();
+        const auto calibrated =
+            lightmeasure::Calibration(answer, lightmeasure::PixelDistance(Pts[1], Pts[2]));
         if (!calibrated) {
             // Nothing measured without a valid scale; the calibration is still asked.
             SetCancel(false);
             mRes->clear();
             refresh();
-            if (ShowMessage)
-                ShowMessage(tr("Veuillez faire un étalonnage avant de mesurer une longueur."));
+            if (ShowMessage) ShowMessage(tr("Veuillez faire un étalonnage avant de mesurer une longueur."));
             return 0;
         }
         EtalonVideo = *calibrated;
@@ -338,7 +337,8 @@ void TfmToolMesureLight::DrawRubberBand(QPainter& p) const {
         if ((TypeOutil == tmLength || TypeOutil == tmComment) && !ResTxtPre.isEmpty()) {
             const QFontMetrics fm(p.font());
             const int w = fm.horizontalAdvance(ResTxtPre), h = fm.height();
-            p.drawRect(rbRight->isChecked() ? QRect(end.x(), end.y(), w, h) : QRect(end.x() - w, end.y(), w, h));
+            p.drawRect(rbRight->isChecked() ? QRect(end.x(), end.y(), w, h)
+                                            : QRect(end.x() - w, end.y(), w, h));
         }
     }
     p.restore();

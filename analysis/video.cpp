@@ -9,12 +9,12 @@
 #include "app/dialogs/confirm.h"
 #include "app/records/docs.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/canvas.h"
 #include "model/drawcontext.h"
 #include "model/rounding.h"
 #include "model/settings.h"
 #include "model/videosync.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -33,8 +33,8 @@
 #include <QSaveFile>
 #include <QSlider>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QTabWidget>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QToolButton>
 
@@ -97,8 +97,8 @@ bool PlaceCopy(const QString& source, const QString& folder, const QString& name
     return true;
 }
 
-const char* const kSynchroTooFar =
-    QT_TRANSLATE_NOOP("TfmVideo", "La position de la vidéo est trop éloignée pour être enregistrée comme synchronisation.");
+const char* const kSynchroTooFar = QT_TRANSLATE_NOOP(
+    "TfmVideo", "La position de la vidéo est trop éloignée pour être enregistrée comme synchronisation.");
 
 } // namespace
 
@@ -115,7 +115,8 @@ TfmVideo::TfmVideo(TF_Data* data, TfmAnalyse* host, QWidget* parent)
     // While the video plays, its own position notifications move the slider and the time.
     connect(player_, &TVideoPlayback::PositionChanged, this, [this] {
         if (aviStatus != 2 || !player_->Active()) return;
-        setSliderQuietly(tbVideo, SliderPosition(player_->Position(), player_->Duration(), tbVideo->maximum()));
+        setSliderQuietly(tbVideo,
+                         SliderPosition(player_->Position(), player_->Duration(), tbVideo->maximum()));
         videoTime->setText(PositionText(player_->Position() / kHnsPerMs, player_->Duration() / kHnsPerMs));
     });
     connect(player_, &TVideoPlayback::EndReached, this, [this] { VideoCmd(1); });
@@ -128,18 +129,17 @@ TfmVideo::TfmVideo(TF_Data* data, TfmAnalyse* host, QWidget* parent)
     ChooseVideo = [this](const QString& folder) {
         return QFileDialog::getOpenFileName(this, QString(), folder,
                                             tr("Vidéo AVI (*.avi);;Vidéo MOV (*.mov);;Vidéo MP4 "
-                                                "(*.mp4);;Vidéo WMV (*.wmv);;All types (*.*)"));
+                                               "(*.mp4);;Vidéo WMV (*.wmv);;All types (*.*)"));
     };
     ChoosePicture = [this](const QString& folder) {
-        return QFileDialog::getOpenFileName(this, QString(), folder,
-                                            tr("Images (*.jpg *.jpeg *.bmp *.png)"));
+        return QFileDialog::getOpenFileName(this, QString(), folder, tr("Images (*.jpg *.jpeg *.bmp *.png)"));
     };
     ChooseSaveName = [this](const QString& folder) {
         QFileDialog d(this, QString(), folder, tr("Image JPEG (*.jpg);;Image bitmap (*.bmp)"));
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setDefaultSuffix(QStringLiteral("jpg"));
         return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first()
-                                                                            : QString();
+                                                                             : QString();
     };
     AttachDoc = [](const QString& name) { return fmLoadDocs ? fmLoadDocs->AttacheDoc(name) : -1; };
     UpdateHooks();
@@ -184,8 +184,8 @@ void TfmVideo::buildUi() {
     feet->addButton(B_RightFoot);
     feet->setExclusive(true);
     B_LeftFoot->setChecked(true);
-    for (QToolButton* b : {B_Print, B_Mesure, B_Video_Rec, B_Video_StopRec, B_Video_Param, B_LoadVideo, B_LoadImg,
-                           B_Del, B_LeftFoot, B_RightFoot})
+    for (QToolButton* b : {B_Print, B_Mesure, B_Video_Rec, B_Video_StopRec, B_Video_Param, B_LoadVideo,
+                           B_LoadImg, B_Del, B_LeftFoot, B_RightFoot})
         bar->addWidget(b);
     bar->addStretch(1);
     root->addWidget(tbAna);
@@ -267,7 +267,8 @@ void TfmVideo::buildUi() {
     sbVideoLast = steps[4];
     videoTime = new QLabel(P_CmdVideo);
     videoTime->setObjectName(QStringLiteral("videoTime"));
-    for (QToolButton* b : {B_Grille, B_SyncVideo, sbVideoFirst, sbVideoPrev, sbVideoPlay, sbVideoNext, sbVideoLast})
+    for (QToolButton* b :
+         {B_Grille, B_SyncVideo, sbVideoFirst, sbVideoPrev, sbVideoPlay, sbVideoNext, sbVideoLast})
         videoCmd->addWidget(b);
     videoCmd->addStretch(1);
     videoCmd->addWidget(videoTime);
@@ -325,10 +326,12 @@ void TfmVideo::buildUi() {
         fmToolMesureLight->DrawRubberBand(p);
     };
     dpVideo->MouseDown = [this](QPoint p) {
-        if (fmToolMesureLight && fmToolMesureLight->hWndCli == dpVideo) fmToolMesureLight->OutilSet(p.x(), p.y());
+        if (fmToolMesureLight && fmToolMesureLight->hWndCli == dpVideo)
+            fmToolMesureLight->OutilSet(p.x(), p.y());
     };
     dpVideo->MouseMove = [this](QPoint p) {
-        if (fmToolMesureLight && fmToolMesureLight->hWndCli == dpVideo) fmToolMesureLight->OutilMove(p.x(), p.y());
+        if (fmToolMesureLight && fmToolMesureLight->hWndCli == dpVideo)
+            fmToolMesureLight->OutilMove(p.x(), p.y());
     };
     imgDessin->Resized = [this] { ImagePaint(); };
 }
@@ -462,7 +465,10 @@ void TfmVideo::VideoInitialization(const QVariant& IdMes) {
     frameStart = OffsetFromFlag(mes.FieldByName(right ? QStringLiteral("FLAG2") : QStringLiteral("FLAG1")));
     switch (Kind) {
     case taDynamic:
-        nbValidImg = OpenMeasurement().Dynamic() ? (right ? OpenMeasurement().Dynamic()->SampleRight : OpenMeasurement().Dynamic()->SampleLeft).Count() : 0;
+        nbValidImg = OpenMeasurement().Dynamic() ? (right ? OpenMeasurement().Dynamic()->SampleRight
+                                                          : OpenMeasurement().Dynamic()->SampleLeft)
+                                                       .Count()
+                                                 : 0;
         break;
     case taStatic:
         nbValidImg = 1;
@@ -537,7 +543,8 @@ void TfmVideo::onVideoLoaded() {
     B_SyncVideo->setChecked(frameStart >= 0);
     CurImg = 1;
     player_->Seek(std::max<std::int64_t>(frameStart, 0));
-    setSliderQuietly(tbVideo, SliderPosition(std::max<std::int64_t>(frameStart, 0), duration, tbVideo->maximum()));
+    setSliderQuietly(tbVideo,
+                     SliderPosition(std::max<std::int64_t>(frameStart, 0), duration, tbVideo->maximum()));
     videoReady_ = true;
     setVideoButtonsVisible(frameStart < 0);
     RefreshPositionInfos();
@@ -590,8 +597,11 @@ void TfmVideo::ImagePaint() {
     picture.fill(Qt::black);
     if (Kind == taDynamic) {
         const TSampleList* list = nullptr;
-        if (OpenMeasurement().Dynamic()) list = RightFoot() ? &OpenMeasurement().Dynamic()->SampleRight : &OpenMeasurement().Dynamic()->SampleLeft;
-        if (list && CurImg >= 1 && CurImg <= list->Count() && OpenMeasurement().Dynamic()->SampleLeft.Count() > 0) {
+        if (OpenMeasurement().Dynamic())
+            list = RightFoot() ? &OpenMeasurement().Dynamic()->SampleRight
+                               : &OpenMeasurement().Dynamic()->SampleLeft;
+        if (list && CurImg >= 1 && CurImg <= list->Count() &&
+            OpenMeasurement().Dynamic()->SampleLeft.Count() > 0) {
             QPainter painter(&picture);
             Canvas C(painter);
             const SampleDrawContext sdc =
@@ -618,7 +628,8 @@ void TfmVideo::ImagePaint() {
                 part.fill(Qt::black);
                 screen->ImagePaint(part, CurImg);
                 QPainter p(&picture);
-                p.drawImage(QPoint((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2), part);
+                p.drawImage(
+                    QPoint((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2), part);
             }
         }
     }
@@ -730,7 +741,8 @@ void TfmVideo::RefreshPositionInfos() {
     }
     if (player_->Active()) {
         const std::int64_t stop = player_->Duration();
-        if (stop != 0) setSliderQuietly(tbVideo, SliderPosition(player_->Position(), stop, tbVideo->maximum()));
+        if (stop != 0)
+            setSliderQuietly(tbVideo, SliderPosition(player_->Position(), stop, tbVideo->maximum()));
         videoTime->setText(PositionText(player_->Position() / kHnsPerMs, stop / kHnsPerMs));
     }
 }
@@ -807,13 +819,13 @@ void TfmVideo::B_LoadVideoClick(int tag) {
 void TfmVideo::B_DelClick() {
     if (MediaName.isEmpty() || !locateRow()) return;
     const QString name = MediaName;
-    if (!Confirm ||
-        !Confirm(tr("Voulez-vous vraiment supprimer ") + QStringLiteral(": ") + mediaPath(name)))
+    if (!Confirm || !Confirm(tr("Voulez-vous vraiment supprimer ") + QStringLiteral(": ") + mediaPath(name)))
         return;
     const bool right = RightFoot();
     StopGraph();
     const bool stored = writeRow([&] {
-        data_->tMes->SetField(right ? QStringLiteral("VIDEO_RIGHT") : QStringLiteral("VIDEO_LEFT"), QVariant());
+        data_->tMes->SetField(right ? QStringLiteral("VIDEO_RIGHT") : QStringLiteral("VIDEO_LEFT"),
+                              QVariant());
         data_->tMes->SetField(right ? QStringLiteral("FLAG2") : QStringLiteral("FLAG1"), 0);
     });
     if (stored) TF_Data::DeleteMediaFile(::VideoPath, name);
@@ -853,7 +865,8 @@ void TfmVideo::SavePictureToFile() {
     if (path.isEmpty()) return;
     const bool bmp = QFileInfo(path).suffix().toLower() == QLatin1String("bmp");
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !MediumPicture().save(&file, bmp ? "BMP" : "JPG") || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !MediumPicture().save(&file, bmp ? "BMP" : "JPG") ||
+        !file.commit()) {
         if (ShowMessage) ShowMessage(tr("Echec... "));
     }
 }

@@ -107,15 +107,16 @@ public:
     // Services of other parts (dialogs unless replaced; empty: the command is disabled).
     std::function<bool(const QString&)> Confirm;
     std::function<void(const QString&)> ShowMessage;
-    std::function<QString(const QString& folder)> ChooseVideo, ChoosePicture, ChooseSaveName;
+    std::function<QString(const QString&folder)> ChooseVideo, ChoosePicture, ChooseSaveName;
     std::function<int(const QString& name)> AttachDoc; // TfmLoadDocs.AttacheDoc
     std::function<void()> PrintAttach; // the video report attached (the report: AnalysisPorts)
     std::function<void()> RecordVideo, StopRecording, CaptureSettings; // recording side
-    std::function<void(TFoot foot, bool right)> RotateFeet;           // dynamic screen's turn
+    std::function<void(TFoot foot, bool right)> RotateFeet;            // dynamic screen's turn
     // The hooks above with whether they are set; the recording side is empty without a video
     // source (its buttons are then disabled).
     THookStates HookStates() const {
-        const QString noSource = QStringLiteral("empty without a video source: the recording buttons are disabled");
+        const QString noSource =
+            QStringLiteral("empty without a video source: the recording buttons are disabled");
         return {HookState("Confirm", Confirm),
                 HookState("ShowMessage", ShowMessage),
                 HookState("ChooseVideo", ChooseVideo),

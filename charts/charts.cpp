@@ -76,11 +76,13 @@ QPointF PlotPosition(const QChart& chart, const QValueAxis& x, const QValueAxis&
     const QRectF plot = chart.plotArea();
     const double dx = x.max() - x.min(), dy = y.max() - y.min();
     if (!(dx > 0) || !(dy > 0)) return plot.topLeft();
-    return {plot.left() + (v.x() - x.min()) * (plot.width() / dx), plot.top() + (y.max() - v.y()) * (plot.height() / dy)};
+    return {plot.left() + (v.x() - x.min()) * (plot.width() / dx),
+            plot.top() + (y.max() - v.y()) * (plot.height() / dy)};
 }
 
 // Points of values (kept to the plot's columns) as a line on the plot of a chart.
-QPolygonF PlotLine(const QChart& chart, const QValueAxis& x, const QValueAxis& y, const std::vector<QPointF>& kept) {
+QPolygonF PlotLine(const QChart& chart, const QValueAxis& x, const QValueAxis& y,
+                   const std::vector<QPointF>& kept) {
     QPolygonF line;
     line.reserve(qsizetype(kept.size()));
     for (const QPointF& v : kept)
@@ -99,7 +101,8 @@ QPen CurvePen(const TCurveSeries& s) {
 // and the series, drawing each curve as one line in its pen, clipped to the plot as a series is.
 class TCurveBundle : public QGraphicsObject {
 public:
-    TCurveBundle(QChart* chart, QValueAxis* x, QValueAxis* y) : QGraphicsObject(chart), chart_(chart), x_(x), y_(y) {
+    TCurveBundle(QChart* chart, QValueAxis* x, QValueAxis* y)
+        : QGraphicsObject(chart), chart_(chart), x_(x), y_(y) {
         setZValue(3.5); // Qt Charts draws its axes at 3 and its series at 4
     }
     void Set(std::vector<TShownCurve> curves) {
@@ -120,7 +123,8 @@ public:
         shown_.clear();
         lines_.clear();
         for (const TShownCurve& c : curves_) {
-            std::vector<QPointF> kept = c.points.empty() ? c.points : ColumnExtremes(c.points, x_->min(), x_->max(), columns);
+            std::vector<QPointF> kept =
+                c.points.empty() ? c.points : ColumnExtremes(c.points, x_->min(), x_->max(), columns);
             lines_.push_back(PlotLine(*chart_, *x_, *y_, kept));
             shown_.push_back({c.name, c.pen, std::move(kept)});
         }
@@ -167,9 +171,9 @@ public:
     // The series gets its points at once (before it joins the chart, when it costs least), kept
     // to the columns before layout over its own abscissas.
     void Add(QXYSeries* series, std::vector<QPointF> points) {
-        std::vector<QPointF> kept =
-            points.empty() ? points
-                           : ColumnExtremes(points, points.front().x(), points.back().x(), kColumnsBeforeLayout);
+        std::vector<QPointF> kept = points.empty() ? points
+                                                   : ColumnExtremes(points, points.front().x(),
+                                                                    points.back().x(), kColumnsBeforeLayout);
         series->replace(QList<QPointF>(kept.begin(), kept.end()));
         entries_.push_back({series, std::move(points), std::move(kept), true});
     }
@@ -228,22 +232,27 @@ private:
 
 } // namespace
 
-std::vector<QPointF> ColumnExtremes(const std::vector<QPointF>& points, double xmin, double xmax, int columns) {
+std::vector<QPointF> ColumnExtremes(const std::vector<QPointF>& points, double xmin, double xmax,
+                                    int columns) {
     const std::size_t n = points.size();
     if (columns < 1 || n <= 2 * std::size_t(columns) + 2 || !(xmax > xmin) || !std::isfinite(xmax - xmin))
         return points;
     for (std::size_t i = 1; i < n; ++i)
         if (!(points[i].x() >= points[i - 1].x())) return points; // not in abscissa order
     const auto byX = [](const QPointF& p, double x) { return p.x() < x; };
-    const std::size_t lo = std::size_t(std::lower_bound(points.begin(), points.end(), xmin, byX) - points.begin());
-    const std::size_t hi = std::size_t(
-        std::upper_bound(points.begin(), points.end(), xmax, [](double x, const QPointF& p) { return x < p.x(); }) -
-        points.begin());
+    const std::size_t lo =
+        std::size_t(std::lower_bound(points.begin(), points.end(), xmin, byX) - points.begin());
+    const std::size_t hi =
+        std::size_t(std::upper_bound(points.begin(), points.end(), xmax,
+                                     [](double x, const QPointF& p) { return x < p.x(); }) -
+                    points.begin());
     std::vector<QPointF> kept;
     kept.reserve(std::min(n, 2 * std::size_t(columns) + 2));
     if (lo > 0) kept.push_back(points[lo - 1]);
     const double step = (xmax - xmin) / columns;
-    const auto column = [&](std::size_t i) { return std::min(columns - 1, int((points[i].x() - xmin) / step)); };
+    const auto column = [&](std::size_t i) {
+        return std::min(columns - 1, int((points[i].x() - xmin) / step));
+    };
     for (std::size_t i = lo; i < hi;) {
         const int c = column(i);
         std::size_t low = i, high = i, j = i + 1;
@@ -260,7 +269,8 @@ std::vector<QPointF> ColumnExtremes(const std::vector<QPointF>& points, double x
 }
 
 void SetCurveColumnsPerPixel(QChart& chart, double columnsPerPixel) {
-    if (auto* columns = chart.findChild<TCurveColumns*>(QStringLiteral("curveColumns"), Qt::FindDirectChildrenOnly))
+    if (auto* columns =
+            chart.findChild<TCurveColumns*>(QStringLiteral("curveColumns"), Qt::FindDirectChildrenOnly))
         columns->SetColumnsPerPixel(columnsPerPixel);
 }
 
@@ -311,7 +321,9 @@ TBarValues BarValues(const TChartData& data) {
 
 QColor TextColorOn(const QColor& background) {
     // Relative luminance of the colour; at 0.179 black and white stand out from it alike.
-    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const auto linear = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
     const QColor c = background.toRgb();
     const double luminance =
         0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
@@ -401,7 +413,8 @@ bool ReplaceBarValues(QChart& chart, const TChartData& data) {
     const std::size_t count = data.series.empty() ? 0 : data.series.front().size();
     for (const auto& series : data.series)
         for (std::size_t i = 0; i < series.size() && i < count; ++i, ++k)
-            if (parts->sets[k]->at(qsizetype(i)) != values.shown[k]) parts->sets[k]->replace(qsizetype(i), values.shown[k]);
+            if (parts->sets[k]->at(qsizetype(i)) != values.shown[k])
+                parts->sets[k]->replace(qsizetype(i), values.shown[k]);
     parts->y->setRange(0, values.top);
     return true;
 }
@@ -438,7 +451,8 @@ const TCurveSeries* BandLine(const TCurveData& data, int i) {
 
 TCurveMake MakeOf(const TCurveData& data) {
     TCurveMake m;
-    m.cross = data.marker >= 0 && !data.series.empty() && data.marker < int(data.series.front().points.size());
+    m.cross =
+        data.marker >= 0 && !data.series.empty() && data.marker < int(data.series.front().points.size());
     m.band = data.band && BandLine(data, data.band->first) && BandLine(data, data.band->second);
     m.rightRange = data.rightRange || YExtent(data, true);
     for (const TCurveSpan& sp : data.spans)
@@ -569,8 +583,8 @@ void Place(TCurveParts& parts, const TCurveData& data, bool pointsSet) {
     for (std::size_t k = 0; k < parts.marks.size(); ++k) {
         const TCurveMark& m = data.marks[k];
         parts.marks[k].first->replace(QList<QPointF>{{m.x, y->min()}, {m.x, y->max()}});
-        parts.marks[k].second->replace(QList<QPointF>{
-            {m.x + (x->max() - x->min()) * 0.01, y->min() + (y->max() - y->min()) * 0.04}});
+        parts.marks[k].second->replace(
+            QList<QPointF>{{m.x + (x->max() - x->min()) * 0.01, y->min() + (y->max() - y->min()) * 0.04}});
     }
     // Spans: bars one tenth of the plot high along its bottom.
     const double y0 = y->min(), y1 = y->min() + (y->max() - y->min()) / 10;
@@ -581,7 +595,8 @@ void Place(TCurveParts& parts, const TCurveData& data, bool pointsSet) {
             columns.Set(parts.spans[k].second, {{sp.x0, y0}, {sp.x1, y0}});
         }
     for (QValueAxis* axis : {x, y, yr})
-        if (axis && !(axis == x && data.bottomWhole)) axis->setLabelFormat(AutoLabelFormat(axis->max() - axis->min()));
+        if (axis && !(axis == x && data.bottomWhole))
+            axis->setLabelFormat(AutoLabelFormat(axis->max() - axis->min()));
     columns.Hold(false);
     columns.Refresh();
 }
@@ -705,12 +720,13 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
     };
     // The band between two curves: the area under the first closed back along the second.
     if (parts->make.band)
-        parts->band = addArea(BandLine(data, data.band->first)->points, BandLine(data, data.band->second)->points,
-                              QStringLiteral("band"), Qt::NoPen, data.bandColor);
+        parts->band =
+            addArea(BandLine(data, data.band->first)->points, BandLine(data, data.band->second)->points,
+                    QStringLiteral("band"), Qt::NoPen, data.bandColor);
     for (const TCurveSpan& sp : data.spans)
-        parts->spans.push_back(sp.x1 > sp.x0 ? addArea({}, {}, QStringLiteral("span"), QPen(sp.color.darker(130), 1),
-                                                       sp.color)
-                                             : parts->noArea);
+        parts->spans.push_back(
+            sp.x1 > sp.x0 ? addArea({}, {}, QStringLiteral("span"), QPen(sp.color.darker(130), 1), sp.color)
+                          : parts->noArea);
     CurvesOnlyInLegend(*chart, data);
     ReadableAxes(*chart);
     Place(*parts, data, true);
@@ -726,12 +742,14 @@ bool ReplaceSeriesPoints(QChart& chart, const TCurveData& data) {
 
 bool UpdatableInPlace(const TCurveData& data) {
     return data.spans.empty() && !data.band &&
-           std::none_of(data.series.begin(), data.series.end(), [](const TCurveSeries& s) { return s.rightAxis; });
+           std::none_of(data.series.begin(), data.series.end(),
+                        [](const TCurveSeries& s) { return s.rightAxis; });
 }
 
 bool UpdateCurveChart(QChart& chart, const TCurveData& data) {
     auto* parts = chart.findChild<TCurveParts*>(QStringLiteral("curveParts"), Qt::FindDirectChildrenOnly);
-    if (!parts || !UpdatableInPlace(data) || parts->yr || parts->make.band || !parts->spans.empty()) return false;
+    if (!parts || !UpdatableInPlace(data) || parts->yr || parts->make.band || !parts->spans.empty())
+        return false;
     if (ReplaceSeriesPoints(chart, data)) return true;
     // The cursor and the marks go; the curves keep their series, in their order, one more or
     // fewer at the end, and the cursor and marks come back over them.
@@ -843,8 +861,11 @@ public:
     void drawRects(const QRectF* rects, int count) override { out_.drawRects(rects, count); }
     void drawEllipse(const QRectF& r) override { out_.drawEllipse(r); }
     void drawPoints(const QPointF* points, int count) override { out_.drawPoints(points, count); }
-    void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override { out_.drawPixmap(r, pm, sr); }
-    void drawImage(const QRectF& r, const QImage& image, const QRectF& sr, Qt::ImageConversionFlags flags) override {
+    void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override {
+        out_.drawPixmap(r, pm, sr);
+    }
+    void drawImage(const QRectF& r, const QImage& image, const QRectF& sr,
+                   Qt::ImageConversionFlags flags) override {
         out_.drawImage(r, image, sr, flags);
     }
     void drawTiledPixmap(const QRectF& r, const QPixmap& pm, const QPointF& s) override {
@@ -916,7 +937,8 @@ QPicture ChartOutlines(QChart& chart, QSize logical) {
 
 bool CurvesDrawnDirectly(const TCurveData& data) {
     return !data.legend && data.marker < 0 && data.marks.empty() && data.spans.empty() && !data.band &&
-           std::none_of(data.series.begin(), data.series.end(), [](const TCurveSeries& s) { return s.rightAxis; });
+           std::none_of(data.series.begin(), data.series.end(),
+                        [](const TCurveSeries& s) { return s.rightAxis; });
 }
 
 QPicture CurveOutlines(const TCurveData& data, QSize logical, double columnsPerPixel,
@@ -957,12 +979,14 @@ QPicture CurveOutlines(const TCurveData& data, QSize logical, double columnsPerP
         if (x && y && plot.width() > 0 && plot.height() > 0 && x->max() > x->min() && y->max() > y->min()) {
             p.setRenderHint(QPainter::Antialiasing);
             p.setClipRect(plot);
-            const int columns = int(std::clamp(std::ceil(plot.width() * std::max(columnsPerPixel, 1e-9)), 1.0, 1e6));
+            const int columns =
+                int(std::clamp(std::ceil(plot.width() * std::max(columnsPerPixel, 1e-9)), 1.0, 1e6));
             for (const TCurveSeries& s : data.series) {
                 if (s.points.size() < 2) continue;
                 p.setPen(CurvePen(s));
                 p.setBrush(Qt::NoBrush);
-                p.drawPolyline(PlotLine(*chart, *x, *y, ColumnExtremes(s.points, x->min(), x->max(), columns)));
+                p.drawPolyline(
+                    PlotLine(*chart, *x, *y, ColumnExtremes(s.points, x->min(), x->max(), columns)));
             }
         }
     }
@@ -991,7 +1015,9 @@ namespace {
 // The two bar sets of a value bars chart and its value axis.
 class TValueBarsParts : public QObject {
 public:
-    explicit TValueBarsParts(QChart* chart) : QObject(chart) { setObjectName(QStringLiteral("valueBarsParts")); }
+    explicit TValueBarsParts(QChart* chart) : QObject(chart) {
+        setObjectName(QStringLiteral("valueBarsParts"));
+    }
     QBarSet *l = nullptr, *r = nullptr;
     QValueAxis* values = nullptr;
 };
@@ -1040,8 +1066,7 @@ std::unique_ptr<QChart> MakeValueBarsChart(const TDynValueBars& bars) {
     series->setBarWidth(0.9);
     chart->addSeries(series);
     auto* cats = new QBarCategoryAxis;
-    cats->append({Tx::tr("Durée"), Tx::tr("P. Max"), Tx::tr("P. Moy"),
-                  Tx::tr("Surface")});
+    cats->append({Tx::tr("Durée"), Tx::tr("P. Max"), Tx::tr("P. Moy"), Tx::tr("Surface")});
     auto* values = parts->values = new QValueAxis;
     values->setLabelsVisible(false);
     values->setGridLineVisible(false);
@@ -1057,8 +1082,9 @@ std::unique_ptr<QChart> MakeValueBarsChart(const TDynValueBars& bars) {
 
 void ShowChart(QChartView* view, const TDynValueBars& bars) {
     QChart* chart = view->chart();
-    auto* parts =
-        chart ? chart->findChild<TValueBarsParts*>(QStringLiteral("valueBarsParts"), Qt::FindDirectChildrenOnly) : nullptr;
+    auto* parts = chart ? chart->findChild<TValueBarsParts*>(QStringLiteral("valueBarsParts"),
+                                                             Qt::FindDirectChildrenOnly)
+                        : nullptr;
     if (parts)
         PlaceValueBars(*parts, bars);
     else

@@ -107,10 +107,10 @@ QPicture CurveOutlines(const TCurveData& data, QSize logical, double columnsPerP
 // highest point in their order (one when they are the same), with the nearest point on each
 // side of the range so that the line still runs to the edges. Points whose abscissas go back,
 // or fewer than two per column, come back unchanged.
-std::vector<QPointF> ColumnExtremes(const std::vector<QPointF>& points, double xmin, double xmax, int columns);
+std::vector<QPointF> ColumnExtremes(const std::vector<QPointF>& points, double xmin, double xmax,
+                                    int columns);
 // The curve charts of MakeCurveChart keep each series to ColumnExtremes of its points over the
 // bottom axis's range and the plot's width, and compute it again when the plot is resized or
 // the range changes (zoom, scroll). A chart drawn larger than it is laid out (print) keeps
 // `columnsPerPixel` columns per laid-out pixel.
 void SetCurveColumnsPerPixel(QChart& chart, double columnsPerPixel);
-

@@ -1,7 +1,6 @@
 #include "compare/analateral.h"
 #include "charts/charts.h"
 
-#include "results/dynview.h"
 #include "compare/compchild.h"
 #include "compare/printcomp.h"
 #include "model/canvas.h"
@@ -14,24 +13,25 @@
 #include "model/settings.h"
 #include "reports/chartlook.h"
 #include "reports/fillpage.h"
+#include "results/dynview.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QShowEvent>
-#include <QHideEvent>
 #include <QPainter>
-#include <memory>
 #include <QPixmap>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtCharts/QChartView>
+#include <memory>
 
 namespace {
 

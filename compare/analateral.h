@@ -10,12 +10,12 @@
 // step results (TResDyn) of each slot's own measurement, with that measurement's frame rate
 // and phases. A slot refers to a comparison child's measurement without owning it; the
 // comparison page frees both slots before any child goes.
-#include "results/chartdata.h"
-#include "results/dynphases.h"
 #include "model/acquisition.h"
 #include "model/medlat.h"
 #include "reports/printcore.h"
 #include "reports/printreferto.h"
+#include "results/chartdata.h"
+#include "results/dynphases.h"
 
 #include <QWidget>
 

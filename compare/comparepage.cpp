@@ -1,18 +1,18 @@
 #include "compare/comparepage.h"
 #include "charts/charts.h"
 
-#include "results/openmeasurement.h"
-#include "results/dynview.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "app/options/options.h"
 #include "compare/analateral.h"
 #include "compare/compchild.h"
-#include "compare/lateralxlsdialog.h"
 #include "compare/datacomp.h"
+#include "compare/lateralxlsdialog.h"
 #include "compare/printcomp.h"
 #include "model/rounding.h"
 #include "model/settings.h"
+#include "results/dynview.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 #include <QComboBox>

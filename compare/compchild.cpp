@@ -1,9 +1,5 @@
 #include "compare/compchild.h"
 
-#include "results/walkview.h"
-#include "results/openmeasurement.h"
-#include "results/dynview.h"
-#include "results/posture.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "app/records/loadmesure.h"
@@ -14,6 +10,10 @@
 #include "model/rounding.h"
 #include "model/sampledraw.h"
 #include "model/settings.h"
+#include "results/dynview.h"
+#include "results/openmeasurement.h"
+#include "results/posture.h"
+#include "results/walkview.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -10,11 +10,11 @@
 // Ownership: the child owns its measurement Acq and its print picture; SampleMax1 and
 // SampleMax2 point into Acq. The comparison page owns the child (Qt parent) and releases it
 // once its window has closed (deleteLater), never from within its own closing.
-#include "results/dynphases.h"
 #include "model/acquisition.h"
 #include "model/globals.h"
 #include "model/respression.h"
 #include "results/comparevalues.h"
+#include "results/dynphases.h"
 
 #include <QFrame>
 #include <QImage>
@@ -38,7 +38,6 @@ inline const QString kTypeRunning = QStringLiteral("Tapis de course");
 
 // Type text of a measurement kind.
 QString CompTypeText(TTypeAcq kind);
-
 
 // The shown picture of a child: a pressure picture scaled to the control, clickable.
 class TCompImage : public QWidget {

@@ -81,9 +81,12 @@ QString OpenMeasurementTitle() {
                   F_Data->tPat->AsString(QStringLiteral("PRENOM")))
                      .trimmed();
     if (F_Data->tExa->RecNo() >= 0)
-        parts << F_Data->tExa->FieldByName(QStringLiteral("DATE_EXA")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        parts << F_Data->tExa->FieldByName(QStringLiteral("DATE_EXA"))
+                     .toDate()
+                     .toString(QStringLiteral("dd/MM/yyyy"));
     if (F_Data->tMes->RecNo() >= 0)
-        parts << F_Data->tMes->FieldByName(QStringLiteral("HEURE")).toTime().toString(QStringLiteral("HH:mm"));
+        parts
+            << F_Data->tMes->FieldByName(QStringLiteral("HEURE")).toTime().toString(QStringLiteral("HH:mm"));
     parts.removeAll(QString());
     return parts.join(QStringLiteral(" - "));
 }

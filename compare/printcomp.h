@@ -7,10 +7,10 @@
 // Each report is filled from plain values: the children's texts, print pictures and figures
 // (TCompReportChild), the comparison's grids (TDataCompGrids) and quotients, and the curve
 // values of the page's charts; none reads a window. The callers print them with DoPrint.
-#include "results/chartdata.h"
 #include "compare/datacomp.h"
 #include "reports/printcore.h"
 #include "reports/printreferto.h"
+#include "results/chartdata.h"
 
 #include <array>
 #include <optional>

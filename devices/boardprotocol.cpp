@@ -316,8 +316,8 @@ bool outOfMatrix(int firstRow, int firstCol, int rows, int cols, const TBoardFra
 
 } // namespace
 
-int ExtractLiveImage(const std::uint8_t* q, int len, const TBoardFrameGeometry& g, int option, std::uint8_t* Buff,
-                     std::uint8_t* posBuff, int nbimg, TFrameCounters& c) {
+int ExtractLiveImage(const std::uint8_t* q, int len, const TBoardFrameGeometry& g, int option,
+                     std::uint8_t* Buff, std::uint8_t* posBuff, int nbimg, TFrameCounters& c) {
     if (len <= 0) return -1;
     if (len > LOCAL_BUFFER_SIZE) {
         outstring(QStringLiteral("over size local buffer"));
@@ -413,9 +413,9 @@ int ExtractLiveImage(const std::uint8_t* q, int len, const TBoardFrameGeometry& 
     return tag;
 }
 
-int ExtractRecording(const std::uint8_t* s, qint64 len, qint64 bufSize, const TBoardFrameGeometry& g, int option,
-                     std::uint8_t* Buff, qint64 BuffLen, std::uint8_t* posBuff, qint64 posLen, int nbimg,
-                     TFrameCounters& c) {
+int ExtractRecording(const std::uint8_t* s, qint64 len, qint64 bufSize, const TBoardFrameGeometry& g,
+                     int option, std::uint8_t* Buff, qint64 BuffLen, std::uint8_t* posBuff, qint64 posLen,
+                     int nbimg, TFrameCounters& c) {
     constexpr int kHeader = 14;
     outstring(QStringLiteral("Extract_Buffer_Recadre2 BufferSize %1, nb img %2").arg(bufSize).arg(nbimg));
     if (BuffLen < kHeader || nbimg < 0) return 0;

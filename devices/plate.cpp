@@ -82,9 +82,7 @@ int TPlateGeometryOnly::createPosturoCapture(TTypeAcq, TPreviewTarget*, int, int
     throw ENotInitialized();
 }
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 QString CaptureCutShortText(int reason) {
     switch (reason) {

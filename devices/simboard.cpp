@@ -334,8 +334,9 @@ void TSimBoard::advance() {
     due = std::min<qint64>(due, nImg_);
     for (; sent_ < due; ++sent_) {
         const int i = int(sent_);
-        const auto image = Shaped(cfg_.scene ? cfg_.scene(decl_, i, freq_, reversed_)
-                                             : PassImage(i, nImg_, cfg_.rows, cfg_.cols, reversed_, cfg_.triggered));
+        const auto image =
+            Shaped(cfg_.scene ? cfg_.scene(decl_, i, freq_, reversed_)
+                              : PassImage(i, nImg_, cfg_.rows, cfg_.cols, reversed_, cfg_.triggered));
         if (std::any_of(image.begin(), image.end(), [](std::uint8_t v) { return v != 0; })) {
             if (firstHit_ == 0) firstHit_ = i;
             lastHit_ = i;

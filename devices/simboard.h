@@ -160,7 +160,7 @@ private:
     int passes_ = 0;        // deferred measurements started
     bool reversed_ = false; // the current pass is walked the other way
     bool asleep_ = false;
-    qint64 sentBytes_ = 0; // since the last start or upload request
+    qint64 sentBytes_ = 0;    // since the last start or upload request
     QElapsedTimer heldSince_; // a stop's reply held back (stopReplyDelayMs)
     std::condition_variable clockWake_;
     bool clockStop_ = false;

@@ -25,8 +25,8 @@ double templateAt(double r, double c) {
     auto at = [](int rr, int cc) -> double {
         return rr < 0 || cc < 0 || rr >= kTRows || cc >= kTCols ? 0.0 : double(kTemplate[rr][cc]);
     };
-    return at(r0, c0) * (1 - dr) * (1 - dc) + at(r0, c0 + 1) * (1 - dr) * dc + at(r0 + 1, c0) * dr * (1 - dc) +
-           at(r0 + 1, c0 + 1) * dr * dc;
+    return at(r0, c0) * (1 - dr) * (1 - dc) + at(r0, c0 + 1) * (1 - dr) * dc +
+           at(r0 + 1, c0) * dr * (1 - dc) + at(r0 + 1, c0 + 1) * dr * dc;
 }
 
 double smoothstep(double e0, double e1, double x) {
@@ -143,7 +143,8 @@ TStandMoments standMoments() {
             if (t < kContact) continue;
             const double a = (r + 0.5 - kHeelRow) / (kToeRow - kHeelRow);
             for (int part = 0; part < TSimFeet::kParts; ++part)
-                sums[std::size_t(part)] += partWeight(part, a) * spreadOf(part, t, kStandExponent, kStandFloor);
+                sums[std::size_t(part)] +=
+                    partWeight(part, a) * spreadOf(part, t, kStandExponent, kStandFloor);
         }
     double s = 0, sa = 0, saa = 0, sc = 0;
     for (int r = 0; r < kTRows; ++r)
@@ -215,8 +216,9 @@ TSimFeet::TParts TSimFeet::StepShares(double s) {
     return shares;
 }
 
-void TSimFeet::foot(std::vector<double>& acc, double hx, double hy, double fx, double fy, double mx, double my,
-                    const TParts& grams, const TSpread& spread, double tilt, double rawUnit) const {
+void TSimFeet::foot(std::vector<double>& acc, double hx, double hy, double fx, double fy, double mx,
+                    double my, const TParts& grams, const TSpread& spread, double tilt,
+                    double rawUnit) const {
     double total = 0;
     for (const double g : grams)
         total += std::max(g, 0.0);
@@ -242,9 +244,10 @@ void TSimFeet::foot(std::vector<double>& acc, double hx, double hy, double fx, d
                 const double peak = partPeaks()[std::size_t(part)];
                 // A lateral bias of the part's load: across is positive medially.
                 const double side = std::max(0.1, 1.0 - spread.lateral[std::size_t(part)] * across / kSideMm);
-                const double w = partWeight(part, a) * side *
-                                 (spread.floor[std::size_t(part)] +
-                                  std::pow(std::clamp(t / peak, 0.0, 1.0), spread.exponent[std::size_t(part)]));
+                const double w =
+                    partWeight(part, a) * side *
+                    (spread.floor[std::size_t(part)] +
+                     std::pow(std::clamp(t / peak, 0.0, 1.0), spread.exponent[std::size_t(part)]));
                 cell.weight[std::size_t(part)] = w;
                 sums[std::size_t(part)] += w;
             }
@@ -281,7 +284,8 @@ void TSimFeet::foot(std::vector<double>& acc, double hx, double hy, double fx, d
         acc[loads[i].first] += loads[i].second * target / kept;
 }
 
-void TSimFeet::stepFoot(std::vector<double>& acc, double hx, double hy, bool right, double s, double grams) const {
+void TSimFeet::stepFoot(std::vector<double>& acc, double hx, double hy, bool right, double s,
+                        double grams) const {
     if (s <= 0 || s >= 1 || grams <= 0) return;
     const TParts shares = StepShares(s);
     TParts g{};
@@ -402,8 +406,8 @@ std::vector<std::uint8_t> TSimFeet::Run(double t) const {
                 spread.exponent[std::size_t(part)] = kRunExponent[part];
                 spread.floor[std::size_t(part)] = kRunFloor;
             }
-            foot(acc, land - belt * since, right ? H / 2 + half : H / 2 - half, 1, 0, 0, right ? -1 : 1, g, spread,
-                 0, kStepRawUnit);
+            foot(acc, land - belt * since, right ? H / 2 + half : H / 2 - half, 1, 0, 0, right ? -1 : 1, g,
+                 spread, 0, kStepRawUnit);
         }
     }
     return finish(acc);

@@ -137,7 +137,7 @@ private:
     TSimGait gait_;
     int rows_, cols_;
     double px_, py_;
-    double scale_; // mm per template cell
+    double scale_;        // mm per template cell
     double tiltGain_;     // anterior tilt per mm of sway (see Standing)
     double medialOffset_; // medial offset of a standing foot's centre of pressure from its axis, mm
 };

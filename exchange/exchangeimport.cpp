@@ -69,9 +69,9 @@ void CheckStoredLengths(const QString& table, const TRowValues& row) {
         const int size = ColumnSize(table, it.key());
         const int length = StoredLength(it.value().toString());
         if (size > 0 && length > size)
-            throw TExchangeError(QCoreApplication::translate("TExchangeError",
-                                                             "Le champ %1 de la table %2 de l'archive est trop "
-                                                             "long : %3 caractères pour %4 au plus.")
+            throw TExchangeError(QCoreApplication::translate(
+                                     "TExchangeError", "Le champ %1 de la table %2 de l'archive est trop "
+                                                       "long : %3 caractères pour %4 au plus.")
                                      .arg(it.key(), table)
                                      .arg(length)
                                      .arg(size)

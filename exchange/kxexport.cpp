@@ -3,10 +3,10 @@
 
 #include "platform/diskfull.h"
 
-#include "model/imageoutput.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "model/acquisition.h"
+#include "model/imageoutput.h"
 #include "model/inifile.h"
 #include "model/palette.h"
 #include "model/resrunning.h"
@@ -115,16 +115,21 @@ std::unique_ptr<QLockFile> lockWorkFolder(const QString& work) {
 // file-system root, without a ".." step); empty otherwise.
 QString acceptedDestination(const QString& destination) {
     const QString dest = destination.trimmed();
-    const bool named = !dest.isEmpty() && QDir::isAbsolutePath(dest) &&
-                       !QDir::fromNativeSeparators(dest).split(QLatin1Char('/')).contains(QStringLiteral(".."));
+    const bool named =
+        !dest.isEmpty() && QDir::isAbsolutePath(dest) &&
+        !QDir::fromNativeSeparators(dest).split(QLatin1Char('/')).contains(QStringLiteral(".."));
     if (named && QFileInfo(dest).isDir() && !isFileSystemRoot(dest))
         return QDir::cleanPath(QDir::fromNativeSeparators(dest));
     return {};
 }
 
 const TResTrack* footprintResults(TTypeAcq kind) {
-    if (kind == taMarvex) return OpenMeasurement().Walkway() ? OpenMeasurement().Walkway()->Res.get() : nullptr;
-    if (kind == taRunning) return OpenMeasurement().Running() && OpenMeasurement().Running()->Res ? OpenMeasurement().Running()->Res->ResPas.get() : nullptr;
+    if (kind == taMarvex)
+        return OpenMeasurement().Walkway() ? OpenMeasurement().Walkway()->Res.get() : nullptr;
+    if (kind == taRunning)
+        return OpenMeasurement().Running() && OpenMeasurement().Running()->Res
+                   ? OpenMeasurement().Running()->Res->ResPas.get()
+                   : nullptr;
     return nullptr;
 }
 
@@ -433,7 +438,8 @@ void TCadenoExport::clearOwned(const QString& folder, bool isRoot, const QSet<QS
         if (entry.isSymLink()) continue;
         if (entry.isDir()) {
             clearOwned(entry.filePath(), false, kept);
-        } else if (!isRoot && entry.fileName() != kMarker && !kept.contains(QDir::cleanPath(entry.absoluteFilePath())) &&
+        } else if (!isRoot && entry.fileName() != kMarker &&
+                   !kept.contains(QDir::cleanPath(entry.absoluteFilePath())) &&
                    !entry.fileName().startsWith(QLatin1String(".vantri-export."))) {
             QFile::remove(entry.filePath());
         }
@@ -441,7 +447,7 @@ void TCadenoExport::clearOwned(const QString& folder, bool isRoot, const QSet<QS
 }
 
 QString TCadenoExport::claimPrefix(const QString& folder, const QString& prefix, const QString& owner,
-                                  const QString& work) {
+                                   const QString& work) {
     const QDir dir(folder);
     for (int n = 1;; ++n) {
         const QString candidate = n == 1 ? prefix : prefix + QStringLiteral("_%1").arg(n);
@@ -508,9 +514,10 @@ int TCadenoExport::ExportAsAPD(const QString& fileName, TFoot foot, TTypeAcq kin
         break;
     case taDynamic:
         if (!OpenMeasurement().Dynamic()) throw ExportFileError(tr("Pas de mesure dynamique").toStdString());
-        list = foot == tfRight ? &OpenMeasurement().Dynamic()->SampleRight : &OpenMeasurement().Dynamic()->SampleLeft;
-        f.MaxImage =
-            foot == tfRight ? OpenMeasurement().Dynamic()->SampleMaxRight.get() : OpenMeasurement().Dynamic()->SampleMaxLeft.get();
+        list = foot == tfRight ? &OpenMeasurement().Dynamic()->SampleRight
+                               : &OpenMeasurement().Dynamic()->SampleLeft;
+        f.MaxImage = foot == tfRight ? OpenMeasurement().Dynamic()->SampleMaxRight.get()
+                                     : OpenMeasurement().Dynamic()->SampleMaxLeft.get();
         break;
     case taPosturo:
         if (!OpenMeasurement().Posture()) throw ExportFileError(tr("Pas de mesure de posture").toStdString());
@@ -614,8 +621,8 @@ void TCadenoExport::run(TTypeAcq kind) {
 
     const QString folder = rootDir + dirStruct;
     // Every file is made in the run's work folder and moved into place once finished.
-    const QString work = QDir(folder).filePath(QStringLiteral(".vantri-export.%1.part")
-                                                   .arg(QUuid::createUuid().toString(QUuid::Id128)));
+    const QString work = QDir(folder).filePath(
+        QStringLiteral(".vantri-export.%1.part").arg(QUuid::createUuid().toString(QUuid::Id128)));
     const std::unique_ptr<QLockFile> workLock = lockWorkFolder(work);
     if (!workLock || !QDir().mkdir(work))
         throw ExportFileError(tr("Le dossier de travail de l'exportation ne peut être créé dans %1")
@@ -623,8 +630,9 @@ void TCadenoExport::run(TTypeAcq kind) {
                                   .toStdString());
     QString prefix;
     try {
-        prefix = claimPrefix(folder, TimePrefix(record.HourTime),
-                             record.MeasurementId.isEmpty() ? QStringLiteral("?") : record.MeasurementId, work);
+        prefix =
+            claimPrefix(folder, TimePrefix(record.HourTime),
+                        record.MeasurementId.isEmpty() ? QStringLiteral("?") : record.MeasurementId, work);
     } catch (...) {
         QDir(work).removeRecursively();
         throw;
@@ -654,9 +662,11 @@ void TCadenoExport::run(TTypeAcq kind) {
     // Earlier exports' files go once this run's are all in place, never before.
     if (clearing) {
         QSet<QString> kept;
-        for (const QString& f : published) kept.insert(QDir::cleanPath(QFileInfo(f).absoluteFilePath()));
+        for (const QString& f : published)
+            kept.insert(QDir::cleanPath(QFileInfo(f).absoluteFilePath()));
         kept.insert(QDir::cleanPath(
-            QFileInfo(QDir(folder).filePath(QLatin1Char('.') + prefix + QStringLiteral(".claim"))).absoluteFilePath()));
+            QFileInfo(QDir(folder).filePath(QLatin1Char('.') + prefix + QStringLiteral(".claim")))
+                .absoluteFilePath()));
         clearOwned(clearing->first, clearing->second, kept);
     }
     if (notifies) notify(recipe.NotifyApplication, recipe.MsgId);
@@ -672,7 +682,8 @@ QStringList TCadenoExport::publish(const QString& work, const QString& folder, b
         // aside in the work folder meanwhile), so that the folder never holds part of a set.
         std::vector<std::pair<QString, QString>> aside; // kept aside, its place
         const auto move = [](const QString& a, const QString& b, std::error_code& error) {
-            std::filesystem::rename(QFile::encodeName(a).toStdString(), QFile::encodeName(b).toStdString(), error);
+            std::filesystem::rename(QFile::encodeName(a).toStdString(), QFile::encodeName(b).toStdString(),
+                                    error);
         };
         for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
             std::error_code error;
@@ -692,9 +703,8 @@ QStringList TCadenoExport::publish(const QString& work, const QString& folder, b
             if (DiskFull(to + f.fileName())) {
                 reportDiskFull(DiskFullError(to + f.fileName()));
             } else {
-                Failures << QStringLiteral("%1 : %2")
-                                .arg(QDir::toNativeSeparators(to + f.fileName()),
-                                     QString::fromLocal8Bit(error.message().c_str()));
+                Failures << QStringLiteral("%1 : %2").arg(QDir::toNativeSeparators(to + f.fileName()),
+                                                          QString::fromLocal8Bit(error.message().c_str()));
             }
             for (const QString& m : std::as_const(moved))
                 QFile::remove(m);
@@ -730,8 +740,9 @@ void TCadenoExport::runItems(TTypeAcq kind, const TExportRecipe& recipe, const T
     const int N = record.NbImage.toInt(); // MESURE.NBIMAGE
 
     int itemsDone = 0;
-    const int itemsTotal = int(std::count_if(recipe.Items.begin(), recipe.Items.end(),
-                                             [&](const TRecipeItem& i) { return ItemSelected(i, kindWord); }));
+    const int itemsTotal =
+        int(std::count_if(recipe.Items.begin(), recipe.Items.end(),
+                          [&](const TRecipeItem& i) { return ItemSelected(i, kindWord); }));
     if (Services.Progress) Services.Progress(0, itemsTotal);
     for (const TRecipeItem& item : recipe.Items) {
         if (!ItemSelected(item, kindWord)) continue;
@@ -884,8 +895,11 @@ void TCadenoExport::runItems(TTypeAcq kind, const TExportRecipe& recipe, const T
 void TCadenoExport::layOutRunningTrack(const TExportRecord& record) {
     // The step results of the track view when it was opened; else the track is laid out at
     // the stored belt speed, as the track view does.
-    if (!OpenMeasurement().Running() || !OpenMeasurement().Running()->Res || OpenMeasurement().Running()->Res->ResPas) return;
-    const std::optional<float> interImg = RunInterImg(record.Vitesse / 1000.0, OpenMeasurement().Running()->Freq);
+    if (!OpenMeasurement().Running() || !OpenMeasurement().Running()->Res ||
+        OpenMeasurement().Running()->Res->ResPas)
+        return;
+    const std::optional<float> interImg =
+        RunInterImg(record.Vitesse / 1000.0, OpenMeasurement().Running()->Freq);
     if (!interImg || *interImg <= 0) {
         outstring(QStringLiteral("running: no belt speed, no step results"));
         return;
@@ -918,9 +932,9 @@ int TCadenoExport::ExportMatrixFiles(TTypeAcq kind, int format) {
         case taStatic:
             if (!OpenMeasurement().Static() || !OpenMeasurement().Static()->sample)
                 throw ExportFileError(tr("Pas d'image statique").toStdString());
-            matrix(
-                dir.filePath(QStringLiteral("St") + ext),
-                ImageMatrixBytes(*OpenMeasurement().Static()->sample, f, format == fmDECIMAL || format == fmDECIMAL_TAB));
+            matrix(dir.filePath(QStringLiteral("St") + ext),
+                   ImageMatrixBytes(*OpenMeasurement().Static()->sample, f,
+                                    format == fmDECIMAL || format == fmDECIMAL_TAB));
             pic(1, {400, 400}, tfTwice, QStringLiteral("St.bmp"));
             break;
         case taDynamic:
@@ -1036,7 +1050,8 @@ void removeWorkFolders(const QString& folder, bool isRoot, QStringList& removed)
     if (!isRoot && !QFile::exists(dir.filePath(kMarker))) return;
     // The lock of a run killed once its folder was gone: taken over, and so removed, unless
     // its run goes on.
-    static const QRegularExpression lockName(QStringLiteral("^(\\.vantri-export\\.[0-9a-f]{32}\\.part)\\.lock$"));
+    static const QRegularExpression lockName(
+        QStringLiteral("^(\\.vantri-export\\.[0-9a-f]{32}\\.part)\\.lock$"));
     for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
         const QRegularExpressionMatch m = lockName.match(entry.fileName());
         if (!m.hasMatch() || QFileInfo::exists(dir.filePath(m.captured(1)))) continue;

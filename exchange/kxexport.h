@@ -40,12 +40,12 @@
 // measurement comes from the current measurement objects (OpenMeasurement().Static() ...), the texts from
 // the current rows (TExportRecord).
 #include "exchange/exportfiles.h"
-#include "results/openmeasurement.h"
 #include "model/globals.h"
+#include "results/openmeasurement.h"
 
 #include <QByteArray>
-#include <QSet>
 #include <QCoreApplication>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -169,7 +169,8 @@ private:
     // Removes the files of the folders this program made under `folder` (its own too unless
     // it is the root), but for the claim of the running export and the work folders' locks.
     void clearOwned(const QString& folder, bool isRoot, const QSet<QString>& kept);
-    QString claimPrefix(const QString& folder, const QString& prefix, const QString& owner, const QString& work);
+    QString claimPrefix(const QString& folder, const QString& prefix, const QString& owner,
+                        const QString& work);
     void picture(int image, QSize size, TFoot foot, TDrawModes mode, const QString& file);
     void reportDiskFull(const DiskFullError& e);
     void matrix(const QString& file, const QByteArray& bytes);

@@ -142,7 +142,8 @@ TZohoCreatorAPI::TReply TZohoCreatorAPI::Send(const QByteArray& method, const QS
     if (canceled_) throw Failure(kCanceledText);
     const QUrl target(url);
     if (!IsServiceAddress(target))
-        throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Adresse du service en ligne invalide (https attendu)."));
+        throw Failure(
+            QT_TRANSLATE_NOOP("TOnlineService", "Adresse du service en ligne invalide (https attendu)."));
     TServiceCall::TRequest request{method, target, {}, body};
     if (authorized) request.headers.append({"Authorization", "Zoho-oauthtoken " + accessToken_.toUtf8()});
     if (multipart) {
@@ -171,7 +172,8 @@ TZohoCreatorAPI::TReply TZohoCreatorAPI::Send(const QByteArray& method, const QS
     case TServiceCall::TEnd::TooLarge:
         throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Réponse du service en ligne trop volumineuse."));
     case TServiceCall::TEnd::Redirected:
-        throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Le service en ligne renvoie vers une autre adresse : envoi refusé."));
+        throw Failure(QT_TRANSLATE_NOOP(
+            "TOnlineService", "Le service en ligne renvoie vers une autre adresse : envoi refusé."));
     case TServiceCall::TEnd::Unreachable:
         // No HTTP answer at all: connection refused, TLS failure.
         throw TOnlineError(QCoreApplication::translate("TOnlineService", "Service en ligne injoignable : %1")
@@ -185,7 +187,8 @@ TZohoCreatorAPI::TReply TZohoCreatorAPI::Send(const QByteArray& method, const QS
     }
     TReply out{call.Status(), call.Body()};
     if (out.status >= 300 && out.status < 400)
-        throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Le service en ligne renvoie vers une autre adresse : envoi refusé."));
+        throw Failure(QT_TRANSLATE_NOOP(
+            "TOnlineService", "Le service en ligne renvoie vers une autre adresse : envoi refusé."));
     return out;
 }
 
@@ -309,7 +312,8 @@ QJsonObject TZohoCreatorAPI::AddJsonRecord(const QString& app, const QString& fo
 
 QJsonObject ReadRecordReply(const QByteArray& body) {
     const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isObject()) throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Réponse du service en ligne illisible."));
+    if (!doc.isObject())
+        throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Réponse du service en ligne illisible."));
     return doc.object();
 }
 

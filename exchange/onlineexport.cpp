@@ -293,7 +293,9 @@ bool TZohoExport::SendPharmacieTellora() {
             QSqlQuery q(db_);
             q.prepare(QStringLiteral("UPDATE \"CLEFS\" SET \"GUID_CLE\" = ?"));
             q.addBindValue(id.left(50));
-            if (!q.exec()) throw TOnlineError(tr("Enregistrement de l'identifiant de la pharmacie impossible.").toStdString());
+            if (!q.exec())
+                throw TOnlineError(
+                    tr("Enregistrement de l'identifiant de la pharmacie impossible.").toStdString());
         }
         waiting.Close();
         Message(tr("Envoi Pharmacie : ") + tr(kSuccess));
@@ -334,7 +336,9 @@ bool TZohoExport::SendDataTellora(qint64 patient, qint64 exam) {
             q.prepare(QStringLiteral("UPDATE \"PATIENT\" SET \"GUID_PAT\" = ? WHERE \"PK_PAT\" = ?"));
             q.addBindValue(patientId.left(50));
             q.addBindValue(patient);
-            if (!q.exec()) throw TOnlineError(tr("Enregistrement de l'identifiant du patient impossible.").toStdString());
+            if (!q.exec())
+                throw TOnlineError(
+                    tr("Enregistrement de l'identifiant du patient impossible.").toStdString());
         }
         QString examId;
         if (!AddReplacing(api, kExamens, {}, BuildExamen(patient, exam), {}, QStringLiteral("Examen"),

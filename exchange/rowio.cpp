@@ -72,9 +72,9 @@ void InsertRow(const QSqlDatabase& db, const QString& table, const TRowValues& v
 qint64 NextGeneratorValue(const QSqlDatabase& db, const QString& generator) {
     QSqlQuery q(db);
     if (!q.exec("SELECT NEXT VALUE FOR " + QuoteIdentifier(generator) + " FROM RDB$DATABASE") || !q.next())
-        throw TExchangeError(
-            (QCoreApplication::translate("TExchangeError", "Clé impossible à obtenir : ") + q.lastError().text())
-                .toStdString());
+        throw TExchangeError((QCoreApplication::translate("TExchangeError", "Clé impossible à obtenir : ") +
+                              q.lastError().text())
+                                 .toStdString());
     return q.value(0).toLongLong();
 }
 

@@ -4,9 +4,6 @@
 
 #include "platform/diskfull.h"
 
-#include "results/dynview.h"
-#include "results/posture.h"
-#include "results/walkview.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "app/dialogs/shareddialogs.h"
@@ -19,6 +16,9 @@
 #include "model/respost.h"
 #include "model/restrack.h"
 #include "model/settings.h"
+#include "results/dynview.h"
+#include "results/posture.h"
+#include "results/walkview.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -729,9 +729,8 @@ void TfmXLExp::CoordSheet(TWorksheet& vWorksheet) {
     const TOpenMeasurement& open = OpenMeasurement();
     const bool shown = (kind() == taDynamic && open.Dynamic()) || (kind() == taPosturo && open.Posture()) ||
                        (kind() == taMarvex && open.Walkway());
-    const TCellGrid grid =
-        CoordGrid(shown ? static_cast<const TAcquisition&>(*open.Get()) : none,
-                  shown ? std::max(MeasurementImageCount(*open.Get()), 0) : 0);
+    const TCellGrid grid = CoordGrid(shown ? static_cast<const TAcquisition&>(*open.Get()) : none,
+                                     shown ? std::max(MeasurementImageCount(*open.Get()), 0) : 0);
     vWorksheet.WriteBlock(r0, col, grid);
 }
 

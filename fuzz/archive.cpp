@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzClearScratch();
-    const QString source =
-        FuzzWriteFile(QStringLiteral("fuzz.kvd"), QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const QString source = FuzzWriteFile(QStringLiteral("fuzz.kvd"),
+                                         QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     QDir scratch(FuzzScratch());
     scratch.mkdir(QStringLiteral("out"));
     const QString folder = scratch.filePath(QStringLiteral("out"));
@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const QString& name : names)
             if (!IsBareFileName(name) || !QFileInfo::exists(QDir(folder).filePath(name))) std::abort();
         // Nothing lands outside the folder.
-        if (scratch.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size() != 2) std::abort();
+        if (scratch.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size() != 2)
+            std::abort();
     } catch (const TKvdArchiveError&) {
         // A refused archive leaves nothing behind.
         if (!QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))

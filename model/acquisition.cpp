@@ -277,7 +277,6 @@ qint64 PayloadSize(const TAcquisition& Acq) {
     return 0;
 }
 
-
 // Deflate cannot expand its input by more than 1032 to 1 (a 258-byte match in two bits): the
 // most a stored payload can inflate to.
 qint64 MostInflated(const QByteArray& stored) {
@@ -337,7 +336,7 @@ namespace {
 
 // Writes the payload of Acq into `bytes`, whose room is used again.
 void WritePayload(const TAcquisition& Acq, QByteArray& bytes) {
-    bytes.resize(0); // keeps the room
+    bytes.resize(0);                            // keeps the room
     bytes.reserve(qsizetype(PayloadSize(Acq))); // written once, never grown
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadWrite);
@@ -399,8 +398,8 @@ std::size_t TgAcquisition::InflateInto(const QByteArray& stored, std::uint8_t* o
     const TPartReady ready = [prescan](std::size_t from, std::size_t to, unsigned thread) {
         return prescan->Ready(from, to, thread);
     };
-    if (ZlibInflateParts(reinterpret_cast<const std::uint8_t*>(stored.constData()), std::size_t(stored.size()),
-                         out, room, PrescanThreads(), prescan ? &ready : nullptr))
+    if (ZlibInflateParts(reinterpret_cast<const std::uint8_t*>(stored.constData()),
+                         std::size_t(stored.size()), out, room, PrescanThreads(), prescan ? &ready : nullptr))
         return room;
     // Read in one go: what the parts gave is not the payload.
     if (prescan) prescan->Forget();
@@ -509,8 +508,9 @@ qint64 TgAcquisition::DeclaredPayloadSize(const QByteArray& stored, const QStrin
         const qint64 list = recording(false);
         if (list >= 0) size = 1 + list;
         if (layout && list > TAILLE_ENTETE_SAMPLELIST && frameW > 0 && frameH > 0)
-            *layout = TPayloadLayout{std::size_t((list - TAILLE_ENTETE_SAMPLELIST) / (qint64(frameW) * frameH)),
-                                     std::size_t(1 + TAILLE_ENTETE_SAMPLELIST), frameW, frameH};
+            *layout =
+                TPayloadLayout{std::size_t((list - TAILLE_ENTETE_SAMPLELIST) / (qint64(frameW) * frameH)),
+                               std::size_t(1 + TAILLE_ENTETE_SAMPLELIST), frameW, frameH};
     }
     // A header cut short by the end of the data: the bytes that are there, which reading then
     // refuses with what is missing.
@@ -559,10 +559,12 @@ TLastInflated& LastInflated() {
 std::optional<std::uint32_t> StreamChecksum(const QByteArray& stored) {
     if (stored.size() < 6) return std::nullopt;
     const auto* e = reinterpret_cast<const std::uint8_t*>(stored.constData()) + stored.size() - 4;
-    return std::uint32_t(e[0]) << 24 | std::uint32_t(e[1]) << 16 | std::uint32_t(e[2]) << 8 | std::uint32_t(e[3]);
+    return std::uint32_t(e[0]) << 24 | std::uint32_t(e[1]) << 16 | std::uint32_t(e[2]) << 8 |
+           std::uint32_t(e[3]);
 }
 
-void RememberInflated(const QByteArray& stored, const std::shared_ptr<std::uint8_t>& block, std::size_t size) {
+void RememberInflated(const QByteArray& stored, const std::shared_ptr<std::uint8_t>& block,
+                      std::size_t size) {
     TLastInflated& last = LastInflated();
     const std::lock_guard<std::mutex> hold(last.lock);
     last.stored = stored.constData();

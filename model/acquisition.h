@@ -107,8 +107,8 @@ public:
     // What the results need of each frame, read while the payload at `payload` is being
     // inflated (`frames` frames of W x H cells from byte `first` on, read by up to `threads`
     // threads); the next ReadFromPayload takes it.
-    TFramePrescan& PrescanFrames(const std::uint8_t* payload, std::size_t frames, int W, int H, std::size_t first,
-                                 unsigned threads);
+    TFramePrescan& PrescanFrames(const std::uint8_t* payload, std::size_t frames, int W, int H,
+                                 std::size_t first, unsigned threads);
     // The per-frame quantities the results of the kind read (TFrameScan flags).
     virtual unsigned ScanNeeds() const { return TFrameScan::MaxImage | TFrameScan::RawSums; }
 

@@ -41,7 +41,7 @@ void ReservePayloadRoom(std::size_t bytes);
 // The measurement a load of a stored row gives (TgAcquisition::LoadFromStored: frames,
 // derived images, results), made from its uncompressed payload and the row's TYPE,
 // FREQUENCE, DUREE and ID_PLA, without inflating anything: what a save hands to the screens
-// in place of reading back what it has just written; the frames are slices of `payload`. Throws PayloadError (naming `what`) for
-// a payload that cannot be read, AcqCodeError for an unknown type.
+// in place of reading back what it has just written; the frames are slices of `payload`. Throws PayloadError
+// (naming `what`) for a payload that cannot be read, AcqCodeError for an unknown type.
 std::unique_ptr<TAcquisition> AcquisitionFromPayload(QByteArray payload, const QString& type, int freq,
                                                      int duree, int idPlate, const QString& what);

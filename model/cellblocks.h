@@ -17,7 +17,8 @@ public:
     TCellBlocks(const TCellBlocks&) = delete;
     TCellBlocks& operator=(const TCellBlocks&) = delete;
     TCellBlocks(TCellBlocks&& other) noexcept
-        : blocks(std::move(other.blocks)), free(std::exchange(other.free, nullptr)), left(std::exchange(other.left, 0)) {
+        : blocks(std::move(other.blocks)), free(std::exchange(other.free, nullptr)),
+          left(std::exchange(other.left, 0)) {
         other.blocks.clear();
     }
     TCellBlocks& operator=(TCellBlocks&&) = delete;

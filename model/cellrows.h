@@ -41,7 +41,8 @@ inline __m128i AddColumnTimesValue(__m128i sumX, __m128i v, int x) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i xs = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(std::int16_t(x)));
     sumX = _mm_add_epi32(sumX, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), xs));
-    return _mm_add_epi32(sumX, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), _mm_add_epi16(xs, _mm_set1_epi16(8))));
+    return _mm_add_epi32(sumX,
+                         _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), _mm_add_epi16(xs, _mm_set1_epi16(8))));
 }
 #endif
 
@@ -52,9 +53,9 @@ inline int FirstNonZero(const std::uint8_t* p, int n) {
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
     for (; i + 16 <= n; i += 16) {
-        const unsigned nonZero =
-            ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero))) &
-            0xFFFFu;
+        const unsigned nonZero = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero))) &
+                                 0xFFFFu;
         if (nonZero) return i + __builtin_ctz(nonZero);
     }
 #endif
@@ -106,7 +107,8 @@ inline TKeptRow KeepRow(const std::uint8_t* p, int W, int from, int to, std::uin
     int x = from;
 #ifdef __SSE2__
     // Sixteen cells at a time while the cells two columns to the right of a block are in the row.
-    const __m128i zero = _mm_setzero_si128(), lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i zero = _mm_setzero_si128(),
+                  lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     __m128i sum = zero, sumX = zero, top = zero;
     for (; x <= to && x + 18 <= W; x += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
@@ -149,7 +151,8 @@ struct TLoadRow {
     std::uint8_t Top = 0;
 };
 
-inline TLoadRow LoadRow(const std::uint8_t* d, int from, int to, int end, std::uint8_t filter, std::uint8_t* max) {
+inline TLoadRow LoadRow(const std::uint8_t* d, int from, int to, int end, std::uint8_t filter,
+                        std::uint8_t* max) {
     TLoadRow r;
     int c = from;
 #ifdef __SSE2__
@@ -194,7 +197,9 @@ inline TLoadRow LoadRow(const std::uint8_t* d, int from, int to, int end, std::u
 // are taken with a block that ends at the row's end.
 inline void MaxInto(std::uint8_t* out, const std::uint8_t* in, int n) {
 #ifdef __SSE2__
-    const auto at = [](const std::uint8_t* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a)); };
+    const auto at = [](const std::uint8_t* a) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    };
     const auto put = [](std::uint8_t* a, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(a), v); };
     if (n >= 16) {
         for (int x = 0; x + 16 <= n; x += 16)
@@ -203,8 +208,12 @@ inline void MaxInto(std::uint8_t* out, const std::uint8_t* in, int n) {
         return;
     }
     if (n >= 8) {
-        const auto at8 = [](const std::uint8_t* a) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)); };
-        const auto put8 = [](std::uint8_t* a, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(a), v); };
+        const auto at8 = [](const std::uint8_t* a) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a));
+        };
+        const auto put8 = [](std::uint8_t* a, __m128i v) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(a), v);
+        };
         put8(out, _mm_max_epu8(at8(out), at8(in)));
         put8(out + n - 8, _mm_max_epu8(at8(out + n - 8), at8(in + n - 8)));
         return;
@@ -219,8 +228,12 @@ inline void MaxInto(std::uint8_t* out, const std::uint8_t* in, int n) {
 inline bool AnyAbove(const std::uint8_t* p, int n, std::uint8_t filter) {
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128(), f = _mm_set1_epi8(char(filter));
-    const auto above = [&](__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(v, f), zero)) != 0xFFFF; };
-    const auto at = [](const std::uint8_t* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a)); };
+    const auto above = [&](__m128i v) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(v, f), zero)) != 0xFFFF;
+    };
+    const auto at = [](const std::uint8_t* a) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    };
     if (n >= 16) {
         for (int i = 0; i + 16 <= n; i += 16)
             if (above(at(p + i))) return true;
@@ -228,7 +241,9 @@ inline bool AnyAbove(const std::uint8_t* p, int n, std::uint8_t filter) {
     }
     if (n >= 8) {
         // Two blocks of eight, the upper half of each register zero.
-        const auto at8 = [](const std::uint8_t* a) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)); };
+        const auto at8 = [](const std::uint8_t* a) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a));
+        };
         return above(_mm_or_si128(at8(p), _mm_slli_si128(at8(p + n - 8), 8)));
     }
 #endif
@@ -309,13 +324,14 @@ inline void TurnLeft(const std::uint8_t* in, std::size_t inStride, int n, int m,
             const int cols = std::min(16, m - j);
             if (cols == 16) {
                 for (int k = 0; k < 16; ++k)
-                    r[k] = k < rowsHere ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + std::size_t(k) * inStride +
-                                                                                         std::size_t(j)))
+                    r[k] = k < rowsHere ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                              rows + std::size_t(k) * inStride + std::size_t(j)))
                                         : _mm_setzero_si128();
             } else {
                 alignas(16) std::uint8_t rest[16][16] = {};
                 for (int k = 0; k < rowsHere; ++k)
-                    std::memcpy(rest[k], rows + std::size_t(k) * inStride + std::size_t(j), std::size_t(cols));
+                    std::memcpy(rest[k], rows + std::size_t(k) * inStride + std::size_t(j),
+                                std::size_t(cols));
                 for (int k = 0; k < 16; ++k)
                     r[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(rest[k]));
             }

@@ -376,10 +376,13 @@ std::vector<const std::uint8_t*> AfterEmptyStoredBlocks(const std::uint8_t* data
 #ifdef __SSE2__
     // Sixteen places at a time: the four bytes from each compared at once.
     const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi8(char(0xFF));
-    const auto at = [](const std::uint8_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+    const auto at = [](const std::uint8_t* q) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    };
     for (; end - p >= 19 && after.size() <= most; p += 16) {
-        const __m128i hit = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(at(p), zero), _mm_cmpeq_epi8(at(p + 1), zero)),
-                                          _mm_and_si128(_mm_cmpeq_epi8(at(p + 2), ff), _mm_cmpeq_epi8(at(p + 3), ff)));
+        const __m128i hit =
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(at(p), zero), _mm_cmpeq_epi8(at(p + 1), zero)),
+                          _mm_and_si128(_mm_cmpeq_epi8(at(p + 2), ff), _mm_cmpeq_epi8(at(p + 3), ff)));
         for (unsigned bits = unsigned(_mm_movemask_epi8(hit)); bits && after.size() <= most; bits &= bits - 1)
             after.push_back(p + __builtin_ctz(bits) + 4);
     }
@@ -469,7 +472,8 @@ bool ZlibInflateParts(const std::uint8_t* data, std::size_t dataSize, std::uint8
     if (failed) return false;
     uLong adler = adlers[0];
     for (std::size_t i = 1; i < count; ++i)
-        adler = adler32_combine(adler, adlers[i], z_off_t(std::min(kDeflatePartSize, size - i * kDeflatePartSize)));
+        adler = adler32_combine(adler, adlers[i],
+                                z_off_t(std::min(kDeflatePartSize, size - i * kDeflatePartSize)));
     const std::uint32_t stored = std::uint32_t(end[0]) << 24 | std::uint32_t(end[1]) << 16 |
                                  std::uint32_t(end[2]) << 8 | std::uint32_t(end[3]);
     return std::uint32_t(adler) == stored;

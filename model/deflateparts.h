@@ -21,8 +21,8 @@
 inline constexpr std::size_t kDeflatePartSize = std::size_t(1) << 20; // 1 MiB of input
 
 // Compresses `size` bytes at `data` with up to `threads` threads (0: one per core that the
-// calling thread may run on, at most 8; 1: all on the calling thread). Throws std::runtime_error when compression fails.
-// `done`, when given, counts the input bytes compressed so far (as each part is).
+// calling thread may run on, at most 8; 1: all on the calling thread). Throws std::runtime_error when
+// compression fails. `done`, when given, counts the input bytes compressed so far (as each part is).
 QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigned threads = 0,
                              std::atomic<std::size_t>* done = nullptr);
 
@@ -43,7 +43,8 @@ void ReserveDeflateRoom(std::size_t size);
 // returns true. It returns the Adler-32 of the part's bytes (from 1) when it worked it out
 // while reading them, else nothing, and the part is checksummed after it. An exception from
 // `ready` fails the call.
-using TPartReady = std::function<std::optional<std::uint32_t>(std::size_t from, std::size_t to, unsigned thread)>;
+using TPartReady =
+    std::function<std::optional<std::uint32_t>(std::size_t from, std::size_t to, unsigned thread)>;
 bool ZlibInflateParts(const std::uint8_t* data, std::size_t dataSize, std::uint8_t* out, std::size_t size,
                       unsigned threads = 0, const TPartReady* ready = nullptr);
 

@@ -4,8 +4,8 @@
 
 #include "model/rounding.h"
 
-#include <algorithm>
 #include "model/sample.h"
+#include <algorithm>
 
 SampleDrawContext SampleDrawContext::Create(Canvas* C, QSize DispSize, const TSample* RefSample,
                                             std::int32_t coeffZoom, QPoint Offset) {

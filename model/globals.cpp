@@ -8,40 +8,83 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-TSetting<QString> ExePath{{"ExePath", TSettingFile::Run, nullptr, nullptr, "program folder, with a trailing slash"}, QString()};
-TSetting<std::uint8_t> CurFilter{{"CurFilter", TSettingFile::Run, nullptr, nullptr, "noise threshold: a sensor value at or below it is not drawn nor counted"}, 5};
-TSetting<bool> needCalibration{{"needCalibration", TSettingFile::Run, nullptr, nullptr, "the plate wants its calibration before the next acquisition"}, true};
-TSetting<std::int32_t> codeDistrib{{"codeDistrib", TSettingFile::Run, nullptr, nullptr, "edition code of the program (-1: none)"}, -1};
-TSetting<std::int32_t> cfgPositioneur{{"cfgPositioneur", TSettingFile::Run, nullptr, nullptr, "positioner of the acquisition type chosen"}, 0};
-TSetting<float> CoeffUnitPressure{{"CoeffUnitPressure", TSettingFile::Run, nullptr, nullptr, "displayed pressure = held pressure (g/cm²) times this"}, 0};
-TSetting<float> CoeffUnitSurface{{"CoeffUnitSurface", TSettingFile::Run, nullptr, nullptr, "displayed surface = held surface (cm²) times this"}, 0};
-TSetting<float> CoeffPathLen{{"CoeffPathLen", TSettingFile::Run, nullptr, nullptr, "displayed length = held length (mm) times this"}, 0};
-TSetting<std::uint8_t> RayMin{{"RayMin", TSettingFile::Run, nullptr, nullptr, "smallest radius of the drawn pressure dots"}, 1};
-TSetting<std::uint8_t> PercentFocus{{"PercentFocus", TSettingFile::Run, nullptr, nullptr,
-                                     "threshold of the risk map in tens of per cent (options PercentRisk / 10)"},
-                                    0};
+TSetting<QString> ExePath{
+    {"ExePath", TSettingFile::Run, nullptr, nullptr, "program folder, with a trailing slash"}, QString()};
+TSetting<std::uint8_t> CurFilter{{"CurFilter", TSettingFile::Run, nullptr, nullptr,
+                                  "noise threshold: a sensor value at or below it is not drawn nor counted"},
+                                 5};
+TSetting<bool> needCalibration{{"needCalibration", TSettingFile::Run, nullptr, nullptr,
+                                "the plate wants its calibration before the next acquisition"},
+                               true};
+TSetting<std::int32_t> codeDistrib{
+    {"codeDistrib", TSettingFile::Run, nullptr, nullptr, "edition code of the program (-1: none)"}, -1};
+TSetting<std::int32_t> cfgPositioneur{
+    {"cfgPositioneur", TSettingFile::Run, nullptr, nullptr, "positioner of the acquisition type chosen"}, 0};
+TSetting<float> CoeffUnitPressure{{"CoeffUnitPressure", TSettingFile::Run, nullptr, nullptr,
+                                   "displayed pressure = held pressure (g/cm²) times this"},
+                                  0};
+TSetting<float> CoeffUnitSurface{{"CoeffUnitSurface", TSettingFile::Run, nullptr, nullptr,
+                                  "displayed surface = held surface (cm²) times this"},
+                                 0};
+TSetting<float> CoeffPathLen{
+    {"CoeffPathLen", TSettingFile::Run, nullptr, nullptr, "displayed length = held length (mm) times this"},
+    0};
+TSetting<std::uint8_t> RayMin{
+    {"RayMin", TSettingFile::Run, nullptr, nullptr, "smallest radius of the drawn pressure dots"}, 1};
+TSetting<std::uint8_t> PercentFocus{
+    {"PercentFocus", TSettingFile::Run, nullptr, nullptr,
+     "threshold of the risk map in tens of per cent (options PercentRisk / 10)"},
+    0};
 TSetting<std::uint8_t> DrawRes{{"DrawRes", TSettingFile::Options, "Options", "DrawMode",
                                 "resolution of the pressure images: 0 low, 4 medium, 8 high", 0, 8,
                                 TOutOfRange::Keep},
-                               0, 8};
-TSetting<bool> swCarre{{"swCarre", TSettingFile::Run, nullptr, nullptr, "pressure images drawn in squares (medium resolution)"}, false};
-TSetting<bool> swDimMax{{"swDimMax", TSettingFile::Run, nullptr, nullptr, "pressure images drawn at their largest (medium or high resolution)"}, false};
-TSetting<bool> swTexteIso{{"swTexteIso", TSettingFile::Options, "Options", "TextIso", "the iso view shows its figures"},
-                          false, false};
-TSetting<bool> swBordsIso{{"swBordsIso", TSettingFile::Options, "Options", "BordIso", "the iso view shows its outlines"},
-                          false, false};
-TSetting<bool> swCaptIso{{"swCaptIso", TSettingFile::Run, nullptr, nullptr, "the iso view being drawn draws its sensors"}, false};
-TSetting<bool> swGlob{{"swGlob", TSettingFile::Options, "Options", "DynGlo", "the dynamic view shows the whole image"},
-                      false, true};
-TSetting<bool> swSensorBord{{"swSensorBord", TSettingFile::Run, nullptr, nullptr, "sensors drawn with their edges"}, false};
-TSetting<std::array<std::int32_t, 3>> PhaseMarche{{"PhaseMarche", TSettingFile::Run, nullptr, nullptr, "shares of the three gait phases in per cent (options Phase1..Phase3)"}, std::array<std::int32_t, 3>{0, 0, 0}};
-TSetting<TDrawModes> globalDrawMode{{"globalDrawMode", TSettingFile::Run, nullptr, nullptr, "how the screens draw pressure images"}, DrawModeNormal};
+                               0,
+                               8};
+TSetting<bool> swCarre{
+    {"swCarre", TSettingFile::Run, nullptr, nullptr, "pressure images drawn in squares (medium resolution)"},
+    false};
+TSetting<bool> swDimMax{{"swDimMax", TSettingFile::Run, nullptr, nullptr,
+                         "pressure images drawn at their largest (medium or high resolution)"},
+                        false};
+TSetting<bool> swTexteIso{
+    {"swTexteIso", TSettingFile::Options, "Options", "TextIso", "the iso view shows its figures"},
+    false,
+    false};
+TSetting<bool> swBordsIso{
+    {"swBordsIso", TSettingFile::Options, "Options", "BordIso", "the iso view shows its outlines"},
+    false,
+    false};
+TSetting<bool> swCaptIso{
+    {"swCaptIso", TSettingFile::Run, nullptr, nullptr, "the iso view being drawn draws its sensors"}, false};
+TSetting<bool> swGlob{
+    {"swGlob", TSettingFile::Options, "Options", "DynGlo", "the dynamic view shows the whole image"},
+    false,
+    true};
+TSetting<bool> swSensorBord{
+    {"swSensorBord", TSettingFile::Run, nullptr, nullptr, "sensors drawn with their edges"}, false};
+TSetting<std::array<std::int32_t, 3>> PhaseMarche{
+    {"PhaseMarche", TSettingFile::Run, nullptr, nullptr,
+     "shares of the three gait phases in per cent (options Phase1..Phase3)"},
+    std::array<std::int32_t, 3>{0, 0, 0}};
+TSetting<TDrawModes> globalDrawMode{
+    {"globalDrawMode", TSettingFile::Run, nullptr, nullptr, "how the screens draw pressure images"},
+    DrawModeNormal};
 
-TSetting<std::uint32_t> WM_QZ_StartAcqui{{"WM_QZ_StartAcqui", TSettingFile::Run, nullptr, nullptr, "identifier of the registered message: acquisition started"}, 0u};
-TSetting<std::uint32_t> WM_QZ_StopAcqui{{"WM_QZ_StopAcqui", TSettingFile::Run, nullptr, nullptr, "identifier of the registered message: acquisition stopped"}, 0u};
-TSetting<std::uint32_t> WM_QZ_1stImpact{{"WM_QZ_1stImpact", TSettingFile::Run, nullptr, nullptr, "identifier of the registered message: first impact"}, 0u};
-TSetting<std::uint32_t> WM_QZ_StartExeVid{{"WM_QZ_StartExeVid", TSettingFile::Run, nullptr, nullptr, "identifier of the registered message: video started"}, 0u};
-TSetting<std::uint32_t> WM_QZ_StopExeVid{{"WM_QZ_StopExeVid", TSettingFile::Run, nullptr, nullptr, "identifier of the registered message: video stopped"}, 0u};
+TSetting<std::uint32_t> WM_QZ_StartAcqui{{"WM_QZ_StartAcqui", TSettingFile::Run, nullptr, nullptr,
+                                          "identifier of the registered message: acquisition started"},
+                                         0u};
+TSetting<std::uint32_t> WM_QZ_StopAcqui{{"WM_QZ_StopAcqui", TSettingFile::Run, nullptr, nullptr,
+                                         "identifier of the registered message: acquisition stopped"},
+                                        0u};
+TSetting<std::uint32_t> WM_QZ_1stImpact{{"WM_QZ_1stImpact", TSettingFile::Run, nullptr, nullptr,
+                                         "identifier of the registered message: first impact"},
+                                        0u};
+TSetting<std::uint32_t> WM_QZ_StartExeVid{{"WM_QZ_StartExeVid", TSettingFile::Run, nullptr, nullptr,
+                                           "identifier of the registered message: video started"},
+                                          0u};
+TSetting<std::uint32_t> WM_QZ_StopExeVid{{"WM_QZ_StopExeVid", TSettingFile::Run, nullptr, nullptr,
+                                          "identifier of the registered message: video stopped"},
+                                         0u};
 
 int registerSynchroMessages() {
     WM_QZ_StartAcqui = platform::RegisterSystemMessage(kMsgStartAcqui);

@@ -2,8 +2,8 @@
 // Enumerations, constants and globals of the run shared by the whole measurement model.
 //
 // The globals are entries of the settings registry, read directly by drawing and computation
-// code as plain variables; they are written on the GUI thread only. InitRunGlobals() is called once at start-up, before any
-// window exists and before the settings are read.
+// code as plain variables; they are written on the GUI thread only. InitRunGlobals() is called once at
+// start-up, before any window exists and before the settings are read.
 #include "model/settingsregistry.h"
 
 #include <QString>

@@ -75,7 +75,8 @@ std::size_t BlockSize(std::size_t n) {
 std::uint8_t* MapBlock(std::size_t n) {
     const std::size_t size = BlockSize(n);
     if (size < kHugeBlockFrom) {
-        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        void* p =
+            mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
         return static_cast<std::uint8_t*>(p);
     }

@@ -180,7 +180,8 @@ double ForceNewtons(double pressureGcm2, double surfaceCm2) {
 
 double DisplayedForceNewtons(const TResultGlo& r) {
     if (CoeffUnitPressure == 0 || CoeffUnitSurface == 0) return 0;
-    return ForceNewtons(double(r.Average) / double(CoeffUnitPressure), double(r.Surface) / double(CoeffUnitSurface));
+    return ForceNewtons(double(r.Average) / double(CoeffUnitPressure),
+                        double(r.Surface) / double(CoeffUnitSurface));
 }
 
 float PoidsBin(int poids, int coefPoids, int sommeMax) {

@@ -71,7 +71,8 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg,
     const std::size_t cells = std::size_t(std::max(X, 0)) * std::size_t(std::max(Y, 0));
     const std::size_t byCells =
         std::max<std::size_t>(std::size_t(n) * std::max<std::size_t>(cells, 1) / kRunCellsPerThread, 1);
-    const unsigned threads = unsigned(std::min({std::size_t(std::min(UsableCores(), 8u)), byCells, std::size_t(n)}));
+    const unsigned threads =
+        unsigned(std::min({std::size_t(std::min(UsableCores(), 8u)), byCells, std::size_t(n)}));
     const auto bound = [&](unsigned t) { return int(std::int64_t(n) * t / threads); };
     std::vector<Scratch> scratch(threads);
     // The walkway columns a run's frames can reach, for the maximum of its own.
@@ -98,7 +99,9 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg,
         try {
             RunMax& m = maxima[t];
             layOutRange(S, bound(t), bound(t + 1), interImg, extents,
-                        t == 0 ? max : m.cells.empty() ? nullptr : m.cells.data(),
+                        t == 0            ? max
+                        : m.cells.empty() ? nullptr
+                                          : m.cells.data(),
                         t == 0 ? 0 : m.left, t == 0 ? width : m.right - m.left + 1, scratch[t]);
         } catch (...) {
             const std::lock_guard<std::mutex> hold(failureLock);
@@ -128,8 +131,8 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg,
 }
 
 void TVirtualWalkway::layOutRange(const TSampleList& S, int first, int last, float interImg,
-                                  const std::vector<TFrameScan::TExtent>* extents, std::uint8_t* max, int maxLeft,
-                                  int maxWidth, Scratch& scratch) {
+                                  const std::vector<TFrameScan::TExtent>* extents, std::uint8_t* max,
+                                  int maxLeft, int maxWidth, Scratch& scratch) {
     const TSample& f = S.Get(0);
     const int X = f.NbrCptX, Y = f.NbrCptY;
     const float D = f.DimCptX;
@@ -503,7 +506,8 @@ bool TVirtualWalkway::CheckCols(int k, int col0, int col1, int startrow, int end
     const int y0 = std::max(startrow, p.Top), y1 = std::min({endrow, height - 1, p.Top + p.H - 1});
     const std::uint8_t f = CurFilter;
     for (int y = y0; y <= y1 && x0 <= x1; ++y)
-        if (cellrows::AnyAbove(p.Cells + std::size_t(y - p.Top) * p.W + (x0 - p.Left), x1 - x0 + 1, f)) return true;
+        if (cellrows::AnyAbove(p.Cells + std::size_t(y - p.Top) * p.W + (x0 - p.Left), x1 - x0 + 1, f))
+            return true;
     return false;
 }
 
@@ -523,19 +527,19 @@ std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZone(const TRect& Zone, int
         const int y0 = std::max(Zone.Top, p.Top), y1 = std::min(Zone.Bottom, p.Top + p.H - 1);
         for (int y = y0; y <= y1 && x0 <= x1; ++y)
             std::memcpy(z->Buffer.data() + std::size_t(y - Zone.Top) * w + (x0 - Zone.Left),
-                        p.Cells + std::size_t(y - p.Top) * p.W + (x0 - p.Left),
-                        std::size_t(x1 - x0 + 1));
+                        p.Cells + std::size_t(y - p.Top) * p.W + (x0 - p.Left), std::size_t(x1 - x0 + 1));
         zone->Add(std::move(z));
     }
     return zone;
 }
 
-std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZoneTurned(const TRect& Zone, int startImg, int endImg) const {
+std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZoneTurned(const TRect& Zone, int startImg,
+                                                                int endImg) const {
     return zoneTurned(Zone, startImg, endImg, nullptr);
 }
 
-std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZoneTurnedScan(const TRect& Zone, int startImg, int endImg,
-                                                                    TTurnedZoneScan& scan) const {
+std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZoneTurnedScan(const TRect& Zone, int startImg,
+                                                                    int endImg, TTurnedZoneScan& scan) const {
     return zoneTurned(Zone, startImg, endImg, &scan);
 }
 
@@ -607,12 +611,14 @@ std::unique_ptr<TSampleList> TVirtualWalkway::zoneTurned(const TRect& Zone, int 
                 // Each turned row holds only its cells of this piece, the rest being 0.
                 for (int r = row0; r < row0 + m; ++r) {
                     const std::uint8_t* row = out + hs * std::size_t(r);
-                    const cellrows::TLoadRow t =
-                        cellrows::LoadRow(row, col0, col0 + n - 1, h, f, max ? max + hs * std::size_t(r) : nullptr);
+                    const cellrows::TLoadRow t = cellrows::LoadRow(row, col0, col0 + n - 1, h, f,
+                                                                   max ? max + hs * std::size_t(r) : nullptr);
                     if (t.Top > best) {
                         best = t.Top;
                         bestY = r;
-                        bestX = int(static_cast<const std::uint8_t*>(std::memchr(row + col0, t.Top, std::size_t(n))) - row);
+                        bestX = int(
+                            static_cast<const std::uint8_t*>(std::memchr(row + col0, t.Top, std::size_t(n))) -
+                            row);
                     }
                     sum += t.Sum;
                     sumX += t.SumX;
@@ -629,12 +635,14 @@ std::unique_ptr<TSampleList> TVirtualWalkway::zoneTurned(const TRect& Zone, int 
             // Zone.Left + w - 1 - turned row.
             const std::int64_t wx = std::int64_t(Zone.Left + w - 1) * sum - sumY;
             const std::int64_t wy = std::int64_t(Zone.Top) * sum + sumX;
-            if (sum > 1) scan->ZoneCdp[i] = TPointF{float(double(wx) / double(sum)), float(double(wy) / double(sum))};
+            if (sum > 1)
+                scan->ZoneCdp[i] = TPointF{float(double(wx) / double(sum)), float(double(wy) / double(sum))};
             // The highest loaded cell is the highest cell when any is loaded.
             scan->Loads[i] = TFrameLoad{loaded, loadSum, loaded ? std::uint8_t(best) : std::uint8_t(0)};
         }
         auto z = std::make_unique<TSample>();
-        z->setFromHeader(std::uint16_t(h), std::uint16_t(w), dimX, dimY, CellBuffer::Slice(owner, out, cells));
+        z->setFromHeader(std::uint16_t(h), std::uint16_t(w), dimX, dimY,
+                         CellBuffer::Slice(owner, out, cells));
         zone->Add(std::move(z));
     }
     return zone;

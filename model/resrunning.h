@@ -77,7 +77,8 @@ public:
     bool CheckCols(int k, int col0, int col1, int startrow, int endrow) const override;
     std::unique_ptr<TSampleList> ComputeZone(const TRect& Zone, int startImg, int endImg) const override;
     // The zone's cells written turned from each frame's piece, without the frame laid out first.
-    std::unique_ptr<TSampleList> ComputeZoneTurned(const TRect& Zone, int startImg, int endImg) const override;
+    std::unique_ptr<TSampleList> ComputeZoneTurned(const TRect& Zone, int startImg,
+                                                   int endImg) const override;
     // The same, the scan worked out from the pieces' cells as they are written.
     std::unique_ptr<TSampleList> ComputeZoneTurnedScan(const TRect& Zone, int startImg, int endImg,
                                                        TTurnedZoneScan& scan) const override;
@@ -128,8 +129,8 @@ private:
     bool whole(const TRect& Zone) const; // the zone is the whole frame
 
     std::vector<Piece> pieces;
-    TCellBlocks cellMemory;                                  // the pieces' cells
-    std::shared_ptr<const TFrameScan::TKeptCells> kept;     // the cells of pieces made of them
+    TCellBlocks cellMemory;                             // the pieces' cells
+    std::shared_ptr<const TFrameScan::TKeptCells> kept; // the cells of pieces made of them
     std::vector<std::uint8_t> maxCells; // cell-wise maximum of the frames (empty below two frames)
     int width = 0, height = 0;
     float dimX = 0, dimY = 0;
@@ -146,19 +147,19 @@ public:
     TResRunning(const TResRunning&) = delete;
     TResRunning& operator=(const TResRunning&) = delete;
 
-    std::vector<TPointF> CdPTotal;                  // centre of pressure of each frame
-    std::vector<TPointF> MaxTotal;                  // highest cell of each frame
+    std::vector<TPointF> CdPTotal; // centre of pressure of each frame
+    std::vector<TPointF> MaxTotal; // highest cell of each frame
     // What the results read of the recording's frames (TFrameScan flags).
     static constexpr unsigned kScanNeeds =
         TFrameScan::Centre | TFrameScan::MaxCell | TFrameScan::Extent | TFrameScan::Kept;
-    std::vector<TFrameScan::TExtent> Extents;       // rectangle of each frame's non-zero cells
+    std::vector<TFrameScan::TExtent> Extents;           // rectangle of each frame's non-zero cells
     std::shared_ptr<const TFrameScan::TKeptCells> Kept; // each frame's cells the track lays out
-    std::vector<TPointF> CdP_Pas;                   // centre of pressure of each virtual frame
-    std::vector<TPointF> Max_Pas;                   // highest cell of each virtual frame
-    std::unique_ptr<TSample> SamplePasMax;          // maximum image of the virtual walkway
-    std::unique_ptr<TVirtualWalkway> SamplePasList; // the virtual walkway
-    std::unique_ptr<TResTrack> ResPas;              // its walkway results
-    const TSampleList* RefSample = nullptr;         // the treadmill recording
+    std::vector<TPointF> CdP_Pas;                       // centre of pressure of each virtual frame
+    std::vector<TPointF> Max_Pas;                       // highest cell of each virtual frame
+    std::unique_ptr<TSample> SamplePasMax;              // maximum image of the virtual walkway
+    std::unique_ptr<TVirtualWalkway> SamplePasList;     // the virtual walkway
+    std::unique_ptr<TResTrack> ResPas;                  // its walkway results
+    const TSampleList* RefSample = nullptr;             // the treadmill recording
 
     // Centres of pressure and maxima of every frame of S2 (again after the frames are turned).
     void Refresh(const TSampleList& S2);

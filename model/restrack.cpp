@@ -393,7 +393,9 @@ void TResTrack::splitContacts() {
         const std::size_t u = std::size_t(i);
         return Print{startFoot[u], endFoot[u], topFoot[u], bottomFoot[u], startImg[u], endImg[u]};
     };
-    const auto contact = [](const Print& p) { return p.first >= 0 && p.last > p.first && p.start >= 0 && p.end >= p.start; };
+    const auto contact = [](const Print& p) {
+        return p.first >= 0 && p.last > p.first && p.start >= 0 && p.end >= p.start;
+    };
     // Rows not found (the whole-walkway footprint): every row.
     const auto rowsOf = [&](const Print& p) {
         const int r0 = p.top >= 0 ? p.top : 0;
@@ -431,7 +433,8 @@ void TResTrack::splitContacts() {
         const int r0 = rows.first, r1 = rows.second;
         const std::vector<std::uint8_t>& flags = loadedFrames[std::size_t(i)];
         const auto loaded = [&](int k) {
-            return failed ? frames->CheckCols(k, p.start, p.end, r0, r1) : flags[std::size_t(k - p.first)] != 0;
+            return failed ? frames->CheckCols(k, p.start, p.end, r0, r1)
+                          : flags[std::size_t(k - p.first)] != 0;
         };
         // The loaded stretches of the footprint's frames.
         std::vector<std::pair<int, int>> runs; // [first, last) frames of each stretch
@@ -521,8 +524,8 @@ int TResTrack::Calculate() {
         // Every pair, the double supports included, goes into side order the same way: the
         // double supports of the first foot's cycle (footprints 0 to 2) are that foot's.
         if (firstFoot == tfRight) {
-            for (auto* a : {&stepTime, &gaitCycle, &ambulationTime, &sglSupportTime, &dblSupportTime, &stanceTime,
-                            &stepLength, &strideLength})
+            for (auto* a : {&stepTime, &gaitCycle, &ambulationTime, &sglSupportTime, &dblSupportTime,
+                            &stanceTime, &stepLength, &strideLength})
                 SwapInt((*a)[0], (*a)[1]);
         }
     }

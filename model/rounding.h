@@ -9,7 +9,9 @@
 
 namespace vantri {
 
-inline std::int64_t RoundHalfEven(double v) { return static_cast<std::int64_t>(std::nearbyint(v)); }
+inline std::int64_t RoundHalfEven(double v) {
+    return static_cast<std::int64_t>(std::nearbyint(v));
+}
 
 // The same as an int, for values known to be within its range (model/bounded.h's RoundToInt
 // clamps those that may leave it).

@@ -392,9 +392,12 @@ struct FrameScanner {
         const std::uint8_t* q = cells + std::size_t(y) * std::size_t(W);
         const std::uint8_t* const end = cells + std::size_t(H) * std::size_t(W);
         const __m128i zero = _mm_setzero_si128();
-        const auto at = [](const std::uint8_t* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a)); };
+        const auto at = [](const std::uint8_t* a) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+        };
         for (; q + 64 <= end; q += 64) {
-            const __m128i v = _mm_or_si128(_mm_or_si128(at(q), at(q + 16)), _mm_or_si128(at(q + 32), at(q + 48)));
+            const __m128i v =
+                _mm_or_si128(_mm_or_si128(at(q), at(q + 16)), _mm_or_si128(at(q + 32), at(q + 48)));
             if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) == 0xFFFF) continue;
             // Rows of whole 64-cell runs: the run is in one row.
             if (W % 64 == 0) return int(std::size_t(q - cells) / std::size_t(W));
@@ -472,7 +475,9 @@ struct FrameScanner {
         return rowTop;
     }
 #else
-    int nextLoadedRow(const std::uint8_t*, int y) const { return y; }
+    int nextLoadedRow(const std::uint8_t*, int y) const {
+        return y;
+    }
     int wideRow(const std::uint8_t* p, int y, bool centres, std::uint32_t& rsL, std::uint32_t& rsR,
                 std::uint32_t& rs, std::uint32_t& rc) {
         return narrowRow(p, y, centres, rsL, rsR, rs, rc);
@@ -496,8 +501,9 @@ struct FrameScanner {
         int summedTo = 0, runTo = 0;
         const auto sumUpTo = [&](int y) {
             if (runTo > summedTo)
-                *adler = std::uint32_t(libdeflate_adler32(*adler, cells + std::size_t(summedTo) * std::size_t(W),
-                                                          std::size_t(runTo - summedTo) * std::size_t(W)));
+                *adler =
+                    std::uint32_t(libdeflate_adler32(*adler, cells + std::size_t(summedTo) * std::size_t(W),
+                                                     std::size_t(runTo - summedTo) * std::size_t(W)));
             *adler = AdlerOfZeros(*adler, std::size_t(y - runTo) * std::size_t(W));
             summedTo = runTo = y;
         };
@@ -563,8 +569,8 @@ struct FrameScanner {
                     --right;
                 std::fill(ored.begin(), ored.end(), std::uint8_t(0));
             }
-            out.Extents[i] = TFrameScan::TExtent{std::int16_t(left), std::int16_t(firstRow), std::int16_t(right),
-                                                 std::int16_t(lastRow)};
+            out.Extents[i] = TFrameScan::TExtent{std::int16_t(left), std::int16_t(firstRow),
+                                                 std::int16_t(right), std::int16_t(lastRow)};
         }
         // The zone summary of the whole image: nothing for a single row or column, and
         // nothing below a sum of 2 or 4 loaded cells.
@@ -601,7 +607,9 @@ struct FrameScanner {
             keptTo[u] = r.Last;
             if (r.Top > best) {
                 best = r.Top;
-                bestX = int(static_cast<const std::uint8_t*>(std::memchr(m + r.First, r.Top, std::size_t(r.Last - r.First + 1))) - m);
+                bestX = int(static_cast<const std::uint8_t*>(
+                                std::memchr(m + r.First, r.Top, std::size_t(r.Last - r.First + 1))) -
+                            m);
                 bestY = y;
             }
             sum += r.Sum;
@@ -639,7 +647,9 @@ struct FrameScanner {
     }
 
     // The memory of the kept cells handed over to `to`.
-    void giveBlocks(TFrameScan::TKeptCells& to) { to.Memory.TakeOver(memory); }
+    void giveBlocks(TFrameScan::TKeptCells& to) {
+        to.Memory.TakeOver(memory);
+    }
 };
 
 } // namespace
@@ -773,7 +783,8 @@ TFrameScan TSampleList::Scan(unsigned what, unsigned threads) const {
         }
     };
 
-    const std::size_t byCells = std::max<std::size_t>(n * std::max<std::size_t>(cells, 1) / kCellsPerThread, 1);
+    const std::size_t byCells =
+        std::max<std::size_t>(n * std::max<std::size_t>(cells, 1) / kCellsPerThread, 1);
     if (threads == 0) threads = std::min(UsableCores(), 8u);
     threads = unsigned(std::min({std::size_t(threads), byCells, n}));
     std::uint8_t* const max = out.Max ? out.Max->Buffer.data() : nullptr;
@@ -824,7 +835,7 @@ struct TFramePrescan::Impl {
     std::size_t n = 0, first = 0, cells = 0;
     int W = 0, H = 0;
     TFrameScan out;
-    std::vector<std::uint8_t> done;             // frames read, one flag each
+    std::vector<std::uint8_t> done; // frames read, one flag each
     // Bytes of each frame reported so far, for the frames across the ends of reported ranges.
     std::unique_ptr<std::atomic<std::uint32_t>[]> covered;
     std::vector<FrameScanner> scanners;         // one per thread

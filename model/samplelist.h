@@ -68,11 +68,11 @@ struct TFrameScan {
     // within the rectangle of those that are non-zero, and what the track reads of them.
     struct TKeptCells {
         struct TFrame {
-            bool Known = false;                       // worked out (a frame of the first's size)
+            bool Known = false;                           // worked out (a frame of the first's size)
             std::int16_t Left = 0, Top = 0, W = 0, H = 0; // W == 0: no cell kept
-            const std::uint8_t* Cells = nullptr;      // H rows of W cells
-            std::int64_t Sum = 0, SumX = 0, SumY = 0; // of the kept cells, by frame column and row
-            std::int16_t MaxX = 0, MaxY = 0;          // the first highest kept cell in reading order
+            const std::uint8_t* Cells = nullptr;          // H rows of W cells
+            std::int64_t Sum = 0, SumX = 0, SumY = 0;     // of the kept cells, by frame column and row
+            std::int16_t MaxX = 0, MaxY = 0;              // the first highest kept cell in reading order
         };
         std::vector<TFrame> Frames;
         TCellBlocks Memory; // the cells
@@ -97,8 +97,8 @@ class TSampleList;
 // payload at `payload` (no header between them).
 class TFramePrescan {
 public:
-    TFramePrescan(unsigned what, const std::uint8_t* payload, std::size_t frames, int W, int H, std::size_t first,
-                  unsigned threads);
+    TFramePrescan(unsigned what, const std::uint8_t* payload, std::size_t frames, int W, int H,
+                  std::size_t first, unsigned threads);
     ~TFramePrescan();
     TFramePrescan(const TFramePrescan&) = delete;
     TFramePrescan& operator=(const TFramePrescan&) = delete;

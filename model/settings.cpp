@@ -9,67 +9,168 @@
 #include <QFileInfo>
 #include <QSettings>
 
-TSetting<QString> Msg_UnitSurface{{"Msg_UnitSurface", TSettingFile::Run, nullptr, nullptr, "unit text of surfaces"}, QString()};
-TSetting<QString> Msg_UnitPathLen{{"Msg_UnitPathLen", TSettingFile::Run, nullptr, nullptr, "unit text of path lengths"}, QString()};
-TSetting<QString> Msg_UnitPathSurf{{"Msg_UnitPathSurf", TSettingFile::Run, nullptr, nullptr, "unit text of path surfaces"}, QString()};
-TSetting<QString> Msg_UnitPathSpeedVar{{"Msg_UnitPathSpeedVar", TSettingFile::Run, nullptr, nullptr, "unit text of path speeds"}, QString()};
-TSetting<QString> Msg_UnitPathSpeed{{"Msg_UnitPathSpeed", TSettingFile::Run, nullptr, nullptr, "unit text of walking speeds"}, QString()};
-TSetting<QString> Msg_UnitPoids{{"Msg_UnitPoids", TSettingFile::Run, nullptr, nullptr, "unit text of weights"}, QString()};
-TSetting<QString> Msg_UnitLong{{"Msg_UnitLong", TSettingFile::Run, nullptr, nullptr, "unit text of long lengths"}, QString()};
-TSetting<QString> Msg_UnitLongueur{{"Msg_UnitLongueur", TSettingFile::Run, nullptr, nullptr, "unit text of foot lengths"}, QString()};
-TSetting<QString> Msg_UnitRapport_LS{{"Msg_UnitRapport_LS", TSettingFile::Run, nullptr, nullptr, "unit text of the length to surface ratio"}, QString()};
-TSetting<QString> Msg_UnitPressure{{"Msg_UnitPressure", TSettingFile::Run, nullptr, nullptr, "unit text of pressures"}, QString()};
-TSetting<std::array<QString, 4>> MsgTimeDyn{{"MsgTimeDyn", TSettingFile::Run, nullptr, nullptr, "names of the gait phases, filled by the dynamic screen"}, std::array<QString, 4>{}};
-TSetting<QString> lSurfFormat{{"lSurfFormat", TSettingFile::Run, nullptr, nullptr, "printf format of displayed surfaces"}, QString()};
-TSetting<QString> lPressureFormat{{"lPressureFormat", TSettingFile::Run, nullptr, nullptr, "printf format of displayed pressures"}, QString()};
-TSetting<QString> lFieldFormat{{"lFieldFormat", TSettingFile::Run, nullptr, nullptr, "printf format of displayed lengths"}, QString()};
+TSetting<QString> Msg_UnitSurface{
+    {"Msg_UnitSurface", TSettingFile::Run, nullptr, nullptr, "unit text of surfaces"}, QString()};
+TSetting<QString> Msg_UnitPathLen{
+    {"Msg_UnitPathLen", TSettingFile::Run, nullptr, nullptr, "unit text of path lengths"}, QString()};
+TSetting<QString> Msg_UnitPathSurf{
+    {"Msg_UnitPathSurf", TSettingFile::Run, nullptr, nullptr, "unit text of path surfaces"}, QString()};
+TSetting<QString> Msg_UnitPathSpeedVar{
+    {"Msg_UnitPathSpeedVar", TSettingFile::Run, nullptr, nullptr, "unit text of path speeds"}, QString()};
+TSetting<QString> Msg_UnitPathSpeed{
+    {"Msg_UnitPathSpeed", TSettingFile::Run, nullptr, nullptr, "unit text of walking speeds"}, QString()};
+TSetting<QString> Msg_UnitPoids{
+    {"Msg_UnitPoids", TSettingFile::Run, nullptr, nullptr, "unit text of weights"}, QString()};
+TSetting<QString> Msg_UnitLong{
+    {"Msg_UnitLong", TSettingFile::Run, nullptr, nullptr, "unit text of long lengths"}, QString()};
+TSetting<QString> Msg_UnitLongueur{
+    {"Msg_UnitLongueur", TSettingFile::Run, nullptr, nullptr, "unit text of foot lengths"}, QString()};
+TSetting<QString> Msg_UnitRapport_LS{
+    {"Msg_UnitRapport_LS", TSettingFile::Run, nullptr, nullptr, "unit text of the length to surface ratio"},
+    QString()};
+TSetting<QString> Msg_UnitPressure{
+    {"Msg_UnitPressure", TSettingFile::Run, nullptr, nullptr, "unit text of pressures"}, QString()};
+TSetting<std::array<QString, 4>> MsgTimeDyn{{"MsgTimeDyn", TSettingFile::Run, nullptr, nullptr,
+                                             "names of the gait phases, filled by the dynamic screen"},
+                                            std::array<QString, 4>{}};
+TSetting<QString> lSurfFormat{
+    {"lSurfFormat", TSettingFile::Run, nullptr, nullptr, "printf format of displayed surfaces"}, QString()};
+TSetting<QString> lPressureFormat{
+    {"lPressureFormat", TSettingFile::Run, nullptr, nullptr, "printf format of displayed pressures"},
+    QString()};
+TSetting<QString> lFieldFormat{
+    {"lFieldFormat", TSettingFile::Run, nullptr, nullptr, "printf format of displayed lengths"}, QString()};
 
-TSetting<QString> IniFileName{{"IniFileName", TSettingFile::Run, nullptr, nullptr, "name of the main settings file in the program folder"}, QString()};
-TSetting<std::int32_t> CurLg{{"CurLg", TSettingFile::Main, "Main", "Language", "language of the interface (5 French)"}, 0, 5};
-TSetting<std::int32_t> swCharset{{"swCharset", TSettingFile::Main, "Main", "Charset", "character set of the texts (-1 in the file: the one of the language)"}, 0, -1};
-TSetting<bool> BroadcastON{{"BroadcastON", TSettingFile::Main, "Main", "BROADCAST", "the acquisition is announced to other programs"}, false, false};
-TSetting<std::uint16_t> AgeAdulte{{"AgeAdulte", TSettingFile::Main, "Main", "AgeAdulte", "age from which a patient is an adult"}, 0, 14};
-TSetting<std::uint16_t> AgeAdo{{"AgeAdo", TSettingFile::Main, "Main", "AgeAdo", "age from which a patient is a teenager"}, 0, 12};
-TSetting<std::uint16_t> AgeEnfant{{"AgeEnfant", TSettingFile::Main, "Main", "AgeEnfant", "age from which a patient is a child"}, 0, 6};
-TSetting<bool> ConfigPlateOK{{"ConfigPlateOK", TSettingFile::Main, "Main", "ConfigPlate", "the platform configuration was done"}, false, false};
-TSetting<int> HintHidePause{{"HintHidePause", TSettingFile::Main, "Main", "TempsEtiquette", "milliseconds a hint stays shown (the file holds seconds)", 0, 0, TOutOfRange::None, 1000}, 0, 5000};
-TSetting<bool> OneShot{{"OneShot", TSettingFile::Main, "Main", "OneShot", "one instance of the program at a time"}, false, true};
-TSetting<bool> ForceReset{{"ForceReset", TSettingFile::Main, "Main", "ForceReset", "the plate is reset at each start"}, false, false};
-TSetting<bool> ShowLogin{{"ShowLogin", TSettingFile::Main, "Main", "ShowLog", "the login window is shown at start (always in French)"}, false, false};
-TSetting<std::uint8_t> MesureSystem{{"MesureSystem", TSettingFile::Main, "Main", "MesureSystem", "unit system: 0 metric, 1 imperial (another value: the units stay)"}, 0, 0};
-TSetting<std::uint8_t> PressureUnit{{"PressureUnit", TSettingFile::Main, "Main", "UnitPressure", "pressure unit: 0 g/cm², 1 KPa, 2 N/cm² (another value: the unit stays)"}, 0, 0};
-TSetting<bool> ResultPosturoLight{{"ResultPosturoLight", TSettingFile::Main, "Options", "ResultPostLight", "posture results in their short form"}, false, false};
-TSetting<bool> Visu3D{{"Visu3D", TSettingFile::Main, "Options", "Visu3D", "the 3-D view is offered"}, false, false};
-TSetting<bool> ThemeDark{{"ThemeDark", TSettingFile::Main, "Options", "DarkTheme", "dark theme of the windows"}, false, true};
-TSetting<bool> AddOn{{"AddOn", TSettingFile::Main, "Options", "Link", "coupling with a practice program"}, false, false};
-TSetting<std::int32_t> QuelcadInstalled{{"QuelcadInstalled", TSettingFile::Main, "External", "CadCam", "CAD/CAM program of the coupling"}, 0, 0};
-TSetting<std::uint8_t> exFormat{{"exFormat", TSettingFile::Main, "External", "Format", "number format of the coupling files"}, 0, 1};
-TSetting<QString> PictureDir{{"PictureDir", TSettingFile::Main, "External", "Dir", "folder of the coupling pictures (relative: in the program folder), with a trailing slash"}, QString(), QStringLiteral("link")};
-TSetting<QString> formatImg{{"formatImg", TSettingFile::Main, "External", "img_format", "extension of the coupling pictures, .bmp or .jpg (another value: .bmp)"}, QString(), QStringLiteral("bmp")};
-TSetting<QString> szEkvoPict{{"szEkvoPict", TSettingFile::Main, "Dellor", "RepImage", "picture folder of the in-shoe program"}, QString(), QString()};
-TSetting<QString> SolvaneFileName{{"SolvaneFileName", TSettingFile::Run, nullptr, nullptr, "the in-shoe program registered on the machine"}, QString()};
-TSetting<bool> SolvaneExists{{"SolvaneExists", TSettingFile::Run, nullptr, nullptr, "the in-shoe program is registered and its file exists"}, false};
-TSetting<bool> SolvaneOk{{"SolvaneOk", TSettingFile::Run, nullptr, nullptr, "coupling on and the in-shoe program there"}, false};
-TSetting<QString> LinkPath{{"LinkPath", TSettingFile::Run, nullptr, nullptr, "link folder of the machine registry, with a trailing delimiter"}, QString()};
-TSetting<bool> CheckXL{{"CheckXL", TSettingFile::Run, nullptr, nullptr, "the spreadsheet writer is still to be checked"}, true};
+TSetting<QString> IniFileName{{"IniFileName", TSettingFile::Run, nullptr, nullptr,
+                               "name of the main settings file in the program folder"},
+                              QString()};
+TSetting<std::int32_t> CurLg{
+    {"CurLg", TSettingFile::Main, "Main", "Language", "language of the interface (5 French)"}, 0, 5};
+TSetting<std::int32_t> swCharset{{"swCharset", TSettingFile::Main, "Main", "Charset",
+                                  "character set of the texts (-1 in the file: the one of the language)"},
+                                 0,
+                                 -1};
+TSetting<bool> BroadcastON{{"BroadcastON", TSettingFile::Main, "Main", "BROADCAST",
+                            "the acquisition is announced to other programs"},
+                           false,
+                           false};
+TSetting<std::uint16_t> AgeAdulte{
+    {"AgeAdulte", TSettingFile::Main, "Main", "AgeAdulte", "age from which a patient is an adult"}, 0, 14};
+TSetting<std::uint16_t> AgeAdo{
+    {"AgeAdo", TSettingFile::Main, "Main", "AgeAdo", "age from which a patient is a teenager"}, 0, 12};
+TSetting<std::uint16_t> AgeEnfant{
+    {"AgeEnfant", TSettingFile::Main, "Main", "AgeEnfant", "age from which a patient is a child"}, 0, 6};
+TSetting<bool> ConfigPlateOK{
+    {"ConfigPlateOK", TSettingFile::Main, "Main", "ConfigPlate", "the platform configuration was done"},
+    false,
+    false};
+TSetting<int> HintHidePause{{"HintHidePause", TSettingFile::Main, "Main", "TempsEtiquette",
+                             "milliseconds a hint stays shown (the file holds seconds)", 0, 0,
+                             TOutOfRange::None, 1000},
+                            0,
+                            5000};
+TSetting<bool> OneShot{
+    {"OneShot", TSettingFile::Main, "Main", "OneShot", "one instance of the program at a time"}, false, true};
+TSetting<bool> ForceReset{
+    {"ForceReset", TSettingFile::Main, "Main", "ForceReset", "the plate is reset at each start"},
+    false,
+    false};
+TSetting<bool> ShowLogin{{"ShowLogin", TSettingFile::Main, "Main", "ShowLog",
+                          "the login window is shown at start (always in French)"},
+                         false,
+                         false};
+TSetting<std::uint8_t> MesureSystem{{"MesureSystem", TSettingFile::Main, "Main", "MesureSystem",
+                                     "unit system: 0 metric, 1 imperial (another value: the units stay)"},
+                                    0,
+                                    0};
+TSetting<std::uint8_t> PressureUnit{
+    {"PressureUnit", TSettingFile::Main, "Main", "UnitPressure",
+     "pressure unit: 0 g/cm², 1 KPa, 2 N/cm² (another value: the unit stays)"},
+    0,
+    0};
+TSetting<bool> ResultPosturoLight{{"ResultPosturoLight", TSettingFile::Main, "Options", "ResultPostLight",
+                                   "posture results in their short form"},
+                                  false,
+                                  false};
+TSetting<bool> Visu3D{
+    {"Visu3D", TSettingFile::Main, "Options", "Visu3D", "the 3-D view is offered"}, false, false};
+TSetting<bool> ThemeDark{
+    {"ThemeDark", TSettingFile::Main, "Options", "DarkTheme", "dark theme of the windows"}, false, true};
+TSetting<bool> AddOn{
+    {"AddOn", TSettingFile::Main, "Options", "Link", "coupling with a practice program"}, false, false};
+TSetting<std::int32_t> QuelcadInstalled{
+    {"QuelcadInstalled", TSettingFile::Main, "External", "CadCam", "CAD/CAM program of the coupling"}, 0, 0};
+TSetting<std::uint8_t> exFormat{
+    {"exFormat", TSettingFile::Main, "External", "Format", "number format of the coupling files"}, 0, 1};
+TSetting<QString> PictureDir{
+    {"PictureDir", TSettingFile::Main, "External", "Dir",
+     "folder of the coupling pictures (relative: in the program folder), with a trailing slash"},
+    QString(),
+    QStringLiteral("link")};
+TSetting<QString> formatImg{{"formatImg", TSettingFile::Main, "External", "img_format",
+                             "extension of the coupling pictures, .bmp or .jpg (another value: .bmp)"},
+                            QString(),
+                            QStringLiteral("bmp")};
+TSetting<QString> szEkvoPict{
+    {"szEkvoPict", TSettingFile::Main, "Dellor", "RepImage", "picture folder of the in-shoe program"},
+    QString(),
+    QString()};
+TSetting<QString> SolvaneFileName{
+    {"SolvaneFileName", TSettingFile::Run, nullptr, nullptr, "the in-shoe program registered on the machine"},
+    QString()};
+TSetting<bool> SolvaneExists{{"SolvaneExists", TSettingFile::Run, nullptr, nullptr,
+                              "the in-shoe program is registered and its file exists"},
+                             false};
+TSetting<bool> SolvaneOk{
+    {"SolvaneOk", TSettingFile::Run, nullptr, nullptr, "coupling on and the in-shoe program there"}, false};
+TSetting<QString> LinkPath{{"LinkPath", TSettingFile::Run, nullptr, nullptr,
+                            "link folder of the machine registry, with a trailing delimiter"},
+                           QString()};
+TSetting<bool> CheckXL{
+    {"CheckXL", TSettingFile::Run, nullptr, nullptr, "the spreadsheet writer is still to be checked"}, true};
 TSetting<bool> XL_OK{{"XL_OK", TSettingFile::Run, nullptr, nullptr, "workbooks can be written"}, true};
-TSetting<bool> Referto_Enabled{{"Referto_Enabled", TSettingFile::Run, nullptr, nullptr, "automatic report on (PrintHalvik of the options)"}, false};
+TSetting<bool> Referto_Enabled{{"Referto_Enabled", TSettingFile::Run, nullptr, nullptr,
+                                "automatic report on (PrintHalvik of the options)"},
+                               false};
 TSetting<bool> NetOK{{"NetOK", TSettingFile::Run, nullptr, nullptr, "the machine is online"}, false};
-TSetting<QLocale> fSettings{{"fSettings", TSettingFile::Run, nullptr, nullptr, "number and date formats of the system default locale"}, QLocale()};
-TSetting<QString> MauvaisSeparator{{"MauvaisSeparator", TSettingFile::Run, nullptr, nullptr, "the decimal separator other than the one of the system"}, QString()};
-TSetting<std::array<QColor, 4>> ColorTheme{{"ColorTheme", TSettingFile::Run, nullptr, nullptr, "accent colour and three panel shades of the theme"}, std::array<QColor, 4>{}};
+TSetting<QLocale> fSettings{{"fSettings", TSettingFile::Run, nullptr, nullptr,
+                             "number and date formats of the system default locale"},
+                            QLocale()};
+TSetting<QString> MauvaisSeparator{{"MauvaisSeparator", TSettingFile::Run, nullptr, nullptr,
+                                    "the decimal separator other than the one of the system"},
+                                   QString()};
+TSetting<std::array<QColor, 4>> ColorTheme{
+    {"ColorTheme", TSettingFile::Run, nullptr, nullptr, "accent colour and three panel shades of the theme"},
+    std::array<QColor, 4>{}};
 
-TSetting<QString> szDocPath{{"szDocPath", TSettingFile::Run, nullptr, nullptr, "documents folder of the user"}, QString()};
-TSetting<QString> KXdocPath{{"KXdocPath", TSettingFile::Run, nullptr, nullptr, "documents folder of the practice data"}, QString()};
-TSetting<QString> VideoPath{{"VideoPath", TSettingFile::Run, nullptr, nullptr, "videos folder of the practice data"}, QString()};
-TSetting<QString> ScanPath{{"ScanPath", TSettingFile::Run, nullptr, nullptr, "scans folder of the practice data"}, QString()};
-TSetting<QString> AttachPath{{"AttachPath", TSettingFile::Run, nullptr, nullptr, "attached documents folder of the practice data"}, QString()};
-TSetting<QString> CourrierPath{{"CourrierPath", TSettingFile::Run, nullptr, nullptr, "letters folder of the practice data"}, QString()};
-TSetting<bool> SauvegardeDB{{"SauvegardeDB", TSettingFile::Run, nullptr, nullptr, "a backup of the database is due (options SaveActive, SaveIndex, SaveFreq)"}, false};
-TSetting<std::int32_t> deltaPoids{{"deltaPoids", TSettingFile::Main, "PlatePosturo", "DeltaPoids", "weight tolerance of the posture plate (read for posture plates)"}, 0, 2};
-TSetting<bool> modeExpert{{"modeExpert", TSettingFile::Options, "Options", "Expert", "expert mode of the windows (never for minor type 89)"}, false, true};
-TSetting<std::int32_t> typeEasy{{"typeEasy", TSettingFile::Options, "Options", "TypeEasy", "kind of the simple mode"}, 0, 0};
-TSetting<bool> ScannerOK{{"ScannerOK", TSettingFile::Run, nullptr, nullptr, "a scanner source is there and chosen"}, false};
+TSetting<QString> szDocPath{
+    {"szDocPath", TSettingFile::Run, nullptr, nullptr, "documents folder of the user"}, QString()};
+TSetting<QString> KXdocPath{
+    {"KXdocPath", TSettingFile::Run, nullptr, nullptr, "documents folder of the practice data"}, QString()};
+TSetting<QString> VideoPath{
+    {"VideoPath", TSettingFile::Run, nullptr, nullptr, "videos folder of the practice data"}, QString()};
+TSetting<QString> ScanPath{
+    {"ScanPath", TSettingFile::Run, nullptr, nullptr, "scans folder of the practice data"}, QString()};
+TSetting<QString> AttachPath{
+    {"AttachPath", TSettingFile::Run, nullptr, nullptr, "attached documents folder of the practice data"},
+    QString()};
+TSetting<QString> CourrierPath{
+    {"CourrierPath", TSettingFile::Run, nullptr, nullptr, "letters folder of the practice data"}, QString()};
+TSetting<bool> SauvegardeDB{{"SauvegardeDB", TSettingFile::Run, nullptr, nullptr,
+                             "a backup of the database is due (options SaveActive, SaveIndex, SaveFreq)"},
+                            false};
+TSetting<std::int32_t> deltaPoids{{"deltaPoids", TSettingFile::Main, "PlatePosturo", "DeltaPoids",
+                                   "weight tolerance of the posture plate (read for posture plates)"},
+                                  0,
+                                  2};
+TSetting<bool> modeExpert{{"modeExpert", TSettingFile::Options, "Options", "Expert",
+                           "expert mode of the windows (never for minor type 89)"},
+                          false,
+                          true};
+TSetting<std::int32_t> typeEasy{
+    {"typeEasy", TSettingFile::Options, "Options", "TypeEasy", "kind of the simple mode"}, 0, 0};
+TSetting<bool> ScannerOK{
+    {"ScannerOK", TSettingFile::Run, nullptr, nullptr, "a scanner source is there and chosen"}, false};
 
 TConfig curConfig;
 

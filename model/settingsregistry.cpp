@@ -125,7 +125,8 @@ bool Write(const TSettingBase& entry) {
     return SettingsRegistry().Write(entry);
 }
 bool CanWrite(const TSettingBase& entry) {
-    return entry.Stored() && (entry.Meta().createsFile || QFileInfo::exists(TSettingsRegistry::FileName(entry.File())));
+    return entry.Stored() &&
+           (entry.Meta().createsFile || QFileInfo::exists(TSettingsRegistry::FileName(entry.File())));
 }
 
 } // namespace settingsdetail
@@ -135,121 +136,424 @@ bool CanWrite(const TSettingBase& entry) {
 
 namespace prefs {
 
-TSetting<bool> AutoRotate{{"prefs::AutoRotate", TSettingFile::Options, "Options", "AutoRotate", "dynamic acquisitions are turned upright"}, false, true};
-TSetting<bool> AutoCenter{{"prefs::AutoCenter", TSettingFile::Options, "Options", "AutoCenter", "acquisitions are centred"}, false, false};
-TSetting<bool> CalibratePiedDyn{{"prefs::CalibratePiedDyn", TSettingFile::Options, "Options", "CalibratePiedDyn", "dynamic acquisitions are calibrated per foot"}, false, true};
-TSetting<bool> Cpei{{"prefs::Cpei", TSettingFile::Options, "Options", "Cpei", "the dynamic screen shows the CPEI"}, false, true};
-TSetting<bool> FootType{{"prefs::FootType", TSettingFile::Options, "Options", "FootType", "the static screen shows the foot type"}, false, false};
-TSetting<bool> Preview{{"prefs::Preview", TSettingFile::Options, "Options", "Preview", "prints go through the preview"}, false, true};
-TSetting<bool> PrintDate{{"prefs::PrintDate", TSettingFile::Options, "Options", "PrintDate", "prints show their date"}, false, false};
-TSetting<bool> PrintHalvik{{"prefs::PrintHalvik", TSettingFile::Options, "Options", "PrintHalvik", "automatic report (only for editions 35 and 70 in language 4)"}, false, true};
-TSetting<bool> StatMoy{{"prefs::StatMoy", TSettingFile::Options, "Options", "StatMoy", "static acquisitions are averaged (default on for editions 40 and 70)"}, false, false};
-TSetting<QString> StatTemps{{"prefs::StatTemps", TSettingFile::Options, "Options", "StatTemps", "averaging time of static acquisitions in seconds, 1 to 10"}, QStringLiteral("5"), QStringLiteral("5")};
-TSetting<bool> Beep{{"prefs::Beep", TSettingFile::Options, "Options", "Beep", "acquisitions beep"}, false, false};
-TSetting<bool> Normes85{{"prefs::Normes85", TSettingFile::Options, "Options", "Normes85", "posture norms 85 at 5 Hz by default"}, false, true};
-TSetting<bool> Sample{{"prefs::Sample", TSettingFile::Options, "Options", "Sample", "the screens show the colour legend"}, false, true};
-TSetting<QString> PercentRisk{{"prefs::PercentRisk", TSettingFile::Options, "Options", "PercentRisk", "threshold of the risk map in per cent"}, QStringLiteral("80"), QStringLiteral("80")};
-TSetting<QString> Phase1{{"prefs::Phase1", TSettingFile::Options, "Options", "Phase1", "share of the heel phase of the gait in per cent"}, QStringLiteral("20"), QStringLiteral("20")};
-TSetting<QString> Phase2{{"prefs::Phase2", TSettingFile::Options, "Options", "Phase2", "share of the flat foot phase of the gait in per cent"}, QStringLiteral("60"), QStringLiteral("60")};
-TSetting<QString> Phase3{{"prefs::Phase3", TSettingFile::Options, "Options", "Phase3", "share of the toe phase of the gait in per cent"}, QStringLiteral("20"), QStringLiteral("20")};
-TSetting<std::int32_t> CompressAvi{{"prefs::CompressAvi", TSettingFile::Options, "Options", "CompressAvi", "compression of the videos: 0 none, 4 automatic, 3 chosen"}, 4, 4};
-TSetting<bool> SaveActive{{"prefs::SaveActive", TSettingFile::Options, "Options", "SaveActive", "backups of the database are made"}, true, true};
-TSetting<std::int32_t> SaveIndex{{"prefs::SaveIndex", TSettingFile::Options, "Options", "SaveIndex", "starts since the last backup"}, 1, 1};
-TSetting<std::int32_t> SaveFreq{{"prefs::SaveFreq", TSettingFile::Options, "Options", "SaveFreq", "a backup every this many starts, 1 to 10"}, 1, 1};
-TSetting<QString> SaveDir{{"prefs::SaveDir", TSettingFile::Options, "Options", "SaveDir", "backup folder (empty: data.sav of the program folder)"}, QString(), QString()};
-TSetting<QString> LastUser{{"prefs::LastUser", TSettingFile::Options, "Options", "LastUser", "key of the last user (not a number: 1)"}, QStringLiteral("1"), QStringLiteral("1")};
-TSetting<bool> UserFilter{{"prefs::UserFilter", TSettingFile::Options, "Options", "UserFilter", "patients are filtered by user"}, false, false};
-TSetting<bool> VeilleWifi{{"prefs::VeilleWifi", TSettingFile::Options, "Options", "VeilleWifi", "the Wi-Fi board goes to sleep (read for a board)"}, false, true};
-TSetting<bool> EntretienTapis{{"prefs::EntretienTapis", TSettingFile::Options, "Options", "EntretienTapis", "weekly treadmill reminder (read with a treadmill)"}, false, true};
-TSetting<std::int32_t> JourEntretien{{"prefs::JourEntretien", TSettingFile::Options, "Options", "JourEntretien", "day of the treadmill reminder, 0 Sunday to 6", 0, 6, TOutOfRange::Clamp}, 1, 1};
-TSetting<bool> AcqPossible{{"prefs::AcqPossible", TSettingFile::Options, "Options", "AcqPossible", "posture acquisitions with a changed load cell calibration"}, false, false};
-TSetting<std::int32_t> sens{{"prefs::sens", TSettingFile::Options, "Graphes", "sens", "direction of the posture histograms: 0 horizontal, 1 vertical"}, 0, 0};
-TSetting<QString> Histo_XMin{{"prefs::Histo_XMin", TSettingFile::Options, "Graphes", "Histo_XMin", "lower X bound of the posture histograms"}, QStringLiteral("-35"), QStringLiteral("-35")};
-TSetting<QString> Histo_XMax{{"prefs::Histo_XMax", TSettingFile::Options, "Graphes", "Histo_XMax", "upper X bound of the posture histograms"}, QStringLiteral("35"), QStringLiteral("35")};
-TSetting<QString> Histo_YMin{{"prefs::Histo_YMin", TSettingFile::Options, "Graphes", "Histo_YMin", "lower Y bound of the posture histograms"}, QStringLiteral("-75"), QStringLiteral("-75")};
-TSetting<QString> Histo_YMax{{"prefs::Histo_YMax", TSettingFile::Options, "Graphes", "Histo_YMax", "upper Y bound of the posture histograms"}, QStringLiteral("15"), QStringLiteral("15")};
-TSetting<QString> Histo_Pas{{"prefs::Histo_Pas", TSettingFile::Options, "Graphes", "Histo_Pas", "step of the posture histograms"}, QStringLiteral("5"), QStringLiteral("5")};
-TSetting<QString> FFT_XMin{{"prefs::FFT_XMin", TSettingFile::Options, "Graphes", "FFT_XMin", "lower X bound of the FFT chart"}, QStringLiteral("0"), QStringLiteral("0")};
-TSetting<QString> FFT_XMax{{"prefs::FFT_XMax", TSettingFile::Options, "Graphes", "FFT_XMax", "upper X bound of the FFT chart"}, QStringLiteral("3"), QStringLiteral("3")};
-TSetting<QString> FFT_YMin{{"prefs::FFT_YMin", TSettingFile::Options, "Graphes", "FFT_YMin", "lower Y bound of the FFT chart"}, QStringLiteral("0"), QStringLiteral("0")};
-TSetting<QString> FFT_YMax{{"prefs::FFT_YMax", TSettingFile::Options, "Graphes", "FFT_YMax", "upper Y bound of the FFT chart"}, QStringLiteral("3"), QStringLiteral("3")};
-TSetting<QString> borne1{{"prefs::borne1", TSettingFile::Options, "Graphes", "borne1", "first band bound of the FFT chart"}, QStringLiteral("1"), QStringLiteral("0")};
-TSetting<QString> borne2{{"prefs::borne2", TSettingFile::Options, "Graphes", "borne2", "second band bound of the FFT chart"}, QStringLiteral("1"), QStringLiteral("0")};
-TSetting<QString> borne3{{"prefs::borne3", TSettingFile::Options, "Graphes", "borne3", "third band bound of the FFT chart"}, QStringLiteral("1"), QStringLiteral("0")};
-TSetting<QString> borne4{{"prefs::borne4", TSettingFile::Options, "Graphes", "borne4", "fourth band bound of the FFT chart"}, QStringLiteral("1"), QStringLiteral("0")};
-TSetting<bool> Histo_XAuto{{"prefs::Histo_XAuto", TSettingFile::Options, "Graphes", "Histo_XAuto", "X bounds of the posture histograms are automatic"}, false, false};
-TSetting<bool> Histo_YAuto{{"prefs::Histo_YAuto", TSettingFile::Options, "Graphes", "Histo_YAuto", "Y bounds of the posture histograms are automatic"}, false, false};
-TSetting<bool> FFT_XAuto{{"prefs::FFT_XAuto", TSettingFile::Options, "Graphes", "FFT_XAuto", "X bounds of the FFT chart are automatic"}, false, false};
-TSetting<bool> FFT_YAuto{{"prefs::FFT_YAuto", TSettingFile::Options, "Graphes", "FFT_YAuto", "Y bounds of the FFT chart are automatic"}, false, false};
-TSetting<std::int32_t> PenWidth{{"prefs::PenWidth", TSettingFile::Options, "Graphes", "PenWidth", "pen width of the curves, 1 to 10", 1, 10, TOutOfRange::Clamp}, 2, 2};
-TSetting<bool> AbsTps{{"prefs::AbsTps", TSettingFile::Options, "Graphes", "AbsTps", "curves against time rather than images"}, false, false};
-TSetting<bool> Noligne{{"prefs::Noligne", TSettingFile::Options, "Graphes", "Noligne", "posture charts without lines"}, true, true};
-TSetting<bool> ligneMoy{{"prefs::ligneMoy", TSettingFile::Options, "Graphes", "ligneMoy", "posture charts with the mean line"}, false, false};
-TSetting<bool> ligneMinMax{{"prefs::ligneMinMax", TSettingFile::Options, "Graphes", "ligneMinMax", "posture charts with the min and max lines"}, false, false};
-TSetting<bool> ligneEType{{"prefs::ligneEType", TSettingFile::Options, "Graphes", "ligneEType", "posture charts with the standard deviation lines"}, false, false};
-TSetting<bool> IdxSym{{"prefs::IdxSym", TSettingFile::Main, "Options", "IdxSym", "two-zone analysis with the symmetry index (at the next start)"}, false, false};
-TSetting<std::int32_t> Carte{{"prefs::Carte", TSettingFile::Main, "Plate", "Carte", "acquisition board of the plate (1: the Wi-Fi board, -1 none)"}, -1, -1};
-TSetting<std::int32_t> Interface{{"prefs::Interface", TSettingFile::Main, "Plate", "Interface", "link of the board: 0 USB, 1 Wi-Fi"}, -1, -1};
-TSetting<bool> MultiplePlate{{"prefs::MultiplePlate", TSettingFile::Main, "Plate", "Multiple", "several platforms"}, false, false};
-TSetting<std::int32_t> PlateCode{{"prefs::PlateCode", TSettingFile::Main, "Plate", "Code", "code of the plate"}, 0, 0};
-TSetting<QString> CG_Taille{{"prefs::CG_Taille", TSettingFile::Main, "Posturo", "CG_Taille", "centre of gravity in per cent of the height"}, QStringLiteral("55"), QStringLiteral("55")};
-TSetting<QString> CF_Pied{{"prefs::CF_Pied", TSettingFile::Main, "Posturo", "CF_Pied", "centre of the forces in per cent of the foot"}, QStringLiteral("40"), QStringLiteral("40")};
-TSetting<QString> Axe_Pied{{"prefs::Axe_Pied", TSettingFile::Main, "Posturo", "Axe_Pied", "inter-malleolar axis in per cent of the foot"}, QStringLiteral("23"), QStringLiteral("23")};
-TSetting<QString> Freq_Coupure{{"prefs::Freq_Coupure", TSettingFile::Main, "Posturo", "Freq_Coupure", "cut-off frequency of the posture signal"}, QStringLiteral("0.4"), QStringLiteral("0.4")};
-TSetting<std::int32_t> CCalibration0{{"prefs::CCalibration0", TSettingFile::Main, "PlatePosturo", "CCalibration0", "left coefficient of the posture plate, in thousandths"}, 1000, 1000};
-TSetting<std::int32_t> CCalibration1{{"prefs::CCalibration1", TSettingFile::Main, "PlatePosturo", "CCalibration1", "right coefficient of the posture plate, in thousandths"}, 1000, 1000};
-TSetting<std::int32_t> CCalibration2{{"prefs::CCalibration2", TSettingFile::Main, "PlatePosturo", "CCalibration2", "front coefficient of the posture plate, in thousandths"}, 1000, 1000};
-TSetting<bool> PlateToCheck{{"prefs::PlateToCheck", TSettingFile::Main, "Old", "flag2", "the posture plate must be checked by the service"}, false, false};
-TSetting<std::int32_t> ScanSourceIndex{{"prefs::ScanSourceIndex", TSettingFile::Main, "Scan", "SourceIndex", "chosen scanner source (-1 none)", 0, 0, TOutOfRange::None, 1, true}, -1, -1};
-TSetting<std::int32_t> SleepTime{{"prefs::SleepTime", TSettingFile::Main, "wifi", "sleep_time", "sleep delay of the Wi-Fi board in minutes (0 or less: 1)"}, 10, 10};
+TSetting<bool> AutoRotate{{"prefs::AutoRotate", TSettingFile::Options, "Options", "AutoRotate",
+                           "dynamic acquisitions are turned upright"},
+                          false,
+                          true};
+TSetting<bool> AutoCenter{
+    {"prefs::AutoCenter", TSettingFile::Options, "Options", "AutoCenter", "acquisitions are centred"},
+    false,
+    false};
+TSetting<bool> CalibratePiedDyn{{"prefs::CalibratePiedDyn", TSettingFile::Options, "Options",
+                                 "CalibratePiedDyn", "dynamic acquisitions are calibrated per foot"},
+                                false,
+                                true};
+TSetting<bool> Cpei{
+    {"prefs::Cpei", TSettingFile::Options, "Options", "Cpei", "the dynamic screen shows the CPEI"},
+    false,
+    true};
+TSetting<bool> FootType{{"prefs::FootType", TSettingFile::Options, "Options", "FootType",
+                         "the static screen shows the foot type"},
+                        false,
+                        false};
+TSetting<bool> Preview{
+    {"prefs::Preview", TSettingFile::Options, "Options", "Preview", "prints go through the preview"},
+    false,
+    true};
+TSetting<bool> PrintDate{
+    {"prefs::PrintDate", TSettingFile::Options, "Options", "PrintDate", "prints show their date"},
+    false,
+    false};
+TSetting<bool> PrintHalvik{{"prefs::PrintHalvik", TSettingFile::Options, "Options", "PrintHalvik",
+                            "automatic report (only for editions 35 and 70 in language 4)"},
+                           false,
+                           true};
+TSetting<bool> StatMoy{{"prefs::StatMoy", TSettingFile::Options, "Options", "StatMoy",
+                        "static acquisitions are averaged (default on for editions 40 and 70)"},
+                       false,
+                       false};
+TSetting<QString> StatTemps{{"prefs::StatTemps", TSettingFile::Options, "Options", "StatTemps",
+                             "averaging time of static acquisitions in seconds, 1 to 10"},
+                            QStringLiteral("5"),
+                            QStringLiteral("5")};
+TSetting<bool> Beep{
+    {"prefs::Beep", TSettingFile::Options, "Options", "Beep", "acquisitions beep"}, false, false};
+TSetting<bool> Normes85{
+    {"prefs::Normes85", TSettingFile::Options, "Options", "Normes85", "posture norms 85 at 5 Hz by default"},
+    false,
+    true};
+TSetting<bool> Sample{
+    {"prefs::Sample", TSettingFile::Options, "Options", "Sample", "the screens show the colour legend"},
+    false,
+    true};
+TSetting<QString> PercentRisk{{"prefs::PercentRisk", TSettingFile::Options, "Options", "PercentRisk",
+                               "threshold of the risk map in per cent"},
+                              QStringLiteral("80"),
+                              QStringLiteral("80")};
+TSetting<QString> Phase1{{"prefs::Phase1", TSettingFile::Options, "Options", "Phase1",
+                          "share of the heel phase of the gait in per cent"},
+                         QStringLiteral("20"),
+                         QStringLiteral("20")};
+TSetting<QString> Phase2{{"prefs::Phase2", TSettingFile::Options, "Options", "Phase2",
+                          "share of the flat foot phase of the gait in per cent"},
+                         QStringLiteral("60"),
+                         QStringLiteral("60")};
+TSetting<QString> Phase3{{"prefs::Phase3", TSettingFile::Options, "Options", "Phase3",
+                          "share of the toe phase of the gait in per cent"},
+                         QStringLiteral("20"),
+                         QStringLiteral("20")};
+TSetting<std::int32_t> CompressAvi{{"prefs::CompressAvi", TSettingFile::Options, "Options", "CompressAvi",
+                                    "compression of the videos: 0 none, 4 automatic, 3 chosen"},
+                                   4,
+                                   4};
+TSetting<bool> SaveActive{
+    {"prefs::SaveActive", TSettingFile::Options, "Options", "SaveActive", "backups of the database are made"},
+    true,
+    true};
+TSetting<std::int32_t> SaveIndex{
+    {"prefs::SaveIndex", TSettingFile::Options, "Options", "SaveIndex", "starts since the last backup"},
+    1,
+    1};
+TSetting<std::int32_t> SaveFreq{{"prefs::SaveFreq", TSettingFile::Options, "Options", "SaveFreq",
+                                 "a backup every this many starts, 1 to 10"},
+                                1,
+                                1};
+TSetting<QString> SaveDir{{"prefs::SaveDir", TSettingFile::Options, "Options", "SaveDir",
+                           "backup folder (empty: data.sav of the program folder)"},
+                          QString(),
+                          QString()};
+TSetting<QString> LastUser{{"prefs::LastUser", TSettingFile::Options, "Options", "LastUser",
+                            "key of the last user (not a number: 1)"},
+                           QStringLiteral("1"),
+                           QStringLiteral("1")};
+TSetting<bool> UserFilter{
+    {"prefs::UserFilter", TSettingFile::Options, "Options", "UserFilter", "patients are filtered by user"},
+    false,
+    false};
+TSetting<bool> VeilleWifi{{"prefs::VeilleWifi", TSettingFile::Options, "Options", "VeilleWifi",
+                           "the Wi-Fi board goes to sleep (read for a board)"},
+                          false,
+                          true};
+TSetting<bool> EntretienTapis{{"prefs::EntretienTapis", TSettingFile::Options, "Options", "EntretienTapis",
+                               "weekly treadmill reminder (read with a treadmill)"},
+                              false,
+                              true};
+TSetting<std::int32_t> JourEntretien{{"prefs::JourEntretien", TSettingFile::Options, "Options",
+                                      "JourEntretien", "day of the treadmill reminder, 0 Sunday to 6", 0, 6,
+                                      TOutOfRange::Clamp},
+                                     1,
+                                     1};
+TSetting<bool> AcqPossible{{"prefs::AcqPossible", TSettingFile::Options, "Options", "AcqPossible",
+                            "posture acquisitions with a changed load cell calibration"},
+                           false,
+                           false};
+TSetting<std::int32_t> sens{{"prefs::sens", TSettingFile::Options, "Graphes", "sens",
+                             "direction of the posture histograms: 0 horizontal, 1 vertical"},
+                            0,
+                            0};
+TSetting<QString> Histo_XMin{{"prefs::Histo_XMin", TSettingFile::Options, "Graphes", "Histo_XMin",
+                              "lower X bound of the posture histograms"},
+                             QStringLiteral("-35"),
+                             QStringLiteral("-35")};
+TSetting<QString> Histo_XMax{{"prefs::Histo_XMax", TSettingFile::Options, "Graphes", "Histo_XMax",
+                              "upper X bound of the posture histograms"},
+                             QStringLiteral("35"),
+                             QStringLiteral("35")};
+TSetting<QString> Histo_YMin{{"prefs::Histo_YMin", TSettingFile::Options, "Graphes", "Histo_YMin",
+                              "lower Y bound of the posture histograms"},
+                             QStringLiteral("-75"),
+                             QStringLiteral("-75")};
+TSetting<QString> Histo_YMax{{"prefs::Histo_YMax", TSettingFile::Options, "Graphes", "Histo_YMax",
+                              "upper Y bound of the posture histograms"},
+                             QStringLiteral("15"),
+                             QStringLiteral("15")};
+TSetting<QString> Histo_Pas{
+    {"prefs::Histo_Pas", TSettingFile::Options, "Graphes", "Histo_Pas", "step of the posture histograms"},
+    QStringLiteral("5"),
+    QStringLiteral("5")};
+TSetting<QString> FFT_XMin{
+    {"prefs::FFT_XMin", TSettingFile::Options, "Graphes", "FFT_XMin", "lower X bound of the FFT chart"},
+    QStringLiteral("0"),
+    QStringLiteral("0")};
+TSetting<QString> FFT_XMax{
+    {"prefs::FFT_XMax", TSettingFile::Options, "Graphes", "FFT_XMax", "upper X bound of the FFT chart"},
+    QStringLiteral("3"),
+    QStringLiteral("3")};
+TSetting<QString> FFT_YMin{
+    {"prefs::FFT_YMin", TSettingFile::Options, "Graphes", "FFT_YMin", "lower Y bound of the FFT chart"},
+    QStringLiteral("0"),
+    QStringLiteral("0")};
+TSetting<QString> FFT_YMax{
+    {"prefs::FFT_YMax", TSettingFile::Options, "Graphes", "FFT_YMax", "upper Y bound of the FFT chart"},
+    QStringLiteral("3"),
+    QStringLiteral("3")};
+TSetting<QString> borne1{
+    {"prefs::borne1", TSettingFile::Options, "Graphes", "borne1", "first band bound of the FFT chart"},
+    QStringLiteral("1"),
+    QStringLiteral("0")};
+TSetting<QString> borne2{
+    {"prefs::borne2", TSettingFile::Options, "Graphes", "borne2", "second band bound of the FFT chart"},
+    QStringLiteral("1"),
+    QStringLiteral("0")};
+TSetting<QString> borne3{
+    {"prefs::borne3", TSettingFile::Options, "Graphes", "borne3", "third band bound of the FFT chart"},
+    QStringLiteral("1"),
+    QStringLiteral("0")};
+TSetting<QString> borne4{
+    {"prefs::borne4", TSettingFile::Options, "Graphes", "borne4", "fourth band bound of the FFT chart"},
+    QStringLiteral("1"),
+    QStringLiteral("0")};
+TSetting<bool> Histo_XAuto{{"prefs::Histo_XAuto", TSettingFile::Options, "Graphes", "Histo_XAuto",
+                            "X bounds of the posture histograms are automatic"},
+                           false,
+                           false};
+TSetting<bool> Histo_YAuto{{"prefs::Histo_YAuto", TSettingFile::Options, "Graphes", "Histo_YAuto",
+                            "Y bounds of the posture histograms are automatic"},
+                           false,
+                           false};
+TSetting<bool> FFT_XAuto{{"prefs::FFT_XAuto", TSettingFile::Options, "Graphes", "FFT_XAuto",
+                          "X bounds of the FFT chart are automatic"},
+                         false,
+                         false};
+TSetting<bool> FFT_YAuto{{"prefs::FFT_YAuto", TSettingFile::Options, "Graphes", "FFT_YAuto",
+                          "Y bounds of the FFT chart are automatic"},
+                         false,
+                         false};
+TSetting<std::int32_t> PenWidth{{"prefs::PenWidth", TSettingFile::Options, "Graphes", "PenWidth",
+                                 "pen width of the curves, 1 to 10", 1, 10, TOutOfRange::Clamp},
+                                2,
+                                2};
+TSetting<bool> AbsTps{
+    {"prefs::AbsTps", TSettingFile::Options, "Graphes", "AbsTps", "curves against time rather than images"},
+    false,
+    false};
+TSetting<bool> Noligne{
+    {"prefs::Noligne", TSettingFile::Options, "Graphes", "Noligne", "posture charts without lines"},
+    true,
+    true};
+TSetting<bool> ligneMoy{
+    {"prefs::ligneMoy", TSettingFile::Options, "Graphes", "ligneMoy", "posture charts with the mean line"},
+    false,
+    false};
+TSetting<bool> ligneMinMax{{"prefs::ligneMinMax", TSettingFile::Options, "Graphes", "ligneMinMax",
+                            "posture charts with the min and max lines"},
+                           false,
+                           false};
+TSetting<bool> ligneEType{{"prefs::ligneEType", TSettingFile::Options, "Graphes", "ligneEType",
+                           "posture charts with the standard deviation lines"},
+                          false,
+                          false};
+TSetting<bool> IdxSym{{"prefs::IdxSym", TSettingFile::Main, "Options", "IdxSym",
+                       "two-zone analysis with the symmetry index (at the next start)"},
+                      false,
+                      false};
+TSetting<std::int32_t> Carte{{"prefs::Carte", TSettingFile::Main, "Plate", "Carte",
+                              "acquisition board of the plate (1: the Wi-Fi board, -1 none)"},
+                             -1,
+                             -1};
+TSetting<std::int32_t> Interface{
+    {"prefs::Interface", TSettingFile::Main, "Plate", "Interface", "link of the board: 0 USB, 1 Wi-Fi"},
+    -1,
+    -1};
+TSetting<bool> MultiplePlate{
+    {"prefs::MultiplePlate", TSettingFile::Main, "Plate", "Multiple", "several platforms"}, false, false};
+TSetting<std::int32_t> PlateCode{
+    {"prefs::PlateCode", TSettingFile::Main, "Plate", "Code", "code of the plate"}, 0, 0};
+TSetting<QString> CG_Taille{{"prefs::CG_Taille", TSettingFile::Main, "Posturo", "CG_Taille",
+                             "centre of gravity in per cent of the height"},
+                            QStringLiteral("55"),
+                            QStringLiteral("55")};
+TSetting<QString> CF_Pied{{"prefs::CF_Pied", TSettingFile::Main, "Posturo", "CF_Pied",
+                           "centre of the forces in per cent of the foot"},
+                          QStringLiteral("40"),
+                          QStringLiteral("40")};
+TSetting<QString> Axe_Pied{{"prefs::Axe_Pied", TSettingFile::Main, "Posturo", "Axe_Pied",
+                            "inter-malleolar axis in per cent of the foot"},
+                           QStringLiteral("23"),
+                           QStringLiteral("23")};
+TSetting<QString> Freq_Coupure{{"prefs::Freq_Coupure", TSettingFile::Main, "Posturo", "Freq_Coupure",
+                                "cut-off frequency of the posture signal"},
+                               QStringLiteral("0.4"),
+                               QStringLiteral("0.4")};
+TSetting<std::int32_t> CCalibration0{{"prefs::CCalibration0", TSettingFile::Main, "PlatePosturo",
+                                      "CCalibration0",
+                                      "left coefficient of the posture plate, in thousandths"},
+                                     1000,
+                                     1000};
+TSetting<std::int32_t> CCalibration1{{"prefs::CCalibration1", TSettingFile::Main, "PlatePosturo",
+                                      "CCalibration1",
+                                      "right coefficient of the posture plate, in thousandths"},
+                                     1000,
+                                     1000};
+TSetting<std::int32_t> CCalibration2{{"prefs::CCalibration2", TSettingFile::Main, "PlatePosturo",
+                                      "CCalibration2",
+                                      "front coefficient of the posture plate, in thousandths"},
+                                     1000,
+                                     1000};
+TSetting<bool> PlateToCheck{{"prefs::PlateToCheck", TSettingFile::Main, "Old", "flag2",
+                             "the posture plate must be checked by the service"},
+                            false,
+                            false};
+TSetting<std::int32_t> ScanSourceIndex{{"prefs::ScanSourceIndex", TSettingFile::Main, "Scan", "SourceIndex",
+                                        "chosen scanner source (-1 none)", 0, 0, TOutOfRange::None, 1, true},
+                                       -1,
+                                       -1};
+TSetting<std::int32_t> SleepTime{{"prefs::SleepTime", TSettingFile::Main, "wifi", "sleep_time",
+                                  "sleep delay of the Wi-Fi board in minutes (0 or less: 1)"},
+                                 10,
+                                 10};
 
 namespace {
 TSetting<std::int32_t> colours[] = {
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "shLigne1", "colour $BBGGRR of the shLigne1 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "siLigne1", "colour $BBGGRR of the siLigne1 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "shOutil1", "colour $BBGGRR of the shOutil1 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "siOutil1", "colour $BBGGRR of the siOutil1 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "shLigne2", "colour $BBGGRR of the shLigne2 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "siLigne2", "colour $BBGGRR of the siLigne2 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "shOutil2", "colour $BBGGRR of the shOutil2 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "siOutil2", "colour $BBGGRR of the siOutil2 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "shLigne3", "colour $BBGGRR of the shLigne3 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "siLigne3", "colour $BBGGRR of the siLigne3 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "shOutil3", "colour $BBGGRR of the shOutil3 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "siOutil3", "colour $BBGGRR of the siOutil3 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "shLigne4", "colour $BBGGRR of the shLigne4 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "siLigne4", "colour $BBGGRR of the siLigne4 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "shOutil4", "colour $BBGGRR of the shOutil4 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "siOutil4", "colour $BBGGRR of the siOutil4 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Shape0", "colour $BBGGRR of the Shape0 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Shape21", "colour $BBGGRR of the Shape21 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Shape22", "colour $BBGGRR of the Shape22 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Shape23", "colour $BBGGRR of the Shape23 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Shape24", "colour $BBGGRR of the Shape24 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Shape25", "colour $BBGGRR of the Shape25 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Shape26", "colour $BBGGRR of the Shape26 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Shape31", "colour $BBGGRR of the Shape31 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Shape32", "colour $BBGGRR of the Shape32 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Shape33", "colour $BBGGRR of the Shape33 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Shape36", "colour $BBGGRR of the Shape36 swatch"}, 0, 0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "shLigne1",
+      "colour $BBGGRR of the shLigne1 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "siLigne1",
+      "colour $BBGGRR of the siLigne1 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "shOutil1",
+      "colour $BBGGRR of the shOutil1 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "siOutil1",
+      "colour $BBGGRR of the siOutil1 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "shLigne2",
+      "colour $BBGGRR of the shLigne2 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "siLigne2",
+      "colour $BBGGRR of the siLigne2 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "shOutil2",
+      "colour $BBGGRR of the shOutil2 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "siOutil2",
+      "colour $BBGGRR of the siOutil2 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "shLigne3",
+      "colour $BBGGRR of the shLigne3 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "siLigne3",
+      "colour $BBGGRR of the siLigne3 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "shOutil3",
+      "colour $BBGGRR of the shOutil3 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "siOutil3",
+      "colour $BBGGRR of the siOutil3 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "shLigne4",
+      "colour $BBGGRR of the shLigne4 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "siLigne4",
+      "colour $BBGGRR of the siLigne4 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "shOutil4",
+      "colour $BBGGRR of the shOutil4 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "siOutil4",
+      "colour $BBGGRR of the siOutil4 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Shape0", "colour $BBGGRR of the Shape0 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Shape21", "colour $BBGGRR of the Shape21 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Shape22", "colour $BBGGRR of the Shape22 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Shape23", "colour $BBGGRR of the Shape23 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Shape24", "colour $BBGGRR of the Shape24 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Shape25", "colour $BBGGRR of the Shape25 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Shape26", "colour $BBGGRR of the Shape26 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Shape31", "colour $BBGGRR of the Shape31 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Shape32", "colour $BBGGRR of the Shape32 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Shape33", "colour $BBGGRR of the Shape33 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Shape36", "colour $BBGGRR of the Shape36 swatch"},
+     0,
+     0},
     {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Si0", "colour $BBGGRR of the Si0 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "si21", "colour $BBGGRR of the si21 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "si22", "colour $BBGGRR of the si22 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "si23", "colour $BBGGRR of the si23 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "si24", "colour $BBGGRR of the si24 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "si25", "colour $BBGGRR of the si25 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "si26", "colour $BBGGRR of the si26 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "si31", "colour $BBGGRR of the si31 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "si32", "colour $BBGGRR of the si32 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "si33", "colour $BBGGRR of the si33 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Si36", "colour $BBGGRR of the Si36 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Zone1", "colour $BBGGRR of the Zone1 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Zone2", "colour $BBGGRR of the Zone2 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Zone3", "colour $BBGGRR of the Zone3 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Zone4", "colour $BBGGRR of the Zone4 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Zone5", "colour $BBGGRR of the Zone5 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Zone6", "colour $BBGGRR of the Zone6 swatch"}, 0, 0},
-    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Zone7", "colour $BBGGRR of the Zone7 swatch"}, 0, 0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "si21", "colour $BBGGRR of the si21 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "si22", "colour $BBGGRR of the si22 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "si23", "colour $BBGGRR of the si23 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "si24", "colour $BBGGRR of the si24 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "si25", "colour $BBGGRR of the si25 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "si26", "colour $BBGGRR of the si26 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "si31", "colour $BBGGRR of the si31 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "si32", "colour $BBGGRR of the si32 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "si33", "colour $BBGGRR of the si33 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Si36", "colour $BBGGRR of the Si36 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Zone1", "colour $BBGGRR of the Zone1 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Zone2", "colour $BBGGRR of the Zone2 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Zone3", "colour $BBGGRR of the Zone3 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Zone4", "colour $BBGGRR of the Zone4 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Zone5", "colour $BBGGRR of the Zone5 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Zone6", "colour $BBGGRR of the Zone6 swatch"},
+     0,
+     0},
+    {{"prefs::Colours", TSettingFile::Options, "Couleurs", "Zone7", "colour $BBGGRR of the Zone7 swatch"},
+     0,
+     0},
 };
 } // namespace
 

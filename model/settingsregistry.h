@@ -50,14 +50,14 @@ enum class TOutOfRange {
 
 // What an entry is, apart from its value.
 struct TSettingMeta {
-    const char* name;    // the entry's name in the code
-    TSettingFile file;   // where it is kept
-    const char* section; // section of the file (nullptr for the run)
-    const char* key;     // key of the file (nullptr for the run)
-    const char* meaning; // one line: what the value is
+    const char* name;     // the entry's name in the code
+    TSettingFile file;    // where it is kept
+    const char* section;  // section of the file (nullptr for the run)
+    const char* key;      // key of the file (nullptr for the run)
+    const char* meaning;  // one line: what the value is
     int min = 0, max = 0; // range of a number read from the file
     TOutOfRange outOfRange = TOutOfRange::None;
-    int scale = 1;           // a number is held as the stored number times this
+    int scale = 1;            // a number is held as the stored number times this
     bool createsFile = false; // written even when the file does not exist yet
 };
 
@@ -96,8 +96,7 @@ private:
     TSettingMeta meta_;
 };
 
-template <class T>
-class TSetting final : public TSettingBase {
+template <class T> class TSetting final : public TSettingBase {
 public:
     // `initial`: the value before anything is read; `dflt`: the value read from a missing file
     // or key.
@@ -109,10 +108,7 @@ public:
     operator const T&() const noexcept { return value_; }
     const T& Get() const noexcept { return value_; }
     const T* operator->() const noexcept { return &value_; }
-    template <class I>
-    decltype(auto) operator[](I i) const {
-        return value_[i];
-    }
+    template <class I> decltype(auto) operator[](I i) const { return value_[i]; }
 
     // Assigning: stores, and tells the registry's listeners when the value changes.
     TSetting& operator=(const T& v) {
@@ -137,9 +133,9 @@ public:
     }
     // Comparing a value of a class type (an array, a locale) with a value: the numbers and
     // texts compare through the conversion above.
-    friend bool operator==(const TSetting& a, const T& b)
-        requires(!std::is_arithmetic_v<T> && !std::is_enum_v<T> && !std::is_same_v<T, QString>)
-    {
+    friend bool operator==(const TSetting& a, const T& b) requires(!std::is_arithmetic_v<T> &&
+                                                                   !std::is_enum_v<T> &&
+                                                                   !std::is_same_v<T, QString>) {
         return a.value_ == b;
     }
     // Stores and writes to the entry's file (TSettingsRegistry::Write's rules).
@@ -205,8 +201,7 @@ private:
 TSettingsRegistry& SettingsRegistry();
 
 // Sets an entry for the time of a scope (a test, one drawing) and restores its value after.
-template <class T>
-class ScopedSetting {
+template <class T> class ScopedSetting {
 public:
     ScopedSetting(TSetting<T>& entry, const T& value) : entry_(entry), saved_(entry.Get()) { entry_ = value; }
     explicit ScopedSetting(TSetting<T>& entry) : entry_(entry), saved_(entry.Get()) {}
@@ -218,8 +213,7 @@ private:
     TSetting<T>& entry_;
     T saved_;
 };
-template <class T, class V>
-ScopedSetting(TSetting<T>&, const V&) -> ScopedSetting<T>;
+template <class T, class V> ScopedSetting(TSetting<T>&, const V&) -> ScopedSetting<T>;
 
 // Every entry's value kept when made and put back when it goes (a test's changes undone).
 class ScopedSettings {
@@ -257,8 +251,7 @@ template <class T>
 constexpr bool kStorable = std::is_same_v<T, bool> || std::is_same_v<T, QString> || kNumber<T>;
 } // namespace settingsdetail
 
-template <class T>
-void TSetting<T>::ReadFrom(const TIniFile& ini, const T& fallback) {
+template <class T> void TSetting<T>::ReadFrom(const TIniFile& ini, const T& fallback) {
     const TSettingMeta& m = Meta();
     if constexpr (std::is_same_v<T, bool>) {
         Set(settingsdetail::ReadBool(ini, m, fallback));
@@ -279,8 +272,7 @@ void TSetting<T>::ReadFrom(const TIniFile& ini, const T& fallback) {
     }
 }
 
-template <class T>
-void TSetting<T>::WriteValue(TIniFile& ini, const T& v) const {
+template <class T> void TSetting<T>::WriteValue(TIniFile& ini, const T& v) const {
     const TSettingMeta& m = Meta();
     if constexpr (std::is_same_v<T, bool>) {
         settingsdetail::WriteBool(ini, m, v);
@@ -293,8 +285,7 @@ void TSetting<T>::WriteValue(TIniFile& ini, const T& v) const {
     }
 }
 
-template <class T>
-bool TSetting<T>::Store(const T& v) {
+template <class T> bool TSetting<T>::Store(const T& v) {
     if (!settingsdetail::CanWrite(*this)) return false;
     TIniFile ini(TSettingsRegistry::FileName(File()));
     WriteValue(ini, v);
@@ -302,8 +293,7 @@ bool TSetting<T>::Store(const T& v) {
     return true;
 }
 
-template <class T>
-void TSetting<T>::Save(const T& v) {
+template <class T> void TSetting<T>::Save(const T& v) {
     Set(v);
     settingsdetail::Write(*this);
 }

@@ -57,7 +57,8 @@ public:
     // TSampleList::ComputeZone of the recording.
     virtual std::unique_ptr<TSampleList> ComputeZone(const TRect& Zone, int startImg, int endImg) const = 0;
     // ComputeZone's frames each turned a quarter turn left (TSample::Rotate(false)).
-    virtual std::unique_ptr<TSampleList> ComputeZoneTurned(const TRect& Zone, int startImg, int endImg) const {
+    virtual std::unique_ptr<TSampleList> ComputeZoneTurned(const TRect& Zone, int startImg,
+                                                           int endImg) const {
         auto zone = ComputeZone(Zone, startImg, endImg);
         if (zone) zone->Rotate(false);
         return zone;

@@ -28,7 +28,8 @@ QString FindBackendPlugin(const QString& name) {
         for (const QFileInfo& file : dir.entryInfoList(QDir::Files, QDir::Name)) {
             if (!QLibrary::isLibrary(file.fileName())) continue;
             const QJsonObject meta = QPluginLoader(file.absoluteFilePath()).metaData();
-            if (meta.value(QStringLiteral("IID")).toString() != QLatin1String("org.qt-project.Qt.QPlatformMediaPlugin"))
+            if (meta.value(QStringLiteral("IID")).toString() !=
+                QLatin1String("org.qt-project.Qt.QPlatformMediaPlugin"))
                 continue;
             const QJsonArray keys =
                 meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray();
@@ -48,10 +49,12 @@ QStringList GStreamerPluginFolders() {
         folders += qEnvironmentVariable(var).split(QLatin1Char(':'), Qt::SkipEmptyParts);
     QString system = qEnvironmentVariable("GST_PLUGIN_SYSTEM_PATH_1_0");
     if (system.isEmpty()) system = qEnvironmentVariable("GST_PLUGIN_SYSTEM_PATH");
-    if (qEnvironmentVariableIsSet("GST_PLUGIN_SYSTEM_PATH_1_0") || qEnvironmentVariableIsSet("GST_PLUGIN_SYSTEM_PATH"))
+    if (qEnvironmentVariableIsSet("GST_PLUGIN_SYSTEM_PATH_1_0") ||
+        qEnvironmentVariableIsSet("GST_PLUGIN_SYSTEM_PATH"))
         folders += system.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     else
-        folders << QDir(QLibraryInfo::path(QLibraryInfo::LibrariesPath)).filePath(QStringLiteral("gstreamer-1.0"));
+        folders << QDir(QLibraryInfo::path(QLibraryInfo::LibrariesPath))
+                       .filePath(QStringLiteral("gstreamer-1.0"));
     return folders;
 }
 
@@ -95,8 +98,12 @@ QString MediaBackendProblem() {
     if (!loader.load())
         return Unavailable(MediaBackendTx::tr("le module « %1 » de Qt Multimedia ne se charge pas (%2).")
                                .arg(QFileInfo(plugin).fileName(), loader.errorString()));
-    if (loader.metaData().value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray().contains(
-            QStringLiteral("gstreamer")) &&
+    if (loader.metaData()
+            .value(QStringLiteral("MetaData"))
+            .toObject()
+            .value(QStringLiteral("Keys"))
+            .toArray()
+            .contains(QStringLiteral("gstreamer")) &&
         !GStreamerBasePluginsPresent())
         return Unavailable(MediaBackendTx::tr(
             "les greffons GStreamer de base manquent (paquet gstreamer1.0-plugins-base)."));

@@ -22,38 +22,38 @@ namespace {
 // FFmpeg's libraries are loaded when the first video is written, not with the program: they
 // and the libraries they link (a hundred or so, codecs of every kind) would otherwise cost
 // every start of the program a good part of its way to the login window.
-#define VANTRI_FFMPEG_FUNCTIONS(X) \
-    X(avutil, av_frame_alloc) \
-    X(avutil, av_frame_free) \
-    X(avutil, av_frame_get_buffer) \
-    X(avutil, av_frame_make_writable) \
-    X(avutil, av_free) \
-    X(avutil, av_freep) \
-    X(avformat, av_interleaved_write_frame) \
-    X(avutil, av_log_set_level) \
-    X(avutil, av_malloc) \
-    X(avutil, av_opt_set) \
-    X(avcodec, av_packet_alloc) \
-    X(avcodec, av_packet_free) \
-    X(avcodec, av_packet_rescale_ts) \
-    X(avutil, av_strerror) \
-    X(avformat, av_write_trailer) \
-    X(avcodec, avcodec_find_encoder) \
-    X(avcodec, avcodec_free_context) \
-    X(avcodec, avcodec_parameters_from_context) \
-    X(avcodec, avcodec_receive_packet) \
-    X(avcodec, avcodec_send_frame) \
-    X(avformat, avformat_free_context) \
-    X(avformat, avformat_new_stream) \
-    X(avformat, avformat_write_header) \
-    X(avformat, avio_alloc_context) \
-    X(avformat, avio_context_free) \
-    X(avformat, avio_flush) \
-    X(avformat, avformat_alloc_output_context2) \
-    X(avcodec, avcodec_alloc_context3) \
-    X(avcodec, avcodec_open2) \
-    X(swscale, sws_freeContext) \
-    X(swscale, sws_getContext) \
+#define VANTRI_FFMPEG_FUNCTIONS(X)                                                                           \
+    X(avutil, av_frame_alloc)                                                                                \
+    X(avutil, av_frame_free)                                                                                 \
+    X(avutil, av_frame_get_buffer)                                                                           \
+    X(avutil, av_frame_make_writable)                                                                        \
+    X(avutil, av_free)                                                                                       \
+    X(avutil, av_freep)                                                                                      \
+    X(avformat, av_interleaved_write_frame)                                                                  \
+    X(avutil, av_log_set_level)                                                                              \
+    X(avutil, av_malloc)                                                                                     \
+    X(avutil, av_opt_set)                                                                                    \
+    X(avcodec, av_packet_alloc)                                                                              \
+    X(avcodec, av_packet_free)                                                                               \
+    X(avcodec, av_packet_rescale_ts)                                                                         \
+    X(avutil, av_strerror)                                                                                   \
+    X(avformat, av_write_trailer)                                                                            \
+    X(avcodec, avcodec_find_encoder)                                                                         \
+    X(avcodec, avcodec_free_context)                                                                         \
+    X(avcodec, avcodec_parameters_from_context)                                                              \
+    X(avcodec, avcodec_receive_packet)                                                                       \
+    X(avcodec, avcodec_send_frame)                                                                           \
+    X(avformat, avformat_free_context)                                                                       \
+    X(avformat, avformat_new_stream)                                                                         \
+    X(avformat, avformat_write_header)                                                                       \
+    X(avformat, avio_alloc_context)                                                                          \
+    X(avformat, avio_context_free)                                                                           \
+    X(avformat, avio_flush)                                                                                  \
+    X(avformat, avformat_alloc_output_context2)                                                              \
+    X(avcodec, avcodec_alloc_context3)                                                                       \
+    X(avcodec, avcodec_open2)                                                                                \
+    X(swscale, sws_freeContext)                                                                              \
+    X(swscale, sws_getContext)                                                                               \
     X(swscale, sws_scale)
 
 struct TFfmpeg {
@@ -266,8 +266,8 @@ void TVideoWriter::AddFrame(const QImage& picture) {
             QSysInfo::ByteOrder == QSysInfo::LittleEndian ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB;
         // Frames of the video's own size only change colour space: no filter is needed.
         const int flags = d_->srcW == width_ && d_->srcH == height_ ? SWS_POINT : SWS_BILINEAR;
-        d_->sws = ff().sws_getContext(d_->srcW, d_->srcH, in, width_, height_, AV_PIX_FMT_YUVJ420P, flags, nullptr,
-                                 nullptr, nullptr);
+        d_->sws = ff().sws_getContext(d_->srcW, d_->srcH, in, width_, height_, AV_PIX_FMT_YUVJ420P, flags,
+                                      nullptr, nullptr, nullptr);
         if (!d_->sws) fail(TVideoWriterTx::tr("Conversion de l'image de la vidéo impossible"));
     }
     int rc = ff().av_frame_make_writable(d_->frame);

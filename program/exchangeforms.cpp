@@ -18,10 +18,10 @@
 #include "exchange/xlexp.h"
 
 #include "acquisition/acqui.h"
-#include "app/records/xlsvalues.h"
 #include "analysis/analyse.h"
 #include "app/records/loadmesure.h"
 #include "app/records/mailing.h"
+#include "app/records/xlsvalues.h"
 #include "model/globals.h"
 #include "model/settings.h"
 #include "model/trace.h"

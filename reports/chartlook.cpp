@@ -1,8 +1,8 @@
 #include "reports/chartlook.h"
 
-#include "charts/charts.h"
 #include "app/options/options.h"
 #include "app/shell/startup.h"
+#include "charts/charts.h"
 #include "model/color.h"
 #include "reports/reportrender.h"
 
@@ -141,8 +141,8 @@ TReportPicture CurvePicture(const TCurveData& data, QSize logical, const QColor&
         TCurveData d = data;
         if (colorSerie1.isValid()) d.series.front().color = colorSerie1;
         const double scale = 3;
-        return TReportPicture(CurveOutlines(d, logical, scale, [](QChart& c) { FormatGraph(c, true); }), logical,
-                              (QSizeF(logical) * scale).toSize());
+        return TReportPicture(CurveOutlines(d, logical, scale, [](QChart& c) { FormatGraph(c, true); }),
+                              logical, (QSizeF(logical) * scale).toSize());
     }
     std::unique_ptr<QChart> chart = MakeCurveChart(data);
     FormatGraph(*chart, true, colorSerie1);

@@ -3,8 +3,8 @@
 // the medio-lateral mode (black made white), its chart of lateral minus medial forces, and its
 // "Indice L/M" text ("%.03f"). The dynamic synthesis shows it for both steps of a dynamic
 // measurement, the walkway synthesis for the first full footprint of each side.
-#include "results/chartdata.h"
 #include "model/acquisition.h"
+#include "results/chartdata.h"
 
 #include <QColor>
 #include <QImage>

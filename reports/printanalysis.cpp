@@ -64,7 +64,8 @@ TReport BuildStatic(const TStaticReportView& view, const TReportData& data, cons
     d.Add(PictureItem("ppStaticImg_Ech", {footX + foot + 4, top + 6, 12, foot})).keepAspect = false;
     // The scale's values beside it.
     for (int i = 0; i < 5; ++i)
-        d.Add(TextItem("ppStaticEchVal" + QString::number(i), {footX + foot + 18, top, 70, 14}, QString(), 7));
+        d.Add(
+            TextItem("ppStaticEchVal" + QString::number(i), {footX + foot + 18, top, 70, 14}, QString(), 7));
     static const char* const footWords[3] = {QT_TRANSLATE_NOOP("TF_Print", "Plat"),
                                              QT_TRANSLATE_NOOP("TF_Print", "Creux"),
                                              QT_TRANSLATE_NOOP("TF_Print", "Normal")};
@@ -140,8 +141,7 @@ TReport BuildStatic(const TStaticReportView& view, const TReportData& data, cons
     image3D.visible = qr.visible = options.visu3D;
     if (options.visu3D) {
         // Drawn at three times the picture's size, as the charts are.
-        if (view.picture3D)
-            image3D.picture = view.picture3D((image3D.rect.size() * 3).toSize());
+        if (view.picture3D) image3D.picture = view.picture3D((image3D.rect.size() * 3).toSize());
         qr.picture = QImage();
     }
     return r;

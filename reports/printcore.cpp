@@ -464,7 +464,8 @@ void WriteRedirected(const TReport& report) {
         if (!QFileInfo::exists(path)) break;
     }
     TReport dated = report;
-    if (PrintRedirect.printDate.isValid() && !dated.printDate.isValid()) dated.printDate = PrintRedirect.printDate;
+    if (PrintRedirect.printDate.isValid() && !dated.printDate.isValid())
+        dated.printDate = PrintRedirect.printDate;
     // The printer as the print dialog leaves it when "Print to File (PDF)" is chosen.
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(dated.Layout(0));
@@ -488,8 +489,8 @@ void PrintOnPrinter(const TReport& report, QPrinter& printer) {
     // A PDF file is written under a temporary name beside it and takes its name only once
     // whole, so that a failed print never leaves half a file in place of an earlier one.
     const QFileInfo target(file);
-    QTemporaryFile part(target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() +
-                                                      QStringLiteral(".XXXXXX")));
+    QTemporaryFile part(
+        target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
     if (!part.open())
         throw TReportError(
             QCoreApplication::translate("TReport", "Écriture du fichier PDF %1 impossible : %2")

@@ -220,7 +220,7 @@ struct TPrintRedirect {
     QString pdfFolder;
     std::vector<QString> files;
     std::vector<TReport> reports; // as printed, with their print date
-    QDateTime printDate; // the print date of the redirected reports; invalid: the time of printing
+    QDateTime printDate;          // the print date of the redirected reports; invalid: the time of printing
 };
 extern TPrintRedirect PrintRedirect;
 

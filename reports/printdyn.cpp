@@ -174,7 +174,8 @@ void FillZonePages(TReport& r, TF_Print& print, const TDynReportView& view, cons
         TReportItem& picture = r.Item("ppSynth2zoneIm" + s);
         // The screen's foot keeps its proportions in the square box (drawn centred, not
         // stretched), at twice the box's size: its frame texts apart and still legible.
-        print.PressureToPicture(picture, FootSave(view.render, foot, view.curImage, DrawModeNormal, false, 2));
+        print.PressureToPicture(picture,
+                                FootSave(view.render, foot, view.curImage, DrawModeNormal, false, 2));
         picture.keepAspect = true;
         // The split line at the screen's position, scaled to the picture.
         TReportItem& line = r.Item("ppSynthLine" + s);

@@ -18,9 +18,9 @@
 #include "results/posture.h"
 #include "results/static.h"
 
-#include <QCoreApplication>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <algorithm>
@@ -53,8 +53,7 @@ TChartSource CurveSource(const TCurveData& data, QSize logical) {
 
 // The footprint of image `image` as the window shows it (zoom, annotations), with its
 // proportions, while it shows the measurement; else the view's own.
-template <class View>
-void UseWindowFootprint(View& v, int image) {
+template <class View> void UseWindowFootprint(View& v, int image) {
     const double shown = ReportsPorts.PropSample ? ReportsPorts.PropSample() : 0.0;
     if (!ReportsPorts.HostPicture || shown <= 0) return;
     v.footprint = HostPictureOr(image, tfTwice, std::move(v.footprint));
@@ -156,7 +155,8 @@ void AskNote() {
     } catch (const std::exception&) {
         if (F_Data && F_Data->tMes && F_Data->tMes->Editing()) F_Data->tMes->Cancel();
     }
-    if (!saved) throw TReportError(QCoreApplication::translate("TOpenMeasurement", kMsgNoteNotSaved).toStdString());
+    if (!saved)
+        throw TReportError(QCoreApplication::translate("TOpenMeasurement", kMsgNoteNotSaved).toStdString());
     if (ReportsPorts.ShowNote && F_Data && F_Data->tMes && !F_Data->tMes->IsEmpty())
         ReportsPorts.ShowNote(F_Data->tMes->AsString(QStringLiteral("NOTE")));
 }
@@ -166,12 +166,16 @@ TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInput
     TStaticReportView v;
     v.footprint = [&acq, o](const QRect& rect, QImage& target) {
         target = RenderPicture(
-            rect.size(), [&acq](Canvas& C, QSize size, const TPictureOptions& po) { return PaintStaticPicture(C, size, acq, po); },
+            rect.size(),
+            [&acq](Canvas& C, QSize size, const TPictureOptions& po) {
+                return PaintStaticPicture(C, size, acq, po);
+            },
             o, true);
         return !target.isNull();
     };
     if (acq.sample && acq.sample->NbrCptY > 0)
-        v.propSample = double(acq.sample->NbrCptX) * acq.sample->DimCptX / (double(acq.sample->NbrCptY) * acq.sample->DimCptY);
+        v.propSample = double(acq.sample->NbrCptX) * acq.sample->DimCptX /
+                       (double(acq.sample->NbrCptY) * acq.sample->DimCptY);
     v.charts = {DonutSource(s.chSurf, kMonoDonut),   DonutSource(s.chThrust, kMonoDonut),
                 DonutSource(s.chSurfGD, kMonoDonut), DonutSource(s.chThrustGD, kMonoDonut),
                 DonutSource(s.chRepart, kMonoDonut), DonutSource(s.chPoids, kMonoDonut)};
@@ -191,8 +195,8 @@ TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInput
     v.scaleVisible = o.DrawMode == DrawModeNormal || o.DrawMode == DrawModePCT;
     if (v.scaleVisible) v.scale = PaletteLegend(kScaleLegend, 4, o.DrawMode);
     if (acq.sample && !acq.sample->Buffer.empty())
-        v.scaleValues =
-            ColourScaleValues(s.Global.PMax, *std::max_element(acq.sample->Buffer.begin(), acq.sample->Buffer.end()));
+        v.scaleValues = ColourScaleValues(
+            s.Global.PMax, *std::max_element(acq.sample->Buffer.begin(), acq.sample->Buffer.end()));
     v.picture3D = [&acq](QSize size) { return acq.sample ? Picture3D(*acq.sample, size) : QImage(); };
     return v;
 }

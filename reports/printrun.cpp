@@ -319,8 +319,8 @@ TReport BuildSynthRun(const TRunReportView& v, const TReportData& data, const TR
             y += 20;
             const std::array<TReportPicture, 2> curves =
                 v.synthCurves ? v.synthCurves(q) : std::array<TReportPicture, 2>{};
-            d.Add(PictureItem(QStringLiteral("ppSynthRunGraphL%1").arg(q), {0, y, cw, ch}, curves[0])).keepAspect =
-                false;
+            d.Add(PictureItem(QStringLiteral("ppSynthRunGraphL%1").arg(q), {0, y, cw, ch}, curves[0]))
+                .keepAspect = false;
             d.Add(PictureItem(QStringLiteral("ppSynthRunGraphR%1").arg(q), {w - cw, y, cw, ch}, curves[1]))
                 .keepAspect = false;
             y += ch + 10;

@@ -78,4 +78,3 @@ TReport SynthRunReport(const QString& notes);
 void PrintSynthRun();
 // The free-text dialog "Notes personnelles" of the synthesis; unset: the shared dialog.
 extern std::function<QString()> RunSynthNotes;
-

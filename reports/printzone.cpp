@@ -69,7 +69,9 @@ struct TZonePage {
 // --- Screens to views ---------------------------------------------------------------------------
 
 const TAcqDynamique* Loaded() {
-    return OpenMeasurement().Dynamic() && OpenMeasurement().Dynamic()->SampleLeft.Count() > 0 ? OpenMeasurement().Dynamic() : nullptr;
+    return OpenMeasurement().Dynamic() && OpenMeasurement().Dynamic()->SampleLeft.Count() > 0
+               ? OpenMeasurement().Dynamic()
+               : nullptr;
 }
 
 QImage PrinterFoot(const TAcqDynamique& acq, TFoot foot, int n, QSize size, bool lines) {

@@ -170,8 +170,8 @@ QString FormatRefertoSta(const TRefertoStaFigures& f, int lang) {
     t += kRefertoNL +
          Fmt(M("La surface moyenne d'appui des pieds représente %d %s pour une répartition gauche droite "
                "de %.0f/%.0f %s, la plus grande zone d'appui se situant sur %s %s."),
-             {R(f.surface * CoeffUnitSurface), Msg_UnitSurface.Get(), f.surfGD[0], f.surfGD[1], Msg_UnitSurface.Get(),
-              surfPlace, surfFoot});
+             {R(f.surface * CoeffUnitSurface), Msg_UnitSurface.Get(), f.surfGD[0], f.surfGD[1],
+              Msg_UnitSurface.Get(), surfPlace, surfFoot});
     const QString gap = M("Il existe un écart %s de surface d'appui entre les %s pieds gauche et droit.");
     const double lf = f.surf[0], lb = f.surf[1], rb = f.surf[2], rf = f.surf[3];
     if (lf + rf > 0)

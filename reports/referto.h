@@ -56,7 +56,7 @@ struct TRefertoDynFoot {
     // the heel strike, and the attack and the propulsion are the halves of the contact.
     int first = -1, last = -1;
     int contactMs = 0; // the foot's contact duration (FootContactMs), as the value bars show it
-    double maxRow = 0;           // row of the first strict maximum of the maximum image
+    double maxRow = 0; // row of the first strict maximum of the maximum image
     std::uint8_t maxAv = 0, maxArr = 0;
     // Medio-lateral results: per frame and, at index N, the maximum image.
     std::vector<TResultGlo> lateral, medial;

@@ -15,17 +15,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QToolButton>
 #include <memory>
 
 namespace {
@@ -73,7 +73,8 @@ struct TSheet {
     // Detail band of page `i`, sized to the room left under the header, title and footer.
     TReportBand& Page(int i) {
         TReportBand& d = r.Detail(i);
-        d.height = r.ContentSize(i).height() - kCompactHeaderHeight - kFooterHeight - (i == 0 ? r.title.height : 0);
+        d.height =
+            r.ContentSize(i).height() - kCompactHeaderHeight - kFooterHeight - (i == 0 ? r.title.height : 0);
         return d;
     }
 };
@@ -225,7 +226,8 @@ TReport BuildExamen(const TExamSheet& s, const TReportData& data, const TReportO
     const double w = sheet.w;
     double y = 0;
     d.Add(TextItem("ppExaPatient", {0, y, w * 0.6, 20}, s.patient, 12, true));
-    d.Add(TextItem("ppExaDate", {w * 0.6, y, w * 0.4, 20}, s.date, 11, true, Qt::AlignRight | Qt::AlignVCenter));
+    d.Add(TextItem("ppExaDate", {w * 0.6, y, w * 0.4, 20}, s.date, 11, true,
+                   Qt::AlignRight | Qt::AlignVCenter));
     y += 24;
     d.Add(TextItem("ppExaClasse", {0, y, 150, 18}, s.classe, 10, true));
     SheetField(d, "ppExaTaille", 160, y, 56, 80, TF_Print2Tx::tr("Taille :"), s.taille);
@@ -254,8 +256,10 @@ TReport BuildExamen(const TExamSheet& s, const TReportData& data, const TReportO
         if (k == 10) {
             d.Add(TextItem("ppExaOrth", {170, y, w - 170, 18}, s.ortheses));
         } else {
-            d.Add(TextItem("ppExaG_" + n, {170, y, 150, 18}, s.left[i], 10, false, Qt::AlignCenter)).frame = true;
-            d.Add(TextItem("ppExaD_" + n, {330, y, 150, 18}, s.right[i], 10, false, Qt::AlignCenter)).frame = true;
+            d.Add(TextItem("ppExaG_" + n, {170, y, 150, 18}, s.left[i], 10, false, Qt::AlignCenter)).frame =
+                true;
+            d.Add(TextItem("ppExaD_" + n, {330, y, 150, 18}, s.right[i], 10, false, Qt::AlignCenter)).frame =
+                true;
             d.Add(TextItem("ppExaQ_" + n, {490, y, w - 490, 18}, s.extra[i]));
         }
         y += 21;
@@ -463,7 +467,8 @@ TReport BuildNotes(const std::vector<TNoteRow>& rows, const QString& patientNote
     const double w = sheet.w;
     int page = 0;
     TReportBand* d = &sheet.Page(0);
-    d->Add(TextItem("ppNotesNom", {0, 0, w - 120, 20}, ppStaticNomGetText(data.patNom, data.patPrenom), 12, true));
+    d->Add(TextItem("ppNotesNom", {0, 0, w - 120, 20}, ppStaticNomGetText(data.patNom, data.patPrenom), 12,
+                    true));
     d->Add(TextItem("ppNotesAge", {w - 120, 0, 120, 20}, ppStaticAgeGetText(data.birthDate), 10, false,
                     Qt::AlignRight | Qt::AlignVCenter));
     d->Add(MemoItem("ppNotesPatNote", {0, 22, w, 40}, patientNote, 9));

@@ -45,9 +45,9 @@ struct TExamSheet {
     QString path, note, interro;
     std::array<QString, kSheetParams + 1> labels;             // [1..11] "<caption> :", 10 blank
     std::array<QString, kSheetParams + 1> left, right, extra; // values of the grid rows
-    std::array<bool, 8> wear{};                               // AI_G, AE_G, PI_G, PE_G, AI_D, AE_D, PI_D, PE_D
-    std::array<bool, 8> shoes{};                              // [1..7]
-    std::array<QString, 8> shoeCaptions;                      // [1..7]
+    std::array<bool, 8> wear{};          // AI_G, AE_G, PI_G, PE_G, AI_D, AE_D, PI_D, PE_D
+    std::array<bool, 8> shoes{};         // [1..7]
+    std::array<QString, 8> shoeCaptions; // [1..7]
     QString shoeOther, formule, ortheses, detail;
     // Headings (the dental edition relabels them from the page).
     QString pathHeading, formulaHeading, orthesesHeading, shoeExamHeading, shoeTypeHeading;

@@ -64,7 +64,8 @@ std::array<QString, 3> BalanceCells(const TBalanceHistory& h, bool right) {
 
 // --- Chart --------------------------------------------------------------------------------------
 
-void PaintBalanceChart(QPainter& p, const QRect& r, const TBalanceHistory* History, const TBalanceChartLook& look) {
+void PaintBalanceChart(QPainter& p, const QRect& r, const TBalanceHistory* History,
+                       const TBalanceChartLook& look) {
     p.setRenderHint(QPainter::Antialiasing);
     if (look.PrintLook) {
         p.fillRect(r, Qt::white);

@@ -102,8 +102,7 @@ TDataCompGrids ComputeDataComp(const std::vector<TCompMeasure>& measures) {
     for (std::size_t i = 0; i < n; ++i) {
         const TCompMeasure& ch = measures[i];
         const std::size_t c = i + 1;
-        if (ch.kind != taDynamic && ch.max && ch.max->NbrCptX > 0 &&
-            ch.max->NbrCptY > 0) {
+        if (ch.kind != taDynamic && ch.max && ch.max->NbrCptX > 0 && ch.max->NbrCptY > 0) {
             const TSample& s = *ch.max;
             const TResPression glob = CompSummary(&s, ch.poids, ch.sommeMax);
             g.sgPodo[1][c] = QString::asprintf("%.0f", glob.Surface * CoeffUnitSurface);

@@ -108,4 +108,3 @@ std::array<double, 3> PhaseShares(const TPhaseTimes& t, const std::array<std::in
     };
     return {span(3, 2), span(2, 1), span(1, 0)};
 }
-

@@ -175,7 +175,6 @@ std::array<QString, 4> DynValueCaptions(int lang) {
             DynamicValuesTx::tr("P.Moy (%1) :").arg(Msg_UnitPressure), DynamicValuesTx::tr("Durée (ms) :")};
 }
 
-
 // --- CPEI ---------------------------------------------------------------------------------------
 
 QString LabelCpei(int index) {
@@ -248,7 +247,8 @@ TDynCurves DrawDynamique(int TypeGraph, const TAcqDynamique& acq, const std::vec
                          const std::vector<TResultGlo>& resDynR, const TDynCurveOptions& o, float forceMax) {
     TDynCurves c;
     c.Graph = TypeGraph == -1 ? dgSynthese1 : TypeGraph;
-    static const char* const kTitles[4] = {QT_TRANSLATE_NOOP("DynamicValues", "Forces"), QT_TRANSLATE_NOOP("DynamicValues", "Surfaces"),
+    static const char* const kTitles[4] = {QT_TRANSLATE_NOOP("DynamicValues", "Forces"),
+                                           QT_TRANSLATE_NOOP("DynamicValues", "Surfaces"),
                                            QT_TRANSLATE_NOOP("DynamicValues", "Pressions moyennes"),
                                            QT_TRANSLATE_NOOP("DynamicValues", "Pressions maximales")};
     const bool single = TypeGraph >= 0 && TypeGraph <= 3;

@@ -7,10 +7,10 @@
 // - the curves (forces in percent, surfaces, pressures, forward speed and sideways drift of
 //   the centre of pressure, and the two syntheses) with their common axis ranges,
 // - the pictures of the feet (PaintDynFoot).
-#include "results/chartdata.h"
-#include "results/dynphases.h"
 #include "model/drawcontext.h"
 #include "model/respression.h"
+#include "results/chartdata.h"
+#include "results/dynphases.h"
 
 #include <QColor>
 #include <QRect>
@@ -58,8 +58,8 @@ struct TDynValueBars {
 };
 // `contactMs`: FootContactMs of the left and of the right foot.
 TDynValueBars ComputeValueBars(const std::vector<TResultGlo>& resDynL, const std::vector<TResultGlo>& resDynR,
-                               int posLeft, int posRight, std::array<int, 2> contactMs, const QColor& left = {},
-                               const QColor& right = {});
+                               int posLeft, int posRight, std::array<int, 2> contactMs,
+                               const QColor& left = {}, const QColor& right = {});
 // The captions beside the value bars: surface, maximum and mean pressure with their units
 // (without units in language 13), and the duration.
 std::array<QString, 4> DynValueCaptions(int lang);

@@ -146,4 +146,3 @@ TMosaicTimes MosaicTimesOf(const TOpenMeasurement& open, const TMosaicChoices& c
     if (contact.first < 0) return MosaicTimes(c.tabTime, open.Dynamic()->Freq, list->Count());
     return MosaicTimes(c.tabTime, open.Dynamic()->Freq, contact.Frames(), contact.first + 1);
 }
-

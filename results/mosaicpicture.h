@@ -57,4 +57,3 @@ QImage MosaicPrintPicture(const TOpenMeasurement& open, const TMosaicChoices& c)
 
 // The key-time texts of the shown foot of a dynamic mosaic (empty otherwise).
 TMosaicTimes MosaicTimesOf(const TOpenMeasurement& open, const TMosaicChoices& c);
-

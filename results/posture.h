@@ -80,4 +80,3 @@ TPostureCurves InstabilityCurves(const TAcqPosturo& acq, const TPostureCurveOpti
 // (empty without a maximum image).
 SampleDrawContext PaintPosturePicture(Canvas& C, QSize size, const TAcqPosturo& acq, int numImg,
                                       const TPictureOptions& o);
-

@@ -19,8 +19,8 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
-#include <mutex>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -283,8 +283,7 @@ TRunGlobView ComputeRunGlob(TAcqRunning& acq, double kmh, int poids, int graph, 
     FillRunRes(*acq.Res, poids, acq.SommeMax, v);
     for (int k = 0; k < std::min(int(v.resFoot.size()), kRunMaxGrid); ++k) {
         const TResultGlo& r = v.resFoot[std::size_t(k)][0];
-        v.grid.push_back({StepName(k + 1),
-                          QString::asprintf("%3.0f", double(r.Surface)),
+        v.grid.push_back({StepName(k + 1), QString::asprintf("%3.0f", double(r.Surface)),
                           QString::asprintf("%3.0f", double(r.Average)),
                           QString::asprintf("%3.0f", double(r.Maximum))});
     }
@@ -327,8 +326,8 @@ std::vector<QPointF> RunStepCurve(const TRunGlobView& glob, int k, int q, bool i
 namespace {
 
 // The curves of quantity q of a side's checked steps, in list order.
-std::vector<std::vector<QPointF>> CheckedStepCurves(const TRunPasView& v, std::size_t s, const TRunGlobView& glob,
-                                                    int q, bool images, int freq) {
+std::vector<std::vector<QPointF>> CheckedStepCurves(const TRunPasView& v, std::size_t s,
+                                                    const TRunGlobView& glob, int q, bool images, int freq) {
     std::vector<std::vector<QPointF>> shown;
     for (const TRunStep& st : v.steps[s])
         if (st.checked) shown.push_back(RunStepCurve(glob, st.foot, q, images, freq));
@@ -337,7 +336,8 @@ std::vector<std::vector<QPointF>> CheckedStepCurves(const TRunPasView& v, std::s
 
 // The average of a side's shown curves, point by point over the curves that reach each point;
 // none with fewer than two steps or none shown.
-std::vector<QPointF> AverageCurve(const TRunPasView& v, std::size_t s, const std::vector<std::vector<QPointF>>& shown) {
+std::vector<QPointF> AverageCurve(const TRunPasView& v, std::size_t s,
+                                  const std::vector<std::vector<QPointF>>& shown) {
     std::vector<QPointF> average;
     if (v.steps[s].size() < 2 || shown.empty()) return average;
     std::size_t len = 0;
@@ -384,8 +384,8 @@ void SelectBestOf(TRunPasView& v, std::size_t s, const std::vector<std::vector<Q
 }
 
 // A side's checked steps counted and averaged in the view's quantity; their curves returned.
-std::vector<std::vector<QPointF>> AverageSide(TRunPasView& v, std::size_t s, const TRunGlobView& glob, bool images,
-                                              int freq) {
+std::vector<std::vector<QPointF>> AverageSide(TRunPasView& v, std::size_t s, const TRunGlobView& glob,
+                                              bool images, int freq) {
     auto shown = CheckedStepCurves(v, s, glob, v.graph, images, freq);
     v.selCount[s] = int(shown.size());
     v.average[s] = AverageCurve(v, s, shown);

@@ -67,4 +67,3 @@ QRect StaticHoverRect(TStaticChart chart, int series, int point, QSize picture, 
 // (empty without an image).
 SampleDrawContext PaintStaticPicture(Canvas& C, QSize size, const TAcqStatique& acq,
                                      const TPictureOptions& o);
-

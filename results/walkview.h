@@ -9,11 +9,11 @@
 // - the pictures: the current image with its overlays, the accumulated views, and the
 //   contact-time diagram,
 // - the two footprints turned into the two feet of a dynamic measurement.
-#include "results/chartdata.h"
-#include "results/picturevalues.h"
 #include "model/drawcontext.h"
 #include "model/respression.h"
 #include "model/samplelist.h"
+#include "results/chartdata.h"
+#include "results/picturevalues.h"
 
 #include <QImage>
 #include <QString>

@@ -187,8 +187,7 @@ TChartData Zone2TimeChart(const TZone2Total& t) {
         std::vector<TChartPoint> layer;
         for (int f = 0; f < 2; ++f) {
             const TFootShape& s = f == 0 ? t.left : t.right;
-            layer.push_back({FootName(f),
-                             double(s.time[std::size_t(k)]), kTime[f][k]});
+            layer.push_back({FootName(f), double(s.time[std::size_t(k)]), kTime[f][k]});
         }
         c.series.push_back(layer);
     }
@@ -246,9 +245,9 @@ void DrawSplitLine(QImage& img, int div) {
 // --- Seven zones --------------------------------------------------------------------------------
 
 QString Zone7KindText(int kind) {
-    static const char* const t[4] = {QT_TRANSLATE_NOOP("ZoneViews", "Forces"), QT_TRANSLATE_NOOP("ZoneViews", "Surfaces"),
-                                     QT_TRANSLATE_NOOP("ZoneViews", "P. moyennes"),
-                                     QT_TRANSLATE_NOOP("ZoneViews", "P. maximales")};
+    static const char* const t[4] = {
+        QT_TRANSLATE_NOOP("ZoneViews", "Forces"), QT_TRANSLATE_NOOP("ZoneViews", "Surfaces"),
+        QT_TRANSLATE_NOOP("ZoneViews", "P. moyennes"), QT_TRANSLATE_NOOP("ZoneViews", "P. maximales")};
     return ZoneViewsTx::tr(t[std::clamp(kind, 0, 3)]);
 }
 
@@ -264,8 +263,7 @@ void Zone7Curves(TZone7View& v, const std::array<QColor, 7>& colours, bool image
     for (int f = 0; f < 2; ++f) {
         TCurveData& d = v.curves[std::size_t(f)];
         d = {};
-        d.title = Zone7KindText(kind) + QStringLiteral(" - ") +
-                  FootName(f);
+        d.title = Zone7KindText(kind) + QStringLiteral(" - ") + FootName(f);
         d.leftTitle = unit;
         d.bottomTitle = images ? ZoneViewsTx::tr("Images") : ZoneViewsTx::tr("Temps (ms)");
         const TZone7Foot& foot = v.feet[std::size_t(f)];
@@ -322,7 +320,8 @@ void DrawZone7(QImage& img, const TZone7Geometry& g, TFoot foot, const std::arra
 // --- Ten zones ----------------------------------------------------------------------------------
 
 QString Zone10KindText(int kind) {
-    static const char* const t[3] = {QT_TRANSLATE_NOOP("ZoneViews", "Forces"), QT_TRANSLATE_NOOP("ZoneViews", "Surfaces"),
+    static const char* const t[3] = {QT_TRANSLATE_NOOP("ZoneViews", "Forces"),
+                                     QT_TRANSLATE_NOOP("ZoneViews", "Surfaces"),
                                      QT_TRANSLATE_NOOP("ZoneViews", "Durée x Pression")};
     return ZoneViewsTx::tr(t[std::clamp(kind, 0, 2)]);
 }
@@ -333,8 +332,7 @@ void Zone10Curves(TZone10View& v, int countL, int countR, bool images, int freq)
         const TFoot foot = f == 0 ? tfLeft : tfRight;
         TCurveData& d = v.curves[std::size_t(f)];
         d = {};
-        d.title = Zone10KindText(v.curVisu) + QStringLiteral(" - ") +
-                  FootName(f);
+        d.title = Zone10KindText(v.curVisu) + QStringLiteral(" - ") + FootName(f);
         d.leftTitle = v.curVisu == 0 ? Msg_UnitPressure : v.curVisu == 1 ? Msg_UnitSurface : units[2];
         d.legend = true;
         const int count = f == 0 ? countL : countR;
@@ -436,10 +434,9 @@ QImage DrawZone10Map(const TZone10Foot& f, TFoot foot, QSize size, const TZone10
 // --- Twelve zones -------------------------------------------------------------------------------
 
 void Zone12Curves(TZone12View& v) {
-    static const char* const titles[4] = {QT_TRANSLATE_NOOP("ZoneViews", "Force (%)"),
-                                          QT_TRANSLATE_NOOP("ZoneViews", "Surface"),
-                                          QT_TRANSLATE_NOOP("ZoneViews", "P.Max"),
-                                          QT_TRANSLATE_NOOP("ZoneViews", "P.Moy")};
+    static const char* const titles[4] = {
+        QT_TRANSLATE_NOOP("ZoneViews", "Force (%)"), QT_TRANSLATE_NOOP("ZoneViews", "Surface"),
+        QT_TRANSLATE_NOOP("ZoneViews", "P.Max"), QT_TRANSLATE_NOOP("ZoneViews", "P.Moy")};
     for (int k = 0; k < 4; ++k) {
         TCurveData& d = v.curves[std::size_t(k)];
         d = {};

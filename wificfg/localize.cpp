@@ -7,9 +7,7 @@
 #include <QDir>
 #include <QFile>
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 TLocalizedTexts TextsForLanguage(int languageIndex) {
     switch (languageIndex) {

@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
     const int debugIndex = ReadDebugIndex(toolFolder);
     // The main program's language: of the folder it names (profile mode), else of the tool's.
     const TCommandLine commandLine = ParseCommandLine(QApplication::arguments().mid(1));
-    const TToolTranslation translation(commandLine.hasFolder && !commandLine.folder.isEmpty() ? commandLine.folder
-                                                                                              : toolFolder);
+    const TToolTranslation translation(
+        commandLine.hasFolder && !commandLine.folder.isEmpty() ? commandLine.folder : toolFolder);
     int result = 0;
     {
         TForm1 form(toolFolder, QApplication::arguments().mid(1), std::make_unique<NmWifiBackend>(), {},

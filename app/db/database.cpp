@@ -22,13 +22,12 @@ std::atomic<int> connectionCounter{0};
 
 QString TablesErrorMessage(const QString& cause) {
     return TF_Data::tr("Erreur à l'ouverture des tables de la base de données. Le logiciel ne peut être "
-                          "lancé.\n%1")
+                       "lancé.\n%1")
         .arg(cause);
 }
 
 QString ConnectionErrorMessage(const QString& databasePath) {
-    return TF_Data::tr("Erreur à la connexion de \"%1\". Le logiciel ne peut être lancé.")
-        .arg(databasePath);
+    return TF_Data::tr("Erreur à la connexion de \"%1\". Le logiciel ne peut être lancé.").arg(databasePath);
 }
 
 QString DeriveDateMask(const QString& shortDateFormat, QChar dateSeparator) {

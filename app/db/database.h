@@ -113,8 +113,8 @@ QString ConnectionErrorMessage(const QString& databasePath);
 // fails or a table cannot be opened; `cause` says what failed.
 QString TablesErrorMessage(const QString& cause);
 // (The French source text; shown through its translation.)
-inline const QString VersionErrorMessage = QString::fromUtf8(
-    QT_TRANSLATE_NOOP("TF_Data", "Version des tables incompatible ! Veuillez faire la mise à jour de la base de données."));
+inline const QString VersionErrorMessage = QString::fromUtf8(QT_TRANSLATE_NOOP(
+    "TF_Data", "Version des tables incompatible ! Veuillez faire la mise à jour de la base de données."));
 
 class TIniFile;
 class QLocale;

@@ -13,8 +13,8 @@
 #include <ibase.h>
 
 #include <cerrno>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 
 QString FirebirdStatusText(const std::intptr_t* status) {
     QStringList lines;

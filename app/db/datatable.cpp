@@ -648,7 +648,8 @@ void ExecTable(TDbSession& session, const TTableDef& def, const QString& sql, co
 
 QVariant NextKeyThrough(TDbSession& session, const TTableDef& def) {
     QSqlQuery q(session.Database());
-    if (!q.exec("SELECT NEXT VALUE FOR " + QuoteIdentifier(def.generator) + " FROM RDB$DATABASE") || !q.next())
+    if (!q.exec("SELECT NEXT VALUE FOR " + QuoteIdentifier(def.generator) + " FROM RDB$DATABASE") ||
+        !q.next())
         Fail(TDataTableTx::tr("Tirage d'une clé pour %1 impossible : %2")
                  .arg(def.table, q.lastError().text()));
     return q.value(0);

@@ -67,6 +67,7 @@ TDbWriter& DbWriter(TF_Data& data);
 // column rules of the table (types, ranges, text blobs). `values` are by column name.
 // Throws TDatabaseError.
 QVariant NextKeyThrough(TDbSession& session, const TTableDef& def);
-void InsertThrough(TDbSession& session, const TTableDef& def, const std::vector<std::pair<QString, QVariant>>& values);
+void InsertThrough(TDbSession& session, const TTableDef& def,
+                   const std::vector<std::pair<QString, QVariant>>& values);
 void UpdateThrough(TDbSession& session, const TTableDef& def, const QVariant& key,
                    const std::vector<std::pair<QString, QVariant>>& values);

@@ -99,7 +99,8 @@ bool IsBackupPart(const QString& fileName) {
 
 void RemoveBackupParts(const QString& folder, bool recursive, QStringList& removed) {
     const QDir dir(folder);
-    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+    for (const QFileInfo& entry :
+         dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
         if (!IsBackupPart(entry.fileName())) continue;
         if (QFile::remove(entry.filePath()))
             removed << entry.filePath();
@@ -128,7 +129,8 @@ QStringList RemoveBackupLeftovers(const QString& backupFolder, const QStringList
     if (older.isFile() && !older.isSymLink() && QFile::remove(older.filePath())) removed << older.filePath();
     for (const QString& name : copiedFolders) {
         const QFileInfo sub(dir.filePath(name));
-        if (!name.isEmpty() && sub.isDir() && !sub.isSymLink()) RemoveBackupParts(sub.filePath(), true, removed);
+        if (!name.isEmpty() && sub.isDir() && !sub.isSymLink())
+            RemoveBackupParts(sub.filePath(), true, removed);
     }
     return removed;
 }

@@ -374,9 +374,10 @@ int StoredLength(const QString& text) {
 QString FitStoredLength(const QString& text, int size) {
     qsizetype units = 0;
     for (int chars = 0; chars < size && units < text.size(); ++chars)
-        units += text.at(units).isHighSurrogate() && units + 1 < text.size() && text.at(units + 1).isLowSurrogate()
-                     ? 2
-                     : 1;
+        units +=
+            text.at(units).isHighSurrogate() && units + 1 < text.size() && text.at(units + 1).isLowSurrogate()
+                ? 2
+                : 1;
     return text.left(units);
 }
 
@@ -532,9 +533,9 @@ int ReadSchemaVersion(QSqlDatabase& db) {
 }
 
 TDatabaseFullError::TDatabaseFullError()
-    : TDatabaseError(QCoreApplication::translate("TF_Data",
-                                                 "Le disque de la base de données est plein : l'enregistrement "
-                                                 "n'a pas pu être fait. Libérez de la place puis recommencez.")
+    : TDatabaseError(QCoreApplication::translate(
+                         "TF_Data", "Le disque de la base de données est plein : l'enregistrement "
+                                    "n'a pas pu être fait. Libérez de la place puis recommencez.")
                          .toStdString()) {}
 
 bool IsDiskFullMessage(const QString& message) {

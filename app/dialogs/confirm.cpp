@@ -71,7 +71,9 @@ void TF_Confirm::showEvent(QShowEvent* e) {
 int TF_Confirm::ShowModal(const QString& Texte) {
     labMsg->setText(Texte);
     // The two texts in the chosen language, or as callers that do not translate them pass them.
-    const auto is = [&Texte](const char* text) { return Texte == tr(text) || Texte == QString::fromUtf8(text); };
+    const auto is = [&Texte](const char* text) {
+        return Texte == tr(text) || Texte == QString::fromUtf8(text);
+    };
     const bool warning =
         is(kMsgPoidsNonRenseigne) || (is(kMsgSupprimerPatient) && browser_ && browser_->isVisible());
     QPalette p = P_Msg->palette();

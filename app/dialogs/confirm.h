@@ -13,9 +13,10 @@ class QPushButton;
 // The two texts shown in yellow (the second only while the measurement browser is visible).
 // French sources, shown through TF_Confirm::tr.
 inline constexpr const char* kMsgPoidsNonRenseigne = QT_TRANSLATE_NOOP(
-    "TF_Confirm", "Attention ! Le poids n'est pas renseigné, les valeurs relatives aux pressions ne seront pas calculées.");
-inline constexpr const char* kMsgSupprimerPatient =
-    QT_TRANSLATE_NOOP("TF_Confirm", "Voulez-vous supprimer ce PATIENT, les examens et les mesures associés ?");
+    "TF_Confirm",
+    "Attention ! Le poids n'est pas renseigné, les valeurs relatives aux pressions ne seront pas calculées.");
+inline constexpr const char* kMsgSupprimerPatient = QT_TRANSLATE_NOOP(
+    "TF_Confirm", "Voulez-vous supprimer ce PATIENT, les examens et les mesures associés ?");
 
 class TF_Confirm : public QDialog {
     Q_OBJECT

@@ -219,8 +219,7 @@ QString TfmHelp::PageFileName(int kind, int language) {
 }
 
 QString TfmHelp::MissingPageText(const QString& file) {
-    return tr("La page d'aide \"%1\" est absente de l'installation.")
-        .arg(QFileInfo(file).fileName());
+    return tr("La page d'aide \"%1\" est absente de l'installation.").arg(QFileInfo(file).fileName());
 }
 
 int TfmHelp::ShowModal(int kind, const QString& title) {
@@ -290,7 +289,8 @@ int PageHelpOf(const QWidget* page) {
 }
 
 QString UserManualFile() {
-    return KXdocPath + (CurLg == 5 ? QStringLiteral("ManuelUtilisation.pdf") : QStringLiteral("UserManual.pdf"));
+    return KXdocPath +
+           (CurLg == 5 ? QStringLiteral("ManuelUtilisation.pdf") : QStringLiteral("UserManual.pdf"));
 }
 
 // --- News -----------------------------------------------------------------------------------

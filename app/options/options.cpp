@@ -368,8 +368,8 @@ void TfmOptions::BuildGeneralPage() {
     Phase3 = AddEdit(page, "Phase3", tr("Phase digitigrade"), QStringLiteral("20"), true);
     cbCompress = new QComboBox(page);
     cbCompress->setObjectName(QStringLiteral("cbCompress"));
-    cbCompress->addItems({tr("Pas de compression"), tr("Compression automatique"),
-                          tr("Sélection de la compression")});
+    cbCompress->addItems(
+        {tr("Pas de compression"), tr("Compression automatique"), tr("Sélection de la compression")});
     cbCompress->setCurrentIndex(1);
     AddCaptionedRow(page, tr("Compression des vidéos"), cbCompress);
     lUnitPressure = new QLabel(tr("Unité de pression"), page);
@@ -394,15 +394,23 @@ void TfmOptions::BuildGeneralPage() {
     PC_Page->addTab(page, tr("Générales"));
 
     // Writers.
-    const std::pair<QCheckBox*, TSetting<bool>*> general[] = {
-        {AutoRotate, &prefs::AutoRotate}, {AutoCenter, &prefs::AutoCenter}, {CalibratePiedDyn, &prefs::CalibratePiedDyn},
-        {Cpei, &prefs::Cpei},             {FootType, &prefs::FootType},     {DynGlo, &swGlob},
-        {TextIso, &swTexteIso},           {BordIso, &swBordsIso},           {Preview, &prefs::Preview},
-        {PrintDate, &prefs::PrintDate},   {Beep, &prefs::Beep},             {Sample, &prefs::Sample}};
+    const std::pair<QCheckBox*, TSetting<bool>*> general[] = {{AutoRotate, &prefs::AutoRotate},
+                                                              {AutoCenter, &prefs::AutoCenter},
+                                                              {CalibratePiedDyn, &prefs::CalibratePiedDyn},
+                                                              {Cpei, &prefs::Cpei},
+                                                              {FootType, &prefs::FootType},
+                                                              {DynGlo, &swGlob},
+                                                              {TextIso, &swTexteIso},
+                                                              {BordIso, &swBordsIso},
+                                                              {Preview, &prefs::Preview},
+                                                              {PrintDate, &prefs::PrintDate},
+                                                              {Beep, &prefs::Beep},
+                                                              {Sample, &prefs::Sample}};
     for (const auto& [box, entry] : general)
         checkKeys_.push_back({box, entry, true});
     // Read on their own rules.
-    for (const auto& [box, entry] : {std::pair{PrintHalvik, &prefs::PrintHalvik}, std::pair{StatMoy, &prefs::StatMoy}})
+    for (const auto& [box, entry] :
+         {std::pair{PrintHalvik, &prefs::PrintHalvik}, std::pair{StatMoy, &prefs::StatMoy}})
         checkKeys_.push_back({box, entry, false});
     for (auto* box : {AutoRotate, AutoCenter, CalibratePiedDyn, Cpei, FootType, DynGlo, TextIso, BordIso,
                       Preview, PrintDate, PrintHalvik, StatMoy, Beep, Sample})
@@ -460,8 +468,7 @@ void TfmOptions::BuildDatabasePage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TS_Base"));
     auto* lay = new QFormLayout(page);
-    SaveDir =
-        AddEdit(page, "SaveDir", tr("Répertoire de sauvegarde"), ExePath + "data.sav", false);
+    SaveDir = AddEdit(page, "SaveDir", tr("Répertoire de sauvegarde"), ExePath + "data.sav", false);
     B_SaveDir = new QPushButton(QStringLiteral("..."), page);
     B_SaveDir->setObjectName(QStringLiteral("B_SaveDir"));
     lay->addRow(QString(), B_SaveDir);
@@ -640,8 +647,7 @@ void TfmOptions::BuildColourPage() {
     pageLay->addWidget(B_Reset, n, 0);
     pageLay->setRowStretch(n + 1, 1);
     connect(B_Reset, &QPushButton::clicked, this, [this] {
-        if (QMessageBox::question(this, windowTitle(),
-                                  tr("Initialisation des couleurs par défaut ?")) ==
+        if (QMessageBox::question(this, windowTitle(), tr("Initialisation des couleurs par défaut ?")) ==
             QMessageBox::Yes)
             ResetColors();
     });
@@ -788,7 +794,8 @@ void TfmOptions::ReadOptionsIni() {
     // Colours: swatches, then the palette from the screen swatches.
     // A missing key keeps the swatch's colour from the palette (see BuildColourPage).
     for (auto* s : swatches)
-        if (TSetting<std::int32_t>* colour = prefs::Colour(s->objectName()); colour && (s->Tag < 1 || s->Tag > 20)) {
+        if (TSetting<std::int32_t>* colour = prefs::Colour(s->objectName());
+            colour && (s->Tag < 1 || s->Tag > 20)) {
             colour->ReadFrom(ini, std::int32_t(s->Color()));
             s->SetColor(TColor(colour->Get()));
         }
@@ -953,9 +960,11 @@ void TfmOptions::EditChanged(QLineEdit* edit) {
 }
 
 TSetting<QString>* TfmOptions::EditEntry(QLineEdit* edit) const {
-    const std::pair<QLineEdit*, TSetting<QString>*> edits[] = {
-        {StatTemps, &prefs::StatTemps}, {Phase1, &prefs::Phase1}, {Phase2, &prefs::Phase2},
-        {Phase3, &prefs::Phase3},       {SaveDir, &prefs::SaveDir}};
+    const std::pair<QLineEdit*, TSetting<QString>*> edits[] = {{StatTemps, &prefs::StatTemps},
+                                                               {Phase1, &prefs::Phase1},
+                                                               {Phase2, &prefs::Phase2},
+                                                               {Phase3, &prefs::Phase3},
+                                                               {SaveDir, &prefs::SaveDir}};
     for (const auto& [e, entry] : edits)
         if (e == edit) return entry;
     for (const auto& [e, entry] : GraphEdits())
@@ -964,11 +973,12 @@ TSetting<QString>* TfmOptions::EditEntry(QLineEdit* edit) const {
 }
 
 std::vector<std::pair<QLineEdit*, TSetting<QString>*>> TfmOptions::GraphEdits() const {
-    return {{Histo_XMin, &prefs::Histo_XMin}, {Histo_XMax, &prefs::Histo_XMax}, {Histo_YMin, &prefs::Histo_YMin},
-            {Histo_YMax, &prefs::Histo_YMax}, {Histo_Pas, &prefs::Histo_Pas},   {FFT_XMin, &prefs::FFT_XMin},
-            {FFT_XMax, &prefs::FFT_XMax},     {FFT_YMin, &prefs::FFT_YMin},     {FFT_YMax, &prefs::FFT_YMax},
-            {borne1, &prefs::borne1},         {borne2, &prefs::borne2},         {borne3, &prefs::borne3},
-            {borne4, &prefs::borne4}};
+    return {
+        {Histo_XMin, &prefs::Histo_XMin}, {Histo_XMax, &prefs::Histo_XMax}, {Histo_YMin, &prefs::Histo_YMin},
+        {Histo_YMax, &prefs::Histo_YMax}, {Histo_Pas, &prefs::Histo_Pas},   {FFT_XMin, &prefs::FFT_XMin},
+        {FFT_XMax, &prefs::FFT_XMax},     {FFT_YMin, &prefs::FFT_YMin},     {FFT_YMax, &prefs::FFT_YMax},
+        {borne1, &prefs::borne1},         {borne2, &prefs::borne2},         {borne3, &prefs::borne3},
+        {borne4, &prefs::borne4}};
 }
 
 void TfmOptions::PhaseLeft(QLineEdit*) {
@@ -1082,8 +1092,11 @@ int TfmOptions::ShowModal(int page) {
 QString TfmOptions::FormatDatabaseSize(qint64 bytes) {
     const double k = double(bytes) / 1024.0;
     if (k < 1000) return tr("< 1 mo");
-    if (k < 1000000) return QString::asprintf(tr("%5.1f Mo").toUtf8().constData(), k / 1000).replace('.', fSettings->decimalPoint());
-    return QString::asprintf(tr("%5.1f Go").toUtf8().constData(), k / 1000000).replace('.', fSettings->decimalPoint());
+    if (k < 1000000)
+        return QString::asprintf(tr("%5.1f Mo").toUtf8().constData(), k / 1000)
+            .replace('.', fSettings->decimalPoint());
+    return QString::asprintf(tr("%5.1f Go").toUtf8().constData(), k / 1000000)
+        .replace('.', fSettings->decimalPoint());
 }
 
 void TfmOptions::FillDatabaseStatistics() {
@@ -1289,7 +1302,8 @@ TDynCurveOptions DynCurveOptionsOfRun() {
     if (fmOptions) {
         o.Images = !fmOptions->rbImg || fmOptions->rbImg->isChecked();
         o.PenWidth = fmOptions->penWidth();
-        if (TColor c = fmOptions->swatchColor(QStringLiteral("shLigne1")); c != 0) o.Curve1 = ColorToQColor(c);
+        if (TColor c = fmOptions->swatchColor(QStringLiteral("shLigne1")); c != 0)
+            o.Curve1 = ColorToQColor(c);
     }
     return o;
 }

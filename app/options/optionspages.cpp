@@ -80,8 +80,7 @@ void TfmOptions::BuildCommunicationPage() {
     sleepRow->addWidget(new QLabel(tr("minutes"), P_TORVO15));
     wl->addLayout(sleepRow);
     wl->addWidget(new QLabel(
-        tr(
-            "Attention ! Désactiver la veille WiFi diminue fortement la durée de vie de votre batterie."),
+        tr("Attention ! Désactiver la veille WiFi diminue fortement la durée de vie de votre batterie."),
         P_TORVO15));
     rbInterface = new QComboBox(P_TORVO15);
     rbInterface->setObjectName(QStringLiteral("rbInterface"));
@@ -120,9 +119,8 @@ void TfmOptions::BuildCommunicationPage() {
     EntretienTapis->setObjectName(QStringLiteral("EntretienTapis"));
     JourEntretien = new QComboBox(P_Tapis);
     JourEntretien->setObjectName(QStringLiteral("JourEntretien"));
-    JourEntretien->addItems({tr("Dimanche"), tr("Lundi"), tr("Mardi"),
-                             tr("Mercredi"), tr("Jeudi"), tr("Vendredi"),
-                             tr("Samedi")});
+    JourEntretien->addItems({tr("Dimanche"), tr("Lundi"), tr("Mardi"), tr("Mercredi"), tr("Jeudi"),
+                             tr("Vendredi"), tr("Samedi")});
     JourEntretien->setCurrentIndex(1);
     tl->addWidget(B_Vitesse);
     tl->addWidget(EntretienTapis);
@@ -132,18 +130,16 @@ void TfmOptions::BuildCommunicationPage() {
     P_Posturo = new QGroupBox(tr("Plate forme posturo"), page);
     P_Posturo->setObjectName(QStringLiteral("P_Posturo"));
     auto* pl = new QFormLayout(P_Posturo);
-    AcqPossible =
-        new QCheckBox(tr("Acquisitions accessibles avec calibrage peson modifié"), P_Posturo);
+    AcqPossible = new QCheckBox(tr("Acquisitions accessibles avec calibrage peson modifié"), P_Posturo);
     AcqPossible->setObjectName(QStringLiteral("AcqPossible"));
     AcqPossible->hide();
     pl->addRow(AcqPossible);
     eCoefG = AddEdit(P_Posturo, "eCoefG", tr("Gauche"), QString(), true);
     eCoefC = AddEdit(P_Posturo, "eCoefC", tr("Avant"), QString(), true);
     eCoefD = AddEdit(P_Posturo, "eCoefD", tr("Droite"), QString(), true);
-    pl->addRow(
-        new QLabel(tr("Faire descendre le patient de la plate-forme et relancer l''application "
-                                  "pour accéder aux acquisitions !"),
-                   P_Posturo));
+    pl->addRow(new QLabel(tr("Faire descendre le patient de la plate-forme et relancer l''application "
+                             "pour accéder aux acquisitions !"),
+                          P_Posturo));
     auto* scanCom = new QPushButton(tr("&Scan Com"), P_Posturo);
     auto* testVide = new QPushButton(tr("&Test à vide"), P_Posturo);
     auto* lectCoeff = new QPushButton(tr("&Lecture Coeff."), P_Posturo);
@@ -155,17 +151,16 @@ void TfmOptions::BuildCommunicationPage() {
     lay->addWidget(P_Posturo);
     PC_Page->addTab(page, tr("Communication"));
 
-    for (const auto& [box, entry] : {std::pair{VeilleWifi, &prefs::VeilleWifi},
-                                     std::pair{EntretienTapis, &prefs::EntretienTapis},
-                                     std::pair{AcqPossible, &prefs::AcqPossible}}) {
+    for (const auto& [box, entry] :
+         {std::pair{VeilleWifi, &prefs::VeilleWifi}, std::pair{EntretienTapis, &prefs::EntretienTapis},
+          std::pair{AcqPossible, &prefs::AcqPossible}}) {
         checkKeys_.push_back({box, entry, false});
         connect(box, &QCheckBox::toggled, this, [this, box = box] { CheckBoxChanged(box); });
     }
     connect(B_Veille, &QPushButton::clicked, this, [this] {
         if (!OptionsHooks.PlateInitialized || !OptionsHooks.PlateInitialized() || !OptionsHooks.BoardSleep)
             return;
-        if (OptionsHooks.BoardSleep() < 0)
-            Message(tr("La plateforme ne répond pas. Enlever la batterie"));
+        if (OptionsHooks.BoardSleep() < 0) Message(tr("La plateforme ne répond pas. Enlever la batterie"));
     });
     connect(eSleepTime, &QLineEdit::editingFinished, this, [this] { SleepTimeChanged(); });
     connect(rbInterface, &QComboBox::activated, this, [this](int i) { InterfaceClicked(i); });
@@ -196,11 +191,10 @@ void TfmOptions::BuildPosturePage() {
     auto* lay = new QFormLayout(TS_Posturo);
     Normes85 = AddCheck(TS_Posturo, "Normes85", tr("Appliquer par défaut les normes 85 à 5 Hz"));
     Normes85->setChecked(false);
-    Freq_Coupure = AddEdit(TS_Posturo, "Freq_Coupure", tr("Fréquence de coupure"),
-                           QStringLiteral("0.4"), true);
+    Freq_Coupure =
+        AddEdit(TS_Posturo, "Freq_Coupure", tr("Fréquence de coupure"), QStringLiteral("0.4"), true);
     Freq_Coupure->setEnabled(false);
-    Axe_Pied =
-        AddEdit(TS_Posturo, "Axe_Pied", tr("Axe InterMalléolaire en % du Pied"), "23", true);
+    Axe_Pied = AddEdit(TS_Posturo, "Axe_Pied", tr("Axe InterMalléolaire en % du Pied"), "23", true);
     CF_Pied = AddEdit(TS_Posturo, "CF_Pied", tr("Centre des Forces en % du Pied"), "40", true);
     CG_Taille = AddEdit(TS_Posturo, "CG_Taille", tr("CG en % de la Taille"), "55", true);
     lay->addRow(new QLabel(tr("Nom des stimulations"), TS_Posturo));
@@ -222,8 +216,9 @@ void TfmOptions::BuildPosturePage() {
 
     checkKeys_.push_back({Normes85, &prefs::Normes85, false});
     connect(Normes85, &QCheckBox::toggled, this, [this] { CheckBoxChanged(Normes85); });
-    for (const auto& [e, entry] : {std::pair{Freq_Coupure, &prefs::Freq_Coupure}, std::pair{Axe_Pied, &prefs::Axe_Pied},
-                                   std::pair{CF_Pied, &prefs::CF_Pied}, std::pair{CG_Taille, &prefs::CG_Taille}}) {
+    for (const auto& [e, entry] :
+         {std::pair{Freq_Coupure, &prefs::Freq_Coupure}, std::pair{Axe_Pied, &prefs::Axe_Pied},
+          std::pair{CF_Pied, &prefs::CF_Pied}, std::pair{CG_Taille, &prefs::CG_Taille}}) {
         connect(e, &QLineEdit::textChanged, this, [this, e = e, entry = entry] {
             if (loading_ || !isVisible() || e->text().isEmpty()) return;
             *entry = e->text();
@@ -262,7 +257,8 @@ void TfmOptions::ReadMainIni() {
     const bool exists = QFileInfo::exists(MainIniFileName());
     const TIniFile ini(MainIniFileName());
     if (exists)
-        for (TSettingBase* entry : std::initializer_list<TSettingBase*>{&prefs::Carte, &prefs::Interface, &prefs::MultiplePlate})
+        for (TSettingBase* entry :
+             std::initializer_list<TSettingBase*>{&prefs::Carte, &prefs::Interface, &prefs::MultiplePlate})
             entry->ReadFrom(ini);
     const int carte = exists ? prefs::Carte.Get() : -1;
     P_TORVO15->setVisible(carte == 1);
@@ -280,21 +276,22 @@ void TfmOptions::ReadMainIni() {
     if (MultiplePlate->isChecked()) rbInterface->setEnabled(false);
 
     if (exists && (plateMinor_ == 17 || plateMinor_ == 67)) {
-        for (const auto& [edit, entry] : {std::pair{CG_Taille, &prefs::CG_Taille}, std::pair{CF_Pied, &prefs::CF_Pied},
-                                          std::pair{Axe_Pied, &prefs::Axe_Pied}}) {
+        for (const auto& [edit, entry] :
+             {std::pair{CG_Taille, &prefs::CG_Taille}, std::pair{CF_Pied, &prefs::CF_Pied},
+              std::pair{Axe_Pied, &prefs::Axe_Pied}}) {
             entry->ReadFrom(ini);
             edit->setText(*entry);
         }
-        for (const auto& [edit, entry] : {std::pair{eCoefG, &prefs::CCalibration0}, std::pair{eCoefD, &prefs::CCalibration1},
-                                          std::pair{eCoefC, &prefs::CCalibration2}}) {
+        for (const auto& [edit, entry] :
+             {std::pair{eCoefG, &prefs::CCalibration0}, std::pair{eCoefD, &prefs::CCalibration1},
+              std::pair{eCoefC, &prefs::CCalibration2}}) {
             entry->ReadFrom(ini);
             edit->setText(QString::number(entry->Get() / 1000));
         }
         deltaPoids.ReadFrom(ini);
         prefs::PlateToCheck.ReadFrom(ini);
         if (prefs::PlateToCheck)
-            Message(tr(
-                "La plate-forme doit être contrôlée. Veuillez contacter le service après-vente."));
+            Message(tr("La plate-forme doit être contrôlée. Veuillez contacter le service après-vente."));
     }
     if (exists) {
         // The file's units, which the run takes at its next start.
@@ -360,8 +357,8 @@ void TfmOptions::B_ValidParamWifiClick() {
                 Message(WifiToolFailedText(tool));
                 return;
             }
-            Message(tr(
-                "Veuillez redémarrer la plate-forme afin que les modifications soient prises en compte."));
+            Message(
+                tr("Veuillez redémarrer la plate-forme afin que les modifications soient prises en compte."));
             return;
         }
         Message(tr("Echec... "));

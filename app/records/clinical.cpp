@@ -52,14 +52,23 @@ const TParamDef kParams[NB_PARAM + 1] = {
 
 const char* const kShoeColumns[8] = {nullptr,       "CHAUSS_VILLE", "CHAUSS_SPORT", "CHAUSS_TALON",
                                      "CHAUSS_PLAT", "CHAUSS_MEDI",  "CHAUSS_MES",   "CHAUSS_AUTRE"};
-const char* const kShoeTexts[8] = {nullptr,  QT_TRANSLATE_NOOP("TClinicalExam", "Ville"),     QT_TRANSLATE_NOOP("TClinicalExam", "Sport"),      QT_TRANSLATE_NOOP("TClinicalExam", "A talon"),
-                                   QT_TRANSLATE_NOOP("TClinicalExam", "Plates"), QT_TRANSLATE_NOOP("TClinicalExam", "Médicales"), QT_TRANSLATE_NOOP("TClinicalExam", "Sur mesure"), QT_TRANSLATE_NOOP("TClinicalExam", "Autre")};
+const char* const kShoeTexts[8] = {nullptr,
+                                   QT_TRANSLATE_NOOP("TClinicalExam", "Ville"),
+                                   QT_TRANSLATE_NOOP("TClinicalExam", "Sport"),
+                                   QT_TRANSLATE_NOOP("TClinicalExam", "A talon"),
+                                   QT_TRANSLATE_NOOP("TClinicalExam", "Plates"),
+                                   QT_TRANSLATE_NOOP("TClinicalExam", "Médicales"),
+                                   QT_TRANSLATE_NOOP("TClinicalExam", "Sur mesure"),
+                                   QT_TRANSLATE_NOOP("TClinicalExam", "Autre")};
 const char* const kDentalShoes[8] = {
     nullptr,  "Alineadores", "Brackets",      "Pistas/RNO", "EF rehabilitación funcional",
     "Vivera", "Implantes",   "Ajuste oclusal"};
 const char* const kWearColumns[8] = {"USURE_AI_G", "USURE_AE_G", "USURE_PI_G", "USURE_PE_G",
                                      "USURE_AI_D", "USURE_AE_D", "USURE_PI_D", "USURE_PE_D"};
-const char* const kWearTexts[4] = {QT_TRANSLATE_NOOP("TClinicalExam", "Antéro interne"), QT_TRANSLATE_NOOP("TClinicalExam", "Antéro externe"), QT_TRANSLATE_NOOP("TClinicalExam", "Postéro interne"), QT_TRANSLATE_NOOP("TClinicalExam", "Postéro externe")};
+const char* const kWearTexts[4] = {QT_TRANSLATE_NOOP("TClinicalExam", "Antéro interne"),
+                                   QT_TRANSLATE_NOOP("TClinicalExam", "Antéro externe"),
+                                   QT_TRANSLATE_NOOP("TClinicalExam", "Postéro interne"),
+                                   QT_TRANSLATE_NOOP("TClinicalExam", "Postéro externe")};
 const char* const kSymptoms[] = {"Cefalea tensional",
                                  "Migraña",
                                  "Vértigos",
@@ -220,7 +229,8 @@ TClinicalExam::TClinicalExam(QWidget* parent) : QWidget(parent) {
     T_RGFormule->setObjectName("T_RGFormule");
     auto* formula = new QVBoxLayout(T_RGFormule);
     formula_ = new QButtonGroup(this);
-    const char* const formulas[3] = {QT_TR_NOOP("Pied grec"), QT_TR_NOOP("Pied carré"), QT_TR_NOOP("Pied égyptien")};
+    const char* const formulas[3] = {QT_TR_NOOP("Pied grec"), QT_TR_NOOP("Pied carré"),
+                                     QT_TR_NOOP("Pied égyptien")};
     for (int i = 0; i < 3; ++i) {
         Formule[i] = new QRadioButton(tr(formulas[i]), T_RGFormule);
         formula_->addButton(Formule[i], i);

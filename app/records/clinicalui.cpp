@@ -1,7 +1,7 @@
 #include "app/records/clinicalui.h"
 
-#include "app/dialogs/confirm.h"
 #include "app/db/datatable.h"
+#include "app/dialogs/confirm.h"
 #include "app/dialogs/shareddialogs.h"
 
 #include <QHeaderView>

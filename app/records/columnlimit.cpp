@@ -87,9 +87,9 @@ private:
 } // namespace
 
 QString ColumnTooLongText(int size) {
-    return QCoreApplication::translate("Records",
-                                       "Texte trop long : ce champ garde %1 caractères au plus. La fin du texte "
-                                       "n'a pas été reprise.")
+    return QCoreApplication::translate(
+               "Records", "Texte trop long : ce champ garde %1 caractères au plus. La fin du texte "
+                          "n'a pas été reprise.")
         .arg(size);
 }
 

@@ -23,7 +23,9 @@
 TfmCourbes* fmCourbes = nullptr;
 
 namespace {
-const char* const kCurveNames[4] = {QT_TRANSLATE_NOOP("TfmCourbes", "Poids"), QT_TRANSLATE_NOOP("TfmCourbes", "Taille"), QT_TRANSLATE_NOOP("TfmCourbes", "IMC"), QT_TRANSLATE_NOOP("TfmCourbes", "Pointure")};
+const char* const kCurveNames[4] = {
+    QT_TRANSLATE_NOOP("TfmCourbes", "Poids"), QT_TRANSLATE_NOOP("TfmCourbes", "Taille"),
+    QT_TRANSLATE_NOOP("TfmCourbes", "IMC"), QT_TRANSLATE_NOOP("TfmCourbes", "Pointure")};
 }
 
 TfmCourbes::TfmCourbes(QWidget* parent) : QDialog(parent) {

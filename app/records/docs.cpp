@@ -30,8 +30,9 @@ std::function<QString(QWidget*, const QString&)> TfmLoadDocs::ChooseFile = [](QW
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setDirectory(folder);
     dlg.setDefaultSuffix("pdf");
-    dlg.setNameFilters({TfmLoadDocs::tr("Tout (*.*)"), TfmLoadDocs::tr("Documents Word (*.doc *.docx)"), TfmLoadDocs::tr("Documents Pdf (*.pdf)"),
-                        "JPEG (*.jpg *.jpeg)", TfmLoadDocs::tr("Fichiers Bitmap (*.bmp)")});
+    dlg.setNameFilters({TfmLoadDocs::tr("Tout (*.*)"), TfmLoadDocs::tr("Documents Word (*.doc *.docx)"),
+                        TfmLoadDocs::tr("Documents Pdf (*.pdf)"), "JPEG (*.jpg *.jpeg)",
+                        TfmLoadDocs::tr("Fichiers Bitmap (*.bmp)")});
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
     return dlg.selectedFiles().first();
 };
@@ -99,8 +100,8 @@ TfmLoadDocs::TfmLoadDocs(QWidget* parent) : QWidget(parent) {
 
     dbgDocs = new QTableView(this);
     dbgDocs->setObjectName("dbgDocs");
-    model_ = new TDataTableModel(*F_Data->tDocs, {"DATE_COURRIER", "NOM"}, {tr("Date d'ajout"), tr("Nom du fichier")},
-                                 this);
+    model_ = new TDataTableModel(*F_Data->tDocs, {"DATE_COURRIER", "NOM"},
+                                 {tr("Date d'ajout"), tr("Nom du fichier")}, this);
     dbgDocs->setModel(model_);
     dbgDocs->verticalHeader()->hide();
     dbgDocs->horizontalHeader()->setStretchLastSection(true);
@@ -221,8 +222,7 @@ void TfmLoadDocs::B_DeleteClick() {
     TDataTable& docs = *F_Data->tDocs;
     if (docs.RecNo() < 0 || docs.Editing()) return;
     const QString path = CurrentDocPath();
-    if (ClinicalConfirm(tr("Voulez-vous supprimer le fichier \"%1\" ?").arg(docs.AsString("NOM"))) !=
-        mrOk)
+    if (ClinicalConfirm(tr("Voulez-vous supprimer le fichier \"%1\" ?").arg(docs.AsString("NOM"))) != mrOk)
         return;
     if (!path.isEmpty() && QFileInfo(path).isFile() && QFile::remove(path)) {
         RemoveCurrentRow();

@@ -565,8 +565,7 @@ void TfmExamen::T_PresExit() {
             box = own.get();
         }
         QString nom;
-        box->ShowModal(tr("Correspondants"), tr("Prénom"), nom, true, QString(),
-                       name);
+        box->ShowModal(tr("Correspondants"), tr("Prénom"), nom, true, QString(), name);
         nom = nom.trimmed();
         const QString prenom = box->ed2emeChamp->text().trimmed();
         if (!nom.isEmpty()) {

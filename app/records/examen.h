@@ -24,7 +24,8 @@ class QPushButton;
 class QTabWidget;
 class QToolBar;
 
-inline constexpr const char* kMsgSupprimerExamen = QT_TRANSLATE_NOOP("Records", "Voulez-vous supprimer cet examen et les mesures associées ?");
+inline constexpr const char* kMsgSupprimerExamen =
+    QT_TRANSLATE_NOOP("Records", "Voulez-vous supprimer cet examen et les mesures associées ?");
 inline constexpr const char* kMsgReferenceExistante = QT_TRANSLATE_NOOP("Records", "Référence existante !");
 
 // The note of a new examination in the pharmacy layout: "Envoyé par " + name, then each
@@ -85,7 +86,8 @@ public:
     QTabWidget* pcExamen;
     QWidget *TS_Exa, *TS_Docs, *TS_FPI, *TS_Hist;
     QGroupBox *gbExamen, *gbCorrespondant;
-    QLineEdit *T_Date, *T_Intitule, *T_Poids, *T_Taille, *T_Pointure, *E_IMC, *T_PathEdit, *T_Presc, *T_PrescDT;
+    QLineEdit *T_Date, *T_Intitule, *T_Poids, *T_Taille, *T_Pointure, *E_IMC, *T_PathEdit, *T_Presc,
+        *T_PrescDT;
     QCheckBox* T_Adulte;
     QComboBox *T_Path, *T_Pres, *T_Cita;
     QPlainTextEdit* TM_Note;

@@ -47,8 +47,13 @@ const char* const kFactors[] = {QT_TRANSLATE_NOOP("TfmFPI", "Palpation de la tê
                                 QT_TRANSLATE_NOOP("TfmFPI", "Hauteur de l'arche médial"),
                                 QT_TRANSLATE_NOOP("TfmFPI", "Abd-Adduction de l'avant-pied"),
                                 QT_TRANSLATE_NOOP("TfmFPI", "Total")};
-const char* const kPlanes[] = {QT_TRANSLATE_NOOP("TfmFPI", "Transverse"), QT_TRANSLATE_NOOP("TfmFPI", "Frontal / Transverse"), QT_TRANSLATE_NOOP("TfmFPI", "Frontal"), QT_TRANSLATE_NOOP("TfmFPI", "Transverse"),
-                               QT_TRANSLATE_NOOP("TfmFPI", "Sagittal"),   QT_TRANSLATE_NOOP("TfmFPI", "Transverse"),           ""};
+const char* const kPlanes[] = {QT_TRANSLATE_NOOP("TfmFPI", "Transverse"),
+                               QT_TRANSLATE_NOOP("TfmFPI", "Frontal / Transverse"),
+                               QT_TRANSLATE_NOOP("TfmFPI", "Frontal"),
+                               QT_TRANSLATE_NOOP("TfmFPI", "Transverse"),
+                               QT_TRANSLATE_NOOP("TfmFPI", "Sagittal"),
+                               QT_TRANSLATE_NOOP("TfmFPI", "Transverse"),
+                               ""};
 constexpr int kDefaultColWidth = 120;
 constexpr int kRowHeight = 48;
 constexpr int kFeetPanelWidth = 90;
@@ -306,7 +311,9 @@ void TfmFPI::CreateFPI(bool NewOne) {
         sgRes->setColumnWidth(c, kDefaultColWidth);
         for (int r = 0; r < FPI_NB_ROWS; ++r) {
             auto* item = new QTableWidgetItem;
-            if (r == 0) item->setText(c == first ? Blank(QT_TRANSLATE_NOOP("TfmFPI", "Gauche -2 à +2")) : Blank(QT_TRANSLATE_NOOP("TfmFPI", "Droite -2 à +2")));
+            if (r == 0)
+                item->setText(c == first ? Blank(QT_TRANSLATE_NOOP("TfmFPI", "Gauche -2 à +2"))
+                                         : Blank(QT_TRANSLATE_NOOP("TfmFPI", "Droite -2 à +2")));
             if (r == 0 || r == FPI_TOTAL_ROW) item->setFlags(Qt::ItemIsEnabled);
             sgRes->setItem(r, c, item);
         }
@@ -557,7 +564,8 @@ void TfmFPI::B_ExcelClick() {
     QTemporaryFile file(QDir(folder).filePath("FPI-XXXXXX.xlsx"));
     file.setAutoRemove(false);
     if (!file.open()) {
-        ClinicalMessage(TfmFPI::tr("Impossible de créer un fichier dans %1").arg(QDir::toNativeSeparators(folder)), this);
+        ClinicalMessage(
+            TfmFPI::tr("Impossible de créer un fichier dans %1").arg(QDir::toNativeSeparators(folder)), this);
         return;
     }
     const QString path = file.fileName();

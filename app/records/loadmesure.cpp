@@ -130,14 +130,11 @@ TfmLoad::TfmLoad(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
     lBirth->hide();
 
     patModel_ = new TDataTableModel(*data_.tPat, {"NOM", "PRENOM"}, {lNom->text(), lPrenom->text()}, this);
-    exaModel_ =
-        new TDataTableModel(*data_.tExa, {"DATE_EXA", "INTITULE", "FLAG1"},
-                            {tr("Date"), tr("Titre"), QStringLiteral("*")}, this);
+    exaModel_ = new TDataTableModel(*data_.tExa, {"DATE_EXA", "INTITULE", "FLAG1"},
+                                    {tr("Date"), tr("Titre"), QStringLiteral("*")}, this);
     mesModel_ =
         new TDataTableModel(*data_.tMes, {"HEURE", "TYPE", "NBIMAGE", "DUREE", "FREQUENCE"},
-                            {tr("Heure"), tr("Type"), tr("Images"),
-                             tr("Durée"), tr("Fréquence")},
-                            this);
+                            {tr("Heure"), tr("Type"), tr("Images"), tr("Durée"), tr("Fréquence")}, this);
 
     auto* top = new QVBoxLayout(this);
     auto* search = new QHBoxLayout;

@@ -15,9 +15,9 @@
 // without owning it. fmLoad points at the instance the start-up created.
 #include "app/dialogs/messages.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/globals.h"
 #include "model/hookstate.h"
+#include "results/openmeasurement.h"
 
 #include <QDialog>
 #include <QImage>
@@ -83,17 +83,25 @@ struct TLoadHooks {
 
     // Every hook above with whether it is set.
     THookStates States() const {
-        return {HookState("InitNavigation", InitNavigation), HookState("ShowScreen", ShowScreen),
-                HookState("HideCompareTabs", HideCompareTabs), HookState("InitSpeed", InitSpeed),
-                HookState("Draw", Draw),                     HookState("CreateChild", CreateChild),
-                HookState("CompareRefresh", CompareRefresh), HookState("ZoomReset", ZoomReset),
-                HookState("SwitchPage", SwitchPage),         HookState("DeletePatient", DeletePatient),
-                HookState("DeleteExamen", DeleteExamen),     HookState("DeleteMesure", DeleteMesure)};
+        return {HookState("InitNavigation", InitNavigation),
+                HookState("ShowScreen", ShowScreen),
+                HookState("HideCompareTabs", HideCompareTabs),
+                HookState("InitSpeed", InitSpeed),
+                HookState("Draw", Draw),
+                HookState("CreateChild", CreateChild),
+                HookState("CompareRefresh", CompareRefresh),
+                HookState("ZoomReset", ZoomReset),
+                HookState("SwitchPage", SwitchPage),
+                HookState("DeletePatient", DeletePatient),
+                HookState("DeleteExamen", DeleteExamen),
+                HookState("DeleteMesure", DeleteMesure)};
     }
 };
 
 inline constexpr TShownText kMsgExterne{
-    "TfmLoad", QT_TRANSLATE_NOOP("TfmLoad", "Ce patient est issu d'un logiciel externe! Vous devez le supprimer dans ce logiciel !")};
+    "TfmLoad",
+    QT_TRANSLATE_NOOP(
+        "TfmLoad", "Ce patient est issu d'un logiciel externe! Vous devez le supprimer dans ce logiciel !")};
 
 class TfmLoad : public QDialog {
     Q_OBJECT

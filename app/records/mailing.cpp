@@ -213,8 +213,7 @@ TfmPubli::TfmPubli(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data
     SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog->setOption(QFileDialog::DontUseNativeDialog);
     SaveDialog->setDefaultSuffix(QStringLiteral("rtf"));
-    SaveDialog->setNameFilters(
-        {tr("Format RTF (*.rtf)"), tr("Fichier texte (*.txt)")});
+    SaveDialog->setNameFilters({tr("Format RTF (*.rtf)"), tr("Fichier texte (*.txt)")});
 
     for (QRadioButton* b : {rbTous, rbPath, rbPres})
         connect(b, &QRadioButton::clicked, this, Reporting(this, &TfmPubli::rgCritereClick));

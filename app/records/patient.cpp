@@ -88,7 +88,8 @@ QComboBox* Choice(QWidget* parent, const char* name, const QStringList& items, b
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(editable);
     c->addItem(QString(), QString());
-    for (int i = 0; i < items.size(); ++i) c->addItem(shown.value(i, items[i]), items[i]);
+    for (int i = 0; i < items.size(); ++i)
+        c->addItem(shown.value(i, items[i]), items[i]);
     return c;
 }
 
@@ -417,9 +418,12 @@ TfmPatient::TfmPatient(QWidget* parent) : QWidget(parent) {
 
     // Every edit holds what its column holds.
     const std::pair<QLineEdit*, const char*> columns[] = {
-        {T_Nom, "NOM"},         {T_Prenom, "PRENOM"},   {T_NumSecu, "NUM_SECU"}, {T_LieuNais, "BIRTHPLACE"},
-        {T_Adresse, "ADRESSE"}, {T_CP, "CP"},           {T_Mail, "MAIL"},        {T_TelOff, "TELOFF"},
-        {T_Mobile, "MOBILE"},   {T_TelPrv, "TELPRV"},   {DBEdit4, "TELPRV"},     {T_Ville->lineEdit(), "VILLE"}};
+        {T_Nom, "NOM"},          {T_Prenom, "PRENOM"},
+        {T_NumSecu, "NUM_SECU"}, {T_LieuNais, "BIRTHPLACE"},
+        {T_Adresse, "ADRESSE"},  {T_CP, "CP"},
+        {T_Mail, "MAIL"},        {T_TelOff, "TELOFF"},
+        {T_Mobile, "MOBILE"},    {T_TelPrv, "TELPRV"},
+        {DBEdit4, "TELPRV"},     {T_Ville->lineEdit(), "VILLE"}};
     for (const auto& [edit, column] : columns)
         LimitToColumn(edit, QStringLiteral("PATIENT"), QLatin1String(column));
     LimitToColumn(T_Prof, QStringLiteral("PROF"), QStringLiteral("NOM"));
@@ -757,8 +761,8 @@ void TfmPatient::B_OKClick() {
             return;
         }
     } catch (const std::exception& ex) {
-        ShowRecordMessage(this,
-                          QCoreApplication::translate("Records", kMsgRecherchePatient) + "\n" + QString::fromUtf8(ex.what()));
+        ShowRecordMessage(this, QCoreApplication::translate("Records", kMsgRecherchePatient) + "\n" +
+                                    QString::fromUtf8(ex.what()));
         return;
     }
     // 5. QR code of the values being validated.
@@ -906,21 +910,16 @@ QString TfmPatient::ClipboardText() {
     const QDate birth = t.FieldByName("BIRTHDT").toDate();
     QStringList lines;
     lines << s("NOM") + " " + s("PRENOM") << s("ADRESSE") << s("CP") + " " + s("VILLE")
-          << tel + " " + tr("Fixe") + " : " + s("TELPRV")
-          << tel + " " + tr("Mobile") + " : " + s("MOBILE")
-          << tel + " " + tr("Professionnel") + " : " + s("TELOFF")
-          << tr("E-mail") + " : " + s("MAIL")
-          << tr("Num. sécurité sociale") + " : " + s("NUM_SECU")
-          << tr("Sexe") + " : " + s("SEXE")
+          << tel + " " + tr("Fixe") + " : " + s("TELPRV") << tel + " " + tr("Mobile") + " : " + s("MOBILE")
+          << tel + " " + tr("Professionnel") + " : " + s("TELOFF") << tr("E-mail") + " : " + s("MAIL")
+          << tr("Num. sécurité sociale") + " : " + s("NUM_SECU") << tr("Sexe") + " : " + s("SEXE")
           << tr("Profession") + " : " + T_Prof->currentText()
           << tr("Né(e) le") + " : " + (birth.isValid() ? birth.toString(kDateFormat) : QString())
           << tr("Lieu de nais.") + " : " + s("BIRTHPLACE")
           << lPatPoids->text() + " : " + IntText(t.FieldByName("POIDS"))
           << lPatTaille->text() + " : " + IntText(t.FieldByName("TAILLE"))
-          << tr("IMC") + " : " + T_IMC->text()
-          << tr("Pointure") + " : " + RealText(t.FieldByName("POINTURE"))
-          << tr("Pied dominant") + " : " + s("PIED")
-          << tr("Notes du patient") + " : " + s("NOTE");
+          << tr("IMC") + " : " + T_IMC->text() << tr("Pointure") + " : " + RealText(t.FieldByName("POINTURE"))
+          << tr("Pied dominant") + " : " + s("PIED") << tr("Notes du patient") + " : " + s("NOTE");
     return lines.join("\r\n");
 }
 

@@ -36,13 +36,17 @@ class TF_Data;
 inline constexpr TColor kMandatoryColor = 16244682;
 
 // French sources, shown through QCoreApplication::translate("Records", ...).
-inline constexpr const char* kMsgChampsObligatoires = QT_TRANSLATE_NOOP("Records", "Les champs en couleur sont obligatoires !");
-inline constexpr const char* kMsgMailIncorrect = QT_TRANSLATE_NOOP("Records", "Format incorrect pour l'adresse mail ... Corrigez S.V.P. !");
+inline constexpr const char* kMsgChampsObligatoires =
+    QT_TRANSLATE_NOOP("Records", "Les champs en couleur sont obligatoires !");
+inline constexpr const char* kMsgMailIncorrect =
+    QT_TRANSLATE_NOOP("Records", "Format incorrect pour l'adresse mail ... Corrigez S.V.P. !");
 inline constexpr const char* kMsgPatientExistant =
     QT_TRANSLATE_NOOP("Records", "Patient existant ... Annuler les modifications et rechercher le patient !");
-inline constexpr const char* kMsgRecherchePatient = QT_TRANSLATE_NOOP("Records", "Recherche du patient impossible :");
-inline constexpr const char* kMsgPoidsAbsent =
-    QT_TRANSLATE_NOOP("Records", "Attention ! Le poids n'est pas renseigné, les valeurs relatives aux pressions ne seront pas calculées.");
+inline constexpr const char* kMsgRecherchePatient =
+    QT_TRANSLATE_NOOP("Records", "Recherche du patient impossible :");
+inline constexpr const char* kMsgPoidsAbsent = QT_TRANSLATE_NOOP(
+    "Records",
+    "Attention ! Le poids n'est pas renseigné, les valeurs relatives aux pressions ne seront pas calculées.");
 
 // The values of the patient QR code.
 struct TPatientQRData {

@@ -203,8 +203,8 @@ void TfmSelectPat::B_OKClick() {
             count = CountPatients(*F_Data, nom, prenom, std::nullopt);
         } catch (const std::exception& e) {
             // A look-up that failed is no answer: the dialog stays open with the error.
-            ShowRecordMessage(this,
-                              QCoreApplication::translate("Records", kMsgRecherchePatient) + "\n" + QString::fromUtf8(e.what()));
+            ShowRecordMessage(this, QCoreApplication::translate("Records", kMsgRecherchePatient) + "\n" +
+                                        QString::fromUtf8(e.what()));
             return;
         }
         if (count == 0) {

@@ -22,9 +22,9 @@ class TDataTableModel;
 
 // The row of the synchronisation grids the dialog works on.
 struct TSyncPatientRow {
-    QString mobileNom, mobilePrenom;                        // sgMobile columns 0, 1
-    QString birthDate, pointure, taille, poids;             // sgInfo columns 0..3
-    QString ordiNom, ordiPrenom;                            // sgOrdi columns 0, 1
+    QString mobileNom, mobilePrenom;            // sgMobile columns 0, 1
+    QString birthDate, pointure, taille, poids; // sgInfo columns 0..3
+    QString ordiNom, ordiPrenom;                // sgOrdi columns 0, 1
 };
 
 class TfmSelectPat : public QDialog {

@@ -31,7 +31,8 @@ TfmCab* fmCab = nullptr;
 TfmHist* fmHist = nullptr;
 
 const QString TfmCab::kPictureFilter = QString::fromUtf8(QT_TRANSLATE_NOOP(
-    "TfmCab", "Tout (*.bmp *.jpg *.jpeg *.png);;BMP Format (*.bmp);;JPEG Format (*.jpg *.jpeg);;PNG Format (*.png)"));
+    "TfmCab",
+    "Tout (*.bmp *.jpg *.jpeg *.png);;BMP Format (*.bmp);;JPEG Format (*.jpg *.jpeg);;PNG Format (*.png)"));
 
 namespace {
 
@@ -99,8 +100,8 @@ TfmCab::TfmCab(QWidget* parent) : QDialog(parent) {
         }
     });
     connect(btLoadLogo, &QPushButton::clicked, this, Reporting([this] {
-                const QString file = QFileDialog::getOpenFileName(this, tr("Ouvrir une image"),
-                                                                  QString(), tr(qUtf8Printable(kPictureFilter)));
+                const QString file = QFileDialog::getOpenFileName(this, tr("Ouvrir une image"), QString(),
+                                                                  tr(qUtf8Printable(kPictureFilter)));
                 if (!file.isEmpty()) LoadLogo(file);
             }));
     connect(btClear, &QPushButton::clicked, this, Reporting([this] { ClearLogo(); }));
@@ -243,9 +244,8 @@ TfmHist::TfmHist(QWidget* historyTab) : QWidget(historyTab) {
     grid->horizontalHeader()->setStretchLastSection(true);
     lay->addWidget(grid);
     if (F_Data && F_Data->tExa) {
-        model_ = new TDataTableModel(
-            *F_Data->tExa, {"DATE_EXA", "INTITULE", "NOTE"},
-            {tr("Date"), QStringLiteral("Titre"), tr("Note")}, this);
+        model_ = new TDataTableModel(*F_Data->tExa, {"DATE_EXA", "INTITULE", "NOTE"},
+                                     {tr("Date"), QStringLiteral("Titre"), tr("Note")}, this);
         grid->setModel(model_);
     }
     if (historyTab) {

@@ -87,7 +87,7 @@ extern TfmCab* fmCab;
 extern TfmHist* fmHist;
 
 // French sources, shown through TfmCab::tr.
-inline const QString kMsgBadMail =
-    QString::fromUtf8(QT_TRANSLATE_NOOP("TfmCab", "Format incorrect pour l'adresse mail ... Corrigez S.V.P. !"));
+inline const QString kMsgBadMail = QString::fromUtf8(
+    QT_TRANSLATE_NOOP("TfmCab", "Format incorrect pour l'adresse mail ... Corrigez S.V.P. !"));
 inline const QString kMsgBadAddress =
     QString::fromUtf8(QT_TRANSLATE_NOOP("TfmCab", "Format incorrect pour l'adresse ... Corrigez S.V.P. !"));

@@ -281,19 +281,21 @@ void TfmNameList::B_ModClick() {
     table_.Refresh();
 }
 
-TfmProf::TfmProf(QWidget* parent) : TfmNameList(trProf, *F_Data->tProf, tr("Professions"), "DG_Prof", parent) {
+TfmProf::TfmProf(QWidget* parent)
+    : TfmNameList(trProf, *F_Data->tProf, tr("Professions"), "DG_Prof", parent) {
     setObjectName("fmProf");
 }
 
-TfmPath::TfmPath(QWidget* parent) : TfmNameList(trPath, *F_Data->tPath, tr("Pathologies"), "DG_Patho", parent) {
+TfmPath::TfmPath(QWidget* parent)
+    : TfmNameList(trPath, *F_Data->tPath, tr("Pathologies"), "DG_Patho", parent) {
     setObjectName("fmPath");
 }
 
 // ---- Prescribers ---------------------------------------------------------------------------
 
 TfmPres::TfmPres(QWidget* parent)
-    : TfmRefList(trPres, *F_Data->tPres, tr("Correspondants"), "dg_Pres", {"NOM", "PRENOM"}, {tr("Nom"), tr("Prénom")},
-                 parent) {
+    : TfmRefList(trPres, *F_Data->tPres, tr("Correspondants"), "dg_Pres", {"NOM", "PRENOM"},
+                 {tr("Nom"), tr("Prénom")}, parent) {
     setObjectName("fmPres");
     auto* form = new QFormLayout(body_);
     auto edit = [&](QLineEdit*& e, const char* column, const QString& label, bool enabled) {
@@ -362,7 +364,8 @@ void TfmPres::B_ModClick() {
     const QString oldName = table_.AsString("NOM");
     const QString oldFirst = table_.AsString("PRENOM");
     QString name, firstName;
-    if (!ClinicalAskName(tr("Correspondants"), name, oldName, true, tr("Prénom"), &firstName, oldFirst)) return;
+    if (!ClinicalAskName(tr("Correspondants"), name, oldName, true, tr("Prénom"), &firstName, oldFirst))
+        return;
     if (name.isEmpty() || (name == oldName && firstName == oldFirst)) return;
     if (CountPres(name, firstName) > 0) {
         ClinicalMessage(QCoreApplication::translate("Records", kMsgRefExistante), this);
@@ -423,26 +426,42 @@ struct TWizardTexts {
 
 const TWizardTexts& Texts(TRef kind) {
     static const TWizardTexts texts[] = {
-        {QT_TRANSLATE_NOOP("TfmChangeRef", "La pathologie :"), QT_TRANSLATE_NOOP("TfmChangeRef", "d'une pathologie"),
-         QT_TRANSLATE_NOOP("TfmChangeRef", "est référencé par les patients et les examens suivants :"), QT_TRANSLATE_NOOP("TfmChangeRef", "Choix d'une nouvelle pathologie :"),
-         QT_TRANSLATE_NOOP("TfmChangeRef", "Supprimer la pathologie et en définir une autre pour les examens concernés."),
-         QT_TRANSLATE_NOOP("TfmChangeRef", "Supprimer la pathologie, les examens concernés n'auront plus de pathologie"),
+        {QT_TRANSLATE_NOOP("TfmChangeRef", "La pathologie :"),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "d'une pathologie"),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "est référencé par les patients et les examens suivants :"),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "Choix d'une nouvelle pathologie :"),
+         QT_TRANSLATE_NOOP("TfmChangeRef",
+                           "Supprimer la pathologie et en définir une autre pour les examens concernés."),
+         QT_TRANSLATE_NOOP("TfmChangeRef",
+                           "Supprimer la pathologie, les examens concernés n'auront plus de pathologie"),
          QT_TRANSLATE_NOOP("TfmChangeRef", "La pathologie \"%1\" va être supprimée."),
-         QT_TRANSLATE_NOOP("TfmChangeRef", "Les examens concernés vont être associés à la pathologie \"%1\"."),
+         QT_TRANSLATE_NOOP("TfmChangeRef",
+                           "Les examens concernés vont être associés à la pathologie \"%1\"."),
          QT_TRANSLATE_NOOP("TfmChangeRef", "Les examens concernés n'auront plus de pathologie")},
-        {QT_TRANSLATE_NOOP("TfmChangeRef", "Le correspondant :"), QT_TRANSLATE_NOOP("TfmChangeRef", "d'un correspondant"),
-         QT_TRANSLATE_NOOP("TfmChangeRef", "est référencé par les patients et les examens suivants :"), QT_TRANSLATE_NOOP("TfmChangeRef", "Choix d'un nouveau correspondant :"),
-         QT_TRANSLATE_NOOP("TfmChangeRef", "Supprimer le correspondant et en définir un autre pour les examens concernés."),
-         QT_TRANSLATE_NOOP("TfmChangeRef", "Supprimer le correspondant, les examens concernés n'auront plus de correspondant."),
+        {QT_TRANSLATE_NOOP("TfmChangeRef", "Le correspondant :"),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "d'un correspondant"),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "est référencé par les patients et les examens suivants :"),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "Choix d'un nouveau correspondant :"),
+         QT_TRANSLATE_NOOP("TfmChangeRef",
+                           "Supprimer le correspondant et en définir un autre pour les examens concernés."),
+         QT_TRANSLATE_NOOP(
+             "TfmChangeRef",
+             "Supprimer le correspondant, les examens concernés n'auront plus de correspondant."),
          QT_TRANSLATE_NOOP("TfmChangeRef", "Le correspondant \"%1\" va être supprimé."),
-         QT_TRANSLATE_NOOP("TfmChangeRef", "Les examens concernés vont être associés au correspondant \"%1\"."),
+         QT_TRANSLATE_NOOP("TfmChangeRef",
+                           "Les examens concernés vont être associés au correspondant \"%1\"."),
          QT_TRANSLATE_NOOP("TfmChangeRef", "Les examens concernés n'auront plus de correspondant.")},
-        {QT_TRANSLATE_NOOP("TfmChangeRef", "La profession :"), QT_TRANSLATE_NOOP("TfmChangeRef", "d'une profession"),
-         QT_TRANSLATE_NOOP("TfmChangeRef", "est référencée par les patients :"), QT_TRANSLATE_NOOP("TfmChangeRef", "Choix d'une nouvelle profession :"),
-         QT_TRANSLATE_NOOP("TfmChangeRef", "Supprimer la profession et en définir une autre pour les patients concernés."),
-         QT_TRANSLATE_NOOP("TfmChangeRef", "Supprimer la profession, les patients concernés n'auront plus de profession."),
+        {QT_TRANSLATE_NOOP("TfmChangeRef", "La profession :"),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "d'une profession"),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "est référencée par les patients :"),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "Choix d'une nouvelle profession :"),
+         QT_TRANSLATE_NOOP("TfmChangeRef",
+                           "Supprimer la profession et en définir une autre pour les patients concernés."),
+         QT_TRANSLATE_NOOP("TfmChangeRef",
+                           "Supprimer la profession, les patients concernés n'auront plus de profession."),
          QT_TRANSLATE_NOOP("TfmChangeRef", "La profession \"%1\" va être supprimée."),
-         QT_TRANSLATE_NOOP("TfmChangeRef", "Les patients concernés vont être associés à la profession \"%1\"."),
+         QT_TRANSLATE_NOOP("TfmChangeRef",
+                           "Les patients concernés vont être associés à la profession \"%1\"."),
          QT_TRANSLATE_NOOP("TfmChangeRef", "Les patients concernés n'auront plus de profession.")},
     };
     Kind(kind); // refuses other kinds

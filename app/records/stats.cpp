@@ -193,11 +193,9 @@ TfmList::TfmList(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
     bar->addWidget(btPrint);
     top->addLayout(bar);
     presModel_ = new QStandardItemModel(0, 3, this);
-    presModel_->setHorizontalHeaderLabels(
-        {tr("Correspondant"), tr("Patient"), tr("Date nais.")});
+    presModel_->setHorizontalHeaderLabels({tr("Correspondant"), tr("Patient"), tr("Date nais.")});
     pathModel_ = new QStandardItemModel(0, 3, this);
-    pathModel_->setHorizontalHeaderLabels(
-        {tr("Pathologie"), tr("Patient"), tr("Date nais.")});
+    pathModel_->setHorizontalHeaderLabels({tr("Pathologie"), tr("Patient"), tr("Date nais.")});
     dbgPres = new QTableView(this);
     dbgPres->setModel(presModel_);
     dbgPath = new QTableView(this);
@@ -228,8 +226,7 @@ void TfmList::Prepare(TLst TypeLst) {
     setWindowTitle(tr(captions[TypeLst]));
     dbgPres->setVisible(TypeLst == lstPres);
     dbgPath->setVisible(TypeLst != lstPres);
-    pathModel_->setHeaderData(
-        0, Qt::Horizontal, TypeLst == lstProf ? tr("Profession") : tr("Pathologie"));
+    pathModel_->setHeaderData(0, Qt::Horizontal, TypeLst == lstProf ? tr("Profession") : tr("Pathologie"));
     Fill();
 }
 
@@ -430,7 +427,8 @@ TStatFilter TfmStat::CurrentFilter() const {
 }
 
 bool TfmStat::GenereStat() {
-    static const char* captions[] = {QT_TR_NOOP("Pathologies"), QT_TR_NOOP("Pointures"), QT_TR_NOOP("Correspondants"), QT_TR_NOOP("Professions")};
+    static const char* captions[] = {QT_TR_NOOP("Pathologies"), QT_TR_NOOP("Pointures"),
+                                     QT_TR_NOOP("Correspondants"), QT_TR_NOOP("Professions")};
     const TStatFilter filter = CurrentFilter();
     const QSqlDatabase db = data_.Session().Database();
     std::vector<TStatRow> all, male, female;

@@ -106,7 +106,8 @@ void CreateExamenForms(QWidget* parent) {
         page->addWidget(fmClinicalExam, 2);
     // The first run on a new database writes the clinical lists the edition starts with.
     TClinicalExam::FirstRunAfterInstall = [] { return TClinicalExam::ClinicalListsEmpty(); };
-    if (codeDistrib != kDentalEdition && TClinicalExam::ClinicalListsEmpty()) fmClinicalExam->InitBDD_Default();
+    if (codeDistrib != kDentalEdition && TClinicalExam::ClinicalListsEmpty())
+        fmClinicalExam->InitBDD_Default();
     fmClinicalExam->InitAllParams();
     if (codeDistrib == kDentalEdition) fmClinicalExam->InitOPM();
     fmClinicalExam->Maj(false);
@@ -221,7 +222,9 @@ void RefillRefCombo(QComboBox* combo, TDataTable& list, TDataTable& owner, const
 void EditRefList(TfmVantriMain& main, TRef kind) {
     ShowRefList(kind, &main);
     if (!F_Data) return;
-    if (fmDisplay) fmDisplay->Show(QCoreApplication::translate("TfmVantriMain", "Traitement en cours ... Patientez"), false);
+    if (fmDisplay)
+        fmDisplay->Show(QCoreApplication::translate("TfmVantriMain", "Traitement en cours ... Patientez"),
+                        false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     switch (kind) {
     case trPres:

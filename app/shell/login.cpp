@@ -1,8 +1,8 @@
 #include "app/shell/login.h"
 
-#include "app/dialogs/confirm.h"
 #include "app/db/database.h"
 #include "app/db/datatable_model.h"
+#include "app/dialogs/confirm.h"
 #include "app/dialogs/shareddialogs.h"
 #include "model/inifile.h"
 #include "model/settings.h"
@@ -394,8 +394,8 @@ int AskUser(const QString& name, QString& newName, QString& newPass) {
     }
     const auto mode = box->ed2emeChamp->echoMode();
     box->ed2emeChamp->setEchoMode(QLineEdit::Password);
-    const int r = box->ShowModal(TfmUser::tr("Utilisateurs"), TfmUser::tr("Mot de passe"), newName,
-                                 true, QString(), name);
+    const int r = box->ShowModal(TfmUser::tr("Utilisateurs"), TfmUser::tr("Mot de passe"), newName, true,
+                                 QString(), name);
     newPass = box->ed2emeChamp->text();
     box->ed2emeChamp->clear();
     box->ed2emeChamp->setEchoMode(mode);
@@ -476,8 +476,7 @@ void TfmUser::B_DelClick() {
         own = std::make_unique<TF_Confirm>();
         confirm = own.get();
     }
-    if (confirm->ShowModal(tr("Voulez-vous vraiment supprimer %1 ?").arg(name)) ==
-            mrOk &&
+    if (confirm->ShowModal(tr("Voulez-vous vraiment supprimer %1 ?").arg(name)) == mrOk &&
         t.State() != TDataTable::dsInsert) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QSqlQuery q = F_Data->Query();

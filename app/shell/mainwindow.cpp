@@ -129,7 +129,8 @@ QIcon ToolIcon(int tool) {
 // removed when it cannot take its place.
 bool ReplaceWith(const QString& part, const QString& to) {
     std::error_code error;
-    std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(to).toStdString(), error);
+    std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(to).toStdString(),
+                            error);
     if (!error) return true;
     QFile::remove(part);
     return false;
@@ -264,8 +265,7 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
             names << l.name;
         }
         bool ok = false;
-        const QString name = QInputDialog::getItem(this, tr("Langue"), tr("Langue"),
-                                                   names, at, false, &ok);
+        const QString name = QInputDialog::getItem(this, tr("Langue"), tr("Langue"), names, at, false, &ok);
         if (!ok) return -1;
         for (const TLanguage& l : Languages())
             if (l.name == name) return l.index;
@@ -280,8 +280,7 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
 
     ListBox0 = {tr("Patient"), tr("Examen"),      tr("Acquisition"),
                 tr("Analyse"), tr("Comparaison"), tr("Rapport")};
-    ListBox1 = {tr(" Outils"), tr("Manuel"), QStringLiteral("TeamViewer"),
-                QStringLiteral("Solvane")};
+    ListBox1 = {tr(" Outils"), tr("Manuel"), QStringLiteral("TeamViewer"), QStringLiteral("Solvane")};
 
     auto* central = new QWidget(this);
     auto* outer = new QVBoxLayout(central);
@@ -434,8 +433,7 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     Pages = new QStackedWidget(central);
     Pages->setObjectName(QStringLiteral("Pages"));
     for (int k = 0; k < kPageCount; ++k) {
-        auto* placeholder =
-            new QLabel(tr("%1 : page non disponible").arg(ListBox0.value(k)), Pages);
+        auto* placeholder = new QLabel(tr("%1 : page non disponible").arg(ListBox0.value(k)), Pages);
         placeholder->setAlignment(Qt::AlignCenter);
         placeholder->setObjectName(QStringLiteral("placeholder%1").arg(k));
         Pages->addWidget(placeholder);
@@ -618,7 +616,8 @@ void TfmVantriMain::PageHelpClick() {
 void TfmVantriMain::RefreshDocumentEntries() {
     const auto there = [](const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); };
     if (QAction* a = MenuAction(QStringLiteral("mnuMM")))
-        a->setEnabled(handlers_.count(QStringLiteral("mnuMM")) && there(KXdocPath + QStringLiteral("MM-manual.pdf")));
+        a->setEnabled(handlers_.count(QStringLiteral("mnuMM")) &&
+                      there(KXdocPath + QStringLiteral("MM-manual.pdf")));
     for (int i = 0; i < static_cast<int>(ToolButtons.size()); ++i)
         if (ToolButtons[i]) ToolButtons[i]->setEnabled(there(ToolFile(i)));
 }
@@ -679,8 +678,7 @@ void TfmVantriMain::FormShow() {
     imgParam->setEnabled(static_cast<bool>(ShellHooks.ShowOptions));
     MenuAction(QStringLiteral("mnuParam"))->setEnabled(static_cast<bool>(ShellHooks.ShowOptions));
     if (!workarea.isEmpty() && (workarea.height() + pnlToolbar->height() < minH || workarea.width() < minW))
-        ShowMessage(tr(
-            "Votre résolution est trop basse pour garantir le bon affichage des informations."));
+        ShowMessage(tr("Votre résolution est trop basse pour garantir le bon affichage des informations."));
     if (ShellHooks.SleepMinutes) tmSleepMode->setInterval(ShellHooks.SleepMinutes() * 60000);
     if (ShellHooks.SleepEnabled && ShellHooks.SleepEnabled() && ShellHooks.PlateSleep) tmSleepMode->start();
     if (ShellHooks.CreateReportComposer) ShellHooks.CreateReportComposer(*this);
@@ -787,7 +785,8 @@ void TfmVantriMain::popTitresClick(int tag) {
     popTitres->setVisible(TitresOK);
     popTitresOK->setVisible(!TitresOK);
     const QString ini = ExePath + IniFileName;
-    if (!IniFileName->isEmpty() && QFileInfo::exists(ini)) TIniFile(ini).WriteBool("Main", "Titres", TitresOK);
+    if (!IniFileName->isEmpty() && QFileInfo::exists(ini))
+        TIniFile(ini).WriteBool("Main", "Titres", TitresOK);
     FormResize();
 }
 
@@ -821,7 +820,8 @@ void TfmVantriMain::GetSoftPath() {
     AttachPath = f.AttachPath;
     CourrierPath = f.CourrierPath;
     // One level each; a failure is not reported.
-    for (const QString& p : {KXdocPath.Get(), VideoPath.Get(), ScanPath.Get(), AttachPath.Get(), CourrierPath.Get()})
+    for (const QString& p :
+         {KXdocPath.Get(), VideoPath.Get(), ScanPath.Get(), AttachPath.Get(), CourrierPath.Get()})
         QDir().mkdir(p);
 }
 
@@ -980,7 +980,7 @@ bool TfmVantriMain::FormCloseQuery() {
         confirm = own.get();
     }
     const QString text = tr("Voulez-vous quitter ?\n\nNous vous rappelons qu'il faut sauvegarder "
-                                        "régulièrement votre fichier patient sur un support externe");
+                            "régulièrement votre fichier patient sur un support externe");
     if (confirm->ShowModal(text) != mrOk) return false;
     if (ShellHooks.PlateSleep) {
         const std::optional<int> r = ShellHooks.PlateSleep(true);
@@ -1000,10 +1000,12 @@ void TfmVantriMain::FormClose() {
         if (fmDisplay) fmDisplay->close();
         if (backupFailed && ShowMessage) {
             // The cause when it is a full disk, as every write of the program says it.
-            const QString cause = backupDiskFull_.isEmpty() ? QString() : DiskFullText(backupDiskFull_) + "\n\n";
-            ShowMessage(tr("La sauvegarde dans le dossier %1 a échoué :\n%2\n\n%3Elle sera "
-                                       "proposée de nouveau à la prochaine fermeture.")
-                            .arg(QDir::toNativeSeparators(folder), backupFailures_.join(QLatin1Char('\n')), cause));
+            const QString cause =
+                backupDiskFull_.isEmpty() ? QString() : DiskFullText(backupDiskFull_) + "\n\n";
+            ShowMessage(
+                tr("La sauvegarde dans le dossier %1 a échoué :\n%2\n\n%3Elle sera "
+                   "proposée de nouveau à la prochaine fermeture.")
+                    .arg(QDir::toNativeSeparators(folder), backupFailures_.join(QLatin1Char('\n')), cause));
         }
     }
     const QString options = ExePath + QStringLiteral("options.ini");

@@ -34,7 +34,6 @@ class QWidget;
 constexpr std::uint32_t TW_PATIENT = 32531;
 inline constexpr const char* kMsgTwPatient = "tw_patient";
 
-
 // The data folders of a database path ("…/Data/DBVantri.fdb" gives "…/Data/Documents/", …),
 // each with a trailing '/'. GetSoftPath sets the globals from it and creates the folders.
 struct TDataFolders {

@@ -13,12 +13,12 @@
 #include "app/shell/mainwindow.h"
 #include "app/shell/translations.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/inifile.h"
 #include "model/palette.h"
 #include "model/settings.h"
 #include "model/trace.h"
 #include "platform/registered_messages.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

@@ -143,7 +143,7 @@ private:
     std::unique_ptr<PaletteOwner> palette_;
     std::unique_ptr<TTranslations> translations_;
     std::unique_ptr<TSingleInstance> instance_;
-    std::unique_ptr<TF_Data> data_; // F_Data once open
+    std::unique_ptr<TF_Data> data_;             // F_Data once open
     std::unique_ptr<TDatabaseOpening> opening_; // while the database is being opened
     std::unique_ptr<TfmLogin> login_;
     std::unique_ptr<TfmDisplay> display_;

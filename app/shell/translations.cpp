@@ -68,14 +68,16 @@ int TTranslations::Install(int curLg) {
     for (const QString& folder : QtTranslationFolders()) {
         auto t = std::make_unique<QTranslator>();
         if (t->load(QStringLiteral("qtbase_") + code, folder)) {
-            install(std::move(t), QDir(folder).filePath(QStringLiteral("qtbase_") + code + QStringLiteral(".qm")));
+            install(std::move(t),
+                    QDir(folder).filePath(QStringLiteral("qtbase_") + code + QStringLiteral(".qm")));
             break;
         }
     }
     // A language without catalogues of its own reads the program in English, whose help pages
     // exist too, rather than in French.
     QStringList catalogues = ProgramCatalogues(code);
-    if (catalogues.isEmpty() && code != QLatin1String("fr")) catalogues = ProgramCatalogues(QStringLiteral("en"));
+    if (catalogues.isEmpty() && code != QLatin1String("fr"))
+        catalogues = ProgramCatalogues(QStringLiteral("en"));
     // Installed last, looked up first: a catalogue of the program folder comes before the
     // built-in one of the same library.
     for (auto it = catalogues.crbegin(); it != catalogues.crend(); ++it) {

@@ -5,7 +5,8 @@
 //     board), sent, shown, and the delay from capture to screen: after each frame the page
 //     drew, how far the frame shown is behind the newest one the board has measured;
 //   - recording: a capture of duration x 300 frames (dynamic up to the board's 30 s, else
-//     posture) stored through the page's saving; frames due, sent by the board, received, saved (read back from the database).
+//     posture) stored through the page's saving; frames due, sent by the board, received, saved (read back
+//     from the database).
 // A 10 ms probe timer measures the longest time the GUI thread did not run its events, during
 // the live view, during the capture and during the save after it (which is also timed on its
 // own), each also as a ratio to the longest gap of the same page shown and idle for 3 s just
@@ -14,7 +15,6 @@
 // simulated board runs on a thread of its own, as a real board is a device of its own.
 // The duration is 60 s; VANTRI_BENCH_SECONDS gives a shorter one.
 #include "acquisition/acqui.h"
-#include "results/openmeasurement.h"
 #include "acquisition/platesimulation.h"
 #include "acquisition/savemesure.h"
 #include "app/db/database.h"
@@ -25,6 +25,7 @@
 #include "devices/simboard.h"
 #include "devices/torvo15.h"
 #include "model/palette.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,8 +39,8 @@
 namespace {
 
 constexpr int kRate = 300;
-constexpr int kLiveRate = 80;     // the page streams its live view at 80 images a second
-constexpr int kPageTimerMs = 150; // the page's preview timer
+constexpr int kLiveRate = 80;          // the page streams its live view at 80 images a second
+constexpr int kPageTimerMs = 150;      // the page's preview timer
 constexpr int kIdleReferenceMs = 3000; // the idle page's gaps, the reference of the stalls
 
 int Seconds() {
@@ -180,10 +181,12 @@ void BM_AcquisitionPage(benchmark::State& state) {
             const int due = seconds * kRate;
             const bool dynamic = seconds * 1000 <= MAX_TIME_FOR_DYN_ACQ;
             OpenMeasurement().InitFromType(dynamic ? "D" : "P");
-            TSampleList& recording = dynamic ? OpenMeasurement().Dynamic()->SampleLeft : OpenMeasurement().Posture()->SampleList;
+            TSampleList& recording =
+                dynamic ? OpenMeasurement().Dynamic()->SampleLeft : OpenMeasurement().Posture()->SampleList;
             probe.Restart();
-            const int r = dynamic ? ActivePlate->createDynamicCapture(taDynamic, kRate, due, recording)
-                                  : ActivePlate->createPosturoCapture(taPosturo, nullptr, kRate, due, recording);
+            const int r = dynamic
+                              ? ActivePlate->createDynamicCapture(taDynamic, kRate, due, recording)
+                              : ActivePlate->createPosturoCapture(taPosturo, nullptr, kRate, due, recording);
             QCoreApplication::processEvents(); // the probe's last tick
             const qint64 captureStall = probe.worst;
             const qint64 recSent = board.Produced();

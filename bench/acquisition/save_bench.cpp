@@ -126,7 +126,7 @@ void BM_SaveChild(benchmark::State& state) {
         PageOnExam p;
         // What the page does once the capture's parameters are given, a minute before the save.
         WarmStoring(p.exam.data, PayloadRoom(kFrames, kCols, kRows));
-        p.Capture(); // the capture's minute
+        p.Capture();   // the capture's minute
         SavePump(500); // the page shown and drawn meanwhile
         StallProbe probe(5);
         const double first = p.Save();
@@ -203,7 +203,8 @@ void BM_SaveGuiStall(benchmark::State& state) {
     state.counters["idle_max_gui_gap_ms"] = double(idle);
     state.counters["save_max_gui_gap_ms"] = stall;
     state.counters["save_gap_ratio_to_idle"] = stall / double(idle);
-    state.counters["handed_over_open"] = std::all_of(p.opened.begin(), p.opened.end(), [](bool b) { return b; });
+    state.counters["handed_over_open"] =
+        std::all_of(p.opened.begin(), p.opened.end(), [](bool b) { return b; });
 }
 BENCHMARK(BM_SaveGuiStall)->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -3,9 +3,9 @@
 // database (opened before the windows here, through OpenDatabase; main opens it behind them),
 // login windows; the time from the start of those steps until the splash with its login
 // panel has been shown and painted. The database engine is started once for the whole
-// process; bench/startup times the start of a new process as a practitioner meets it. Two cases: the first start in a new program folder
-// (the database is created) and a start after it (the database exists). The reference,
-// measured in the same run, is a bare Qt dialog shown and painted; the ratio is start over
+// process; bench/startup times the start of a new process as a practitioner meets it. Two cases: the first
+// start in a new program folder (the database is created) and a start after it (the database exists). The
+// reference, measured in the same run, is a bare Qt dialog shown and painted; the ratio is start over
 // reference. The counter plate_ready_ms says when, from the same start, the plate had been
 // initialised behind the login window (its pauses are the board protocol's own, at full
 // length).

@@ -18,11 +18,11 @@
 #include "bench/common/ratio.h"
 #include "bench/common/shown.h"
 #include "bench/model/recordings.h"
-#include "results/openmeasurement.h"
 #include "model/acquisition.h"
-#include "tests/model/gaitfixture.h"
 #include "model/palette.h"
 #include "model/settings.h"
+#include "results/openmeasurement.h"
+#include "tests/model/gaitfixture.h"
 #include "tests/model/memoryrow.h"
 
 #include <QApplication>
@@ -152,7 +152,12 @@ void BM_TreadmillStepsScreenDrawn(benchmark::State& state) {
     gTblAcquisition = nullptr;
     state.counters["steps"] = steps;
 }
-BENCHMARK(BM_TreadmillStepsScreenDrawn)->Arg(30)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TreadmillStepsScreenDrawn)
+    ->Arg(30)
+    ->Arg(60)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The step page's animation: one step of the two step feet through their images with the page
 // drawn, as a ratio to drawing the same filled page in the same run.

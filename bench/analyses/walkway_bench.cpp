@@ -3,13 +3,13 @@
 // curves and contact-time diagram, and its accumulated contact-time view. Target: under 60 ms
 // on one core.
 #include "analyses/anamrvx.h"
-#include "results/openmeasurement.h"
 #include "app/records/loadmesure.h"
 #include "bench/common/shown.h"
 #include "bench/model/recordings.h"
 #include "model/acquisition.h"
 #include "model/palette.h"
 #include "model/settings.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,7 +1,6 @@
 // Analysis screens: from a stored measurement (its compressed payload) to the screen fully
 // drawn offscreen, and one animation step on a full-HD window.
 #include "analysis/anapost.h"
-#include "results/openmeasurement.h"
 #include "analysis/anasta.h"
 #include "app/records/loadmesure.h"
 #include "bench/common/exam.h"
@@ -9,6 +8,7 @@
 #include "model/acquisition.h"
 #include "model/palette.h"
 #include "model/settings.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -151,7 +151,8 @@ namespace {
 void BM_StoredPostureModelOnly(benchmark::State& state) {
     const int frames = int(state.range(0)) * 100;
     const QByteArray stored = Stored("P", frames);
-    const QByteArray payload = TgAcquisition::Inflate(stored, TgAcquisition::DeclaredPayloadSize(stored, "P", kPlate, "P"), "P");
+    const QByteArray payload =
+        TgAcquisition::Inflate(stored, TgAcquisition::DeclaredPayloadSize(stored, "P", kPlate, "P"), "P");
     QByteArray copy(payload.size(), '\0');
     const double reference = benchratio::MedianMs([&] {
         std::memcpy(copy.data(), payload.constData(), std::size_t(payload.size()));

@@ -5,10 +5,10 @@
 #include "app/records/loadmesure.h"
 #include "bench/common/shown.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/datarow.h"
 #include "model/palette.h"
 #include "model/settings.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 #include <QComboBox>

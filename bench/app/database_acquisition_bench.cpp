@@ -79,7 +79,8 @@ void BM_LoadPosture60s(benchmark::State& state) {
         b.data->tMes->Refresh(); // the blob is read again, as after moving to the row
         state.ResumeTiming();
         OpenMeasurement().InitFromDB();
-        if (OpenMeasurement().Posture()->SampleList.Count() != kFrames) state.SkipWithError("wrong frame count");
+        if (OpenMeasurement().Posture()->SampleList.Count() != kFrames)
+            state.SkipWithError("wrong frame count");
     }
 }
 BENCHMARK(BM_LoadPosture60s)->Unit(benchmark::kMillisecond);

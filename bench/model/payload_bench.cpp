@@ -1,8 +1,8 @@
 // Stored measurements, from the DATA column to the results, on one core: the load of each
 // measurement (inflate, frames, maximum image and results), the inflation alone, the results'
 // one pass over the frames alone, the 60 s posture save (payload and compression, with its
-// ratio to a memcpy of the payload; the compression on 1 to 8 threads, in real time), and memcpy of the same payload bytes for
-// comparison. Bytes processed are payload bytes.
+// ratio to a memcpy of the payload; the compression on 1 to 8 threads, in real time), and memcpy of the same
+// payload bytes for comparison. Bytes processed are payload bytes.
 //
 // The measurements: posture 60 s at 100 Hz on 64 x 48 cells, walkway 10 s at 200 Hz on
 // 192 x 64, treadmill 30 s at 200 Hz on 128 x 64, and a dynamic step of 2 x 200 frames of
@@ -14,8 +14,8 @@
 // recording's own cells.
 #include "bench/model/recordings.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/payloadreader.h"
+#include "results/openmeasurement.h"
 #include "tests/model/memoryrow.h"
 
 #include <QBuffer>
@@ -245,6 +245,12 @@ void BM_CompressPosture60s(benchmark::State& state) {
             state.SkipWithError("another stored form");
     SetPayloadBytes(state, st);
 }
-BENCHMARK(BM_CompressPosture60s)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompressPosture60s)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

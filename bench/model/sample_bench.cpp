@@ -11,7 +11,8 @@ TSample footprintImage() {
     for (int y = 8; y < 56; ++y)
         for (int x = 0; x < 192; ++x) {
             const int d = (x % 48) - 24;
-            if (d * d + (y - 32) * (y - 32) / 4 < 150) s.Buffer[x + y * 192] = std::uint8_t(20 + (x * 7 + y * 3) % 200);
+            if (d * d + (y - 32) * (y - 32) / 4 < 150)
+                s.Buffer[x + y * 192] = std::uint8_t(20 + (x * 7 + y * 3) % 200);
         }
     return s;
 }
@@ -22,21 +23,24 @@ void setCells(benchmark::State& state, const TSample& s) {
 
 void BM_getSurface(benchmark::State& state) {
     const TSample s = footprintImage();
-    for (auto _ : state) benchmark::DoNotOptimize(s.getSurface());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.getSurface());
     setCells(state, s);
 }
 BENCHMARK(BM_getSurface);
 
 void BM_CalculeCdp(benchmark::State& state) {
     const TSample s = footprintImage();
-    for (auto _ : state) benchmark::DoNotOptimize(s.CalculeCdp(tfTwice));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.CalculeCdp(tfTwice));
     setCells(state, s);
 }
 BENCHMARK(BM_CalculeCdp);
 
 void BM_GetRectUtile(benchmark::State& state) {
     const TSample s = footprintImage();
-    for (auto _ : state) benchmark::DoNotOptimize(s.GetRectUtile(tfTwice));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.GetRectUtile(tfTwice));
     setCells(state, s);
 }
 BENCHMARK(BM_GetRectUtile);

@@ -87,9 +87,9 @@ void BM_OpenMeasurement(benchmark::State& state, const char* kind) {
     constexpr int kAgain = 3;
     QTemporaryDir folder;
     QString error;
-    const QString prepared =
-        RunChild({QStringLiteral("prepare"), folder.path(), QString::fromLatin1(kind), QString::number(seconds)},
-                 error);
+    const QString prepared = RunChild(
+        {QStringLiteral("prepare"), folder.path(), QString::fromLatin1(kind), QString::number(seconds)},
+        error);
     const QString key = QString::number(Field(prepared.trimmed(), QStringLiteral("key")));
     const QString other = QString::number(Field(prepared.trimmed(), QStringLiteral("other")));
     if (prepared.isEmpty() || key == "0" || other == "0") {
@@ -105,7 +105,8 @@ void BM_OpenMeasurement(benchmark::State& state, const char* kind) {
             return;
         }
         for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
-            const double ms = Field(line, QStringLiteral("ms")), faults = Field(line, QStringLiteral("faults"));
+            const double ms = Field(line, QStringLiteral("ms")),
+                         faults = Field(line, QStringLiteral("faults"));
             if (line.startsWith(QStringLiteral("first"))) {
                 first.push_back(ms);
                 firstFaults.push_back(faults);
@@ -132,13 +133,36 @@ void BM_OpenMeasurement(benchmark::State& state, const char* kind) {
 }
 
 // Static and dynamic measurements hold one image, or one step of each foot: one length each.
-BENCHMARK_CAPTURE(BM_OpenMeasurement, Static, "S")->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_CAPTURE(BM_OpenMeasurement, Dynamic, "D")->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenMeasurement, Static, "S")
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenMeasurement, Dynamic, "D")
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_OpenMeasurement, Posture, "P")
-    ->Arg(10)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    ->Arg(10)
+    ->Arg(60)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_OpenMeasurement, Walkway, "T")
-    ->Arg(10)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    ->Arg(10)
+    ->Arg(60)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_OpenMeasurement, Treadmill, "R")
-    ->Arg(10)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    ->Arg(10)
+    ->Arg(60)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 } // namespace

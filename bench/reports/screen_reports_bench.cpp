@@ -7,7 +7,6 @@
 #include "analysis/anapost.h"
 #include "app/records/loadmesure.h"
 #include "bench/common/ratio.h"
-#include "results/openmeasurement.h"
 #include "model/acquisition.h"
 #include "model/palette.h"
 #include "model/settings.h"
@@ -15,6 +14,7 @@
 #include "reports/printrun.h"
 #include "reports/printwalkway.h"
 #include "reports/reportrender.h"
+#include "results/openmeasurement.h"
 #include "tests/model/gaitfixture.h"
 #include "tests/model/memoryrow.h"
 
@@ -49,7 +49,8 @@ void ReportWithRatio(benchmark::State& state, const std::function<TReport()>& bu
     const TReport pages = EmptyPages(build());
     const double reference = benchratio::MedianMs([&] { WriteReportPdf(pages, empty); });
     benchratio::RunWithRatio(state, reference, [&] { WriteReportPdf(build(), file); });
-    if (qEnvironmentVariableIsSet("VANTRI_BENCH_KEEP")) QFile::copy(file, qEnvironmentVariable("VANTRI_BENCH_KEEP"));
+    if (qEnvironmentVariableIsSet("VANTRI_BENCH_KEEP"))
+        QFile::copy(file, qEnvironmentVariable("VANTRI_BENCH_KEEP"));
     state.counters["pages"] = pages.PageCount();
     state.counters["pdf_bytes"] = double(QFileInfo(file).size());
 }
@@ -77,7 +78,8 @@ TSample PostureFrame(int i) {
             const double cx = x < 24 ? 12 : 36, dx = (x - cx) / 6.0, dy = (y - 24) / 16.0;
             if (dx * dx + dy * dy >= 1) continue;
             const double f = 1 + (y < 24 ? a : -a) + (x < 24 ? b : -b);
-            s.Buffer[std::size_t(x + y * 48)] = std::uint8_t(std::min(255.0, 60 + 120 * (1 - dx * dx - dy * dy) * f));
+            s.Buffer[std::size_t(x + y * 48)] =
+                std::uint8_t(std::min(255.0, 60 + 120 * (1 - dx * dx - dy * dy) * f));
         }
     return s;
 }

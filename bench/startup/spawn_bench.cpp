@@ -44,7 +44,8 @@ extern char** environ;
 namespace {
 
 double NowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // Waits up to `timeoutMs` for `pid` to end; kills it when it does not. True when it ended by
@@ -65,9 +66,11 @@ bool WaitForEnd(pid_t pid, double timeoutMs) {
 // `keepFd` (when not -1) passed on as descriptor 3. The process, or -1.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keepFd = -1) {
     std::vector<char*> args, envp;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    for (const auto& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -83,14 +86,17 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 
 // The environment of this process, with the entries of `set` replacing those of the same name
 // and the names of `unset` left out.
-std::vector<std::string> Environment(const std::vector<std::string>& set, const std::vector<std::string>& unset = {}) {
+std::vector<std::string> Environment(const std::vector<std::string>& set,
+                                     const std::vector<std::string>& unset = {}) {
     auto name = [](const std::string& e) { return e.substr(0, e.find('=')); };
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry(*e);
         bool replaced = false;
-        for (const auto& s : set) replaced |= name(s) == name(entry);
-        for (const auto& u : unset) replaced |= u == name(entry);
+        for (const auto& s : set)
+            replaced |= name(s) == name(entry);
+        for (const auto& u : unset)
+            replaced |= u == name(entry);
         if (!replaced) env.push_back(entry);
     }
     env.insert(env.end(), set.begin(), set.end());
@@ -119,7 +125,8 @@ public:
     // is mapped; the process is then ended with SIGTERM and waited for. Milliseconds, or a
     // negative value when the process ended, or showed nothing within a minute.
     double SpawnToWindowMs(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-        while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) std::free(e); // older events
+        while (xcb_generic_event_t* e = xcb_poll_for_event(conn_))
+            std::free(e); // older events
         const double t0 = NowMs();
         const pid_t child = Spawn(argv, env);
         if (child < 0) return -1;
@@ -155,12 +162,14 @@ private:
         conn_ = c;
         display_ = display;
         xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn_));
-        for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+        for (int i = 0; i < screenNumber && it.rem; ++i)
+            xcb_screen_next(&it);
         root_ = it.data->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(conn_, root_, XCB_CW_EVENT_MASK, &mask);
         const char name[] = "_NET_WM_PID";
-        xcb_intern_atom_reply_t* a = xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, sizeof name - 1, name), nullptr);
+        xcb_intern_atom_reply_t* a =
+            xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, sizeof name - 1, name), nullptr);
         if (a) {
             pidAtom_ = a->atom;
             std::free(a);
@@ -172,8 +181,9 @@ private:
     void StartXvfb() {
         int fds[2];
         if (::pipe(fds) != 0) return;
-        xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1366x768x24", "-dpi", "96", "-nolisten", "tcp"},
-                      Environment({}), fds[1]);
+        xvfb_ = Spawn(
+            {"Xvfb", "-displayfd", "3", "-screen", "0", "1366x768x24", "-dpi", "96", "-nolisten", "tcp"},
+            Environment({}), fds[1]);
         ::close(fds[1]);
         std::string number;
         const double end = NowMs() + 30000;
@@ -206,7 +216,8 @@ private:
         xcb_get_property_reply_t* r = xcb_get_property_reply(
             conn_, xcb_get_property(conn_, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
         long pid = -1;
-        if (r && xcb_get_property_value_length(r) == 4) pid = *static_cast<const uint32_t*>(xcb_get_property_value(r));
+        if (r && xcb_get_property_value_length(r) == 4)
+            pid = *static_cast<const uint32_t*>(xcb_get_property_value(r));
         std::free(r);
         return pid;
     }
@@ -267,7 +278,8 @@ SessionBus& Bus() {
 }
 
 // The environment of a desktop session: the X server and, when there is one, the session bus.
-std::vector<std::string> DesktopEnvironment(std::vector<std::string> set, const std::vector<std::string>& unset = {}) {
+std::vector<std::string> DesktopEnvironment(std::vector<std::string> set,
+                                            const std::vector<std::string>& unset = {}) {
     set.push_back("DISPLAY=" + Server().Display());
     set.push_back("QT_QPA_PLATFORM=xcb");
     if (!Bus().Address().empty()) set.push_back("DBUS_SESSION_BUS_ADDRESS=" + Bus().Address());
@@ -301,7 +313,8 @@ void BM_SpawnToLoginWindow(benchmark::State& state, bool firstStart) {
         const double ref = x.SpawnToWindowMs(reference, referenceEnv);
         std::unique_ptr<SimBoardProgramFolder> fresh;
         if (firstStart) fresh = std::make_unique<SimBoardProgramFolder>();
-        const double ms = x.SpawnToWindowMs(program, ProgramEnvironment((fresh ? fresh->dir : kept.dir).path()));
+        const double ms =
+            x.SpawnToWindowMs(program, ProgramEnvironment((fresh ? fresh->dir : kept.dir).path()));
         if (ms < 0 || ref < 0) {
             state.SkipWithError(ms < 0 ? "the program showed no window" : "the reference showed no window");
             break;

@@ -2,8 +2,8 @@
 // through the page's own handlers, stored, and read back identical from the database; the
 // day's examination; cancel, delete, faults of the plate; the layout and speed rules.
 #include "model/inifile.h"
-#include "results/openmeasurement.h"
 #include "page_fixture.h"
+#include "results/openmeasurement.h"
 
 #include "app/options/options.h"
 #include "devices/simspeedsensor.h"
@@ -166,7 +166,9 @@ TEST_F(AcquiPageTest, DynamicLeftThenRightEachConfirmed) {
     EXPECT_EQ(m.AsInteger("DUREE"), 300);
     EXPECT_EQ(m.AsInteger("FREQUENCE"), 100);
     // Both feet are brought to a common maximum: the highest cell is 255.
-    EXPECT_EQ(std::max(OpenMeasurement().Dynamic()->SampleLeft.GetMax(), OpenMeasurement().Dynamic()->SampleRight.GetMax()), 255);
+    EXPECT_EQ(std::max(OpenMeasurement().Dynamic()->SampleLeft.GetMax(),
+                       OpenMeasurement().Dynamic()->SampleRight.GetMax()),
+              255);
     // In simple mode the analysis page opens on the examination's static screen.
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(staticScreens, 1);
@@ -350,7 +352,8 @@ TEST_F(AcquiPageTest, WalkwayRecordingHoldsTheImagesAskedAtTheRateAsked) {
         bool recentFirmware;
         int asked, walkwayRate;
     };
-    for (const Case c : {Case{false, 100, 100}, Case{true, 100, 200}, Case{true, 40, 200}, Case{true, 200, 200}}) {
+    for (const Case c :
+         {Case{false, 100, 100}, Case{true, 100, 200}, Case{true, 40, 200}, Case{true, 200, 200}}) {
         SCOPED_TRACE(testing::Message() << "firmware 2.00 " << c.recentFirmware << ", " << c.asked << " Hz");
         auto sim = std::make_shared<TSimMarvex>(82, 2);
         sim->Frame = [](int i) { return WalkFrame(128, i); };

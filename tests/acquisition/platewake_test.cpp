@@ -69,7 +69,8 @@ TEST_F(PlateWake, LoginWindowIsUpBeforeThePlateAndThePageFollowsIt) {
     EXPECT_EQ(fmConfigPlate->PlateInitState(), TPlateInit::Ready);
     ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized);
     ASSERT_TRUE(ftDev);
-    EXPECT_EQ(static_cast<QObject*>(ftDev.get())->thread(), QThread::currentThread()) << "the board is the window thread's now";
+    EXPECT_EQ(static_cast<QObject*>(ftDev.get())->thread(), QThread::currentThread())
+        << "the board is the window thread's now";
     EXPECT_TRUE(fmConfigPlate->B_Init->isEnabled());
     EXPECT_TRUE(fmAcqui->lPlateInit->isHidden());
     EXPECT_TRUE(fmAcqui->B_New->isEnabled());

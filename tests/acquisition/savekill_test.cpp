@@ -2,9 +2,9 @@
 // leaves no half-written measurement: gfix finds the database valid and every row holds
 // the finished, turned measurement of its seed.
 #include "acquisition/savemesure.h"
-#include "results/openmeasurement.h"
 #include "app/kill_util.h"
 #include "mesure_fixture.h"
+#include "results/openmeasurement.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

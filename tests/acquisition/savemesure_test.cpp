@@ -1,8 +1,8 @@
 // Storing a measurement: the plate codes, the preparation of each kind's recording, and
 // the MESURE row written in one transaction, read back from a real database.
 #include "acquisition/savemesure.h"
-#include "results/openmeasurement.h"
 #include "mesure_fixture.h"
+#include "results/openmeasurement.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -176,8 +176,10 @@ TEST_F(StoreMesureTest, EachKindReadsBackIdenticalWithItsColumns) {
             OpenMeasurement().Dynamic()->SampleLeft = Step(5, 4, 3, 180);
             OpenMeasurement().Dynamic()->SampleRight = Step(6, 28, -3, 120);
         }
-        if (OpenMeasurement().Posture()) OpenMeasurement().Posture()->SampleList = Step(10, 10, 1, 90, 48, 48);
-        if (OpenMeasurement().Walkway()) OpenMeasurement().Walkway()->SampleList = Step(12, 4, 4, 150, 64, 32);
+        if (OpenMeasurement().Posture())
+            OpenMeasurement().Posture()->SampleList = Step(10, 10, 1, 90, 48, 48);
+        if (OpenMeasurement().Walkway())
+            OpenMeasurement().Walkway()->SampleList = Step(12, 4, 4, 150, 64, 32);
         const QByteArray payload = TgAcquisition::Payload(*OpenMeasurement().Get());
         TMesureValues v;
         v.idPla = 1548;
@@ -221,8 +223,10 @@ TEST_F(StoreMesureTest, TheMeasurementLeftOpenIsTheOneALoadOfTheRowGives) {
             OpenMeasurement().Dynamic()->SampleLeft = Step(5, 4, 3, 180);
             OpenMeasurement().Dynamic()->SampleRight = Step(6, 28, -3, 120);
         }
-        if (OpenMeasurement().Posture()) OpenMeasurement().Posture()->SampleList = Step(10, 10, 1, 90, 48, 48);
-        if (OpenMeasurement().Walkway()) OpenMeasurement().Walkway()->SampleList = Step(12, 4, 4, 150, 64, 32);
+        if (OpenMeasurement().Posture())
+            OpenMeasurement().Posture()->SampleList = Step(10, 10, 1, 90, 48, 48);
+        if (OpenMeasurement().Walkway())
+            OpenMeasurement().Walkway()->SampleList = Step(12, 4, 4, 150, 64, 32);
         TMesureValues v;
         v.idPla = 1548;
         v.nbImage = 12;

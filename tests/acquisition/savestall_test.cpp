@@ -79,8 +79,8 @@ TEST_F(AcquiPageTest, SavingAMinuteKeepsTheWindowLiveAndCountsTheImagesSaved) {
         ASSERT_TRUE(key.isValid()) << prompts.join("|").toStdString();
         RecordProperty(run == 0 ? "first_save_ms" : "warmed_save_ms", int(saveMs));
         RecordProperty(run == 0 ? "first_max_gui_gap_ms" : "warmed_max_gui_gap_ms", int(worst));
-        EXPECT_LE(worst, kStallBoundMs) << "the window stalled for " << worst << " ms in a save of " << saveMs
-                                        << " ms";
+        EXPECT_LE(worst, kStallBoundMs)
+            << "the window stalled for " << worst << " ms in a save of " << saveMs << " ms";
         // Shown once the save has lasted 300 ms, with the count of the images saved, up to all.
         if (saveMs > kProgressAfterMs + 2 * kStallBoundMs) {
             EXPECT_FALSE(said.isEmpty()) << "no progress in a save of " << saveMs << " ms";

@@ -244,8 +244,8 @@ TEST_F(SimulatedFeet, WalkwayPassGivesBackItsCadenceAndStepLength) {
         EXPECT_NEAR(track.stepLength[1], c.stepLength, g.DimCapX);
         // Footprints of a real foot's length, heel to toes.
         for (int k = 0; k < track.nbFullFeet; ++k)
-            EXPECT_NEAR((track.endFoot[size_t(k)] - track.startFoot[size_t(k)] + 1) * g.DimCapX, gait.FootLengthMm,
-                        2 * g.DimCapX)
+            EXPECT_NEAR((track.endFoot[size_t(k)] - track.startFoot[size_t(k)] + 1) * g.DimCapX,
+                        gait.FootLengthMm, 2 * g.DimCapX)
                 << "footprint " << k;
         sim.reset();
         plate.reset();
@@ -283,8 +283,8 @@ TEST_F(SimulatedFeet, MultipleCapturePassesAreToldLeftAndRightByTheirRoll) {
         int freq;
     };
     for (const Case c : {Case{110, 260, 100}, Case{90, 240, 60}, Case{130, 280, 200}}) {
-        SCOPED_TRACE(testing::Message() << c.cadence << " steps/min, " << c.footLength << " mm, " << c.freq
-                                        << " Hz");
+        SCOPED_TRACE(testing::Message()
+                     << c.cadence << " steps/min, " << c.footLength << " mm, " << c.freq << " Hz");
         TSimGait gait;
         gait.CadenceSpm = c.cadence;
         gait.FootLengthMm = c.footLength;

@@ -477,8 +477,9 @@ protected:
         MainWindowFixture::SetUp();
         // Every window of the start-up but the scan page, whose scanner library the scan tests
         // set up themselves.
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterAnalysesForms},
-                         [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
+        CreateMainWindow(
+            {RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterAnalysesForms},
+            [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
     }
     void TearDown() override {
         MainWindowFixture::TearDown();

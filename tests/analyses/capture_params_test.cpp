@@ -164,7 +164,6 @@ protected:
             }
         }
     }
-
 };
 
 TEST_F(CaptureParams, StaticDynamicAndPostureOnAPlate) {

@@ -3,19 +3,19 @@
 // unrolled track's image and maximum.
 #include "analyses/anamrvx.h"
 #include "analyses/anarun.h"
-#include "analysis/analysis_fixture.h"
 #include "analyses/forms.h"
 #include "analysis/analyse.h"
+#include "analysis/analysis_fixture.h"
 #include "analysis/forms.h"
-#include "app/mainwindow_fixture.h"
-#include "app/records/loadmesure.h"
 #include "app/db/database.h"
+#include "app/mainwindow_fixture.h"
 #include "app/options/options.h"
+#include "app/records/loadmesure.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/palette.h"
 #include "model/resrunning.h"
 #include "model/settings.h"
+#include "results/openmeasurement.h"
 #include "running_fixture.h"
 #include "walkway_fixture.h"
 
@@ -44,8 +44,9 @@ protected:
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
         AnalysesPorts = {};
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterAnalysesForms},
-                         [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
+        CreateMainWindow(
+            {RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterAnalysesForms},
+            [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
         ASSERT_TRUE(fmAnalyse && fmLoad);
         host = fmAnalyse;
         load = fmLoad;
@@ -112,7 +113,8 @@ TEST_F(Draw3DKinds, RunningTreadmillThenTrackView) {
     EXPECT_EQ(Feed(n + 1).cells, Cells(*OpenMeasurement().Running()->SampleMax));
     // The track view: the unrolled track, wider than the plate.
     host->B_RunPiste->click();
-    ASSERT_TRUE(OpenMeasurement().Running()->Res && OpenMeasurement().Running()->Res->SamplePasList && OpenMeasurement().Running()->Res->SamplePasMax);
+    ASSERT_TRUE(OpenMeasurement().Running()->Res && OpenMeasurement().Running()->Res->SamplePasList &&
+                OpenMeasurement().Running()->Res->SamplePasMax);
     const TVirtualWalkway& track = *OpenMeasurement().Running()->Res->SamplePasList;
     ASSERT_GT(track.NbrCptX(), OpenMeasurement().Running()->SampleList[0].NbrCptX);
     const Fed frame = Feed(mid);

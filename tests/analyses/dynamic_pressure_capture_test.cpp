@@ -60,7 +60,8 @@ TEST_F(DynamicPressureCapture, SameStepSameMeanPressureFollowingTheWeightEntered
                                                   : QString::number(std::floor(longest * 10) / 10, 'f', 1);
         std::vector<double> wholeStep;
         // 0.2 s holds the heel strike only; from 0.8 s on the capture holds the whole step.
-        for (const QString& duree : {QStringLiteral(".2"), QStringLiteral(".8"), QStringLiteral("1"), longestText}) {
+        for (const QString& duree :
+             {QStringLiteral(".2"), QStringLiteral(".8"), QStringLiteral("1"), longestText}) {
             SCOPED_TRACE(testing::Message() << rate << " Hz, \"" << duree.toStdString() << "\" s");
             const auto acq = Capture(rate, duree);
             const auto* d = dynamic_cast<const TAcqDynamique*>(acq.get());

@@ -92,7 +92,8 @@ protected:
     void OpenDynamic() {
         OpenMeasurement().InitFromType("D");
         for (int i = 0; i < 30; ++i) {
-            OpenMeasurement().Dynamic()->SampleLeft.Add(std::make_unique<TSample>(RollingStepFrame(i, 30, TStepLayout{})));
+            OpenMeasurement().Dynamic()->SampleLeft.Add(
+                std::make_unique<TSample>(RollingStepFrame(i, 30, TStepLayout{})));
             OpenMeasurement().Dynamic()->SampleRight.Add(
                 std::make_unique<TSample>(RollingStepFrame(i, 30, TStepLayout{}, true)));
         }

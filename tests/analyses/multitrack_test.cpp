@@ -5,10 +5,10 @@
 #include "acquisition/page_fixture.h"
 #include "acquisition/xacqdyn.h"
 #include "analyses/multitrack.h"
-#include "results/walkview.h"
 #include "analysis/analysis_fixture.h"
 #include "model/capturecurves.h"
 #include "model/gaitfixture.h"
+#include "results/walkview.h"
 
 #include <QApplication>
 #include <QLabel>

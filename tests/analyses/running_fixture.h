@@ -4,9 +4,9 @@
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/gaitfixture.h"
 #include "model/resrunning.h"
+#include "results/openmeasurement.h"
 
 namespace runfixture {
 

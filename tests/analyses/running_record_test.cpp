@@ -33,8 +33,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtCharts/QAbstractBarSeries>
-#include <QtCharts/QChartView>
 #include <QtCharts/QBarSet>
+#include <QtCharts/QChartView>
 
 #include <optional>
 
@@ -189,8 +189,10 @@ TEST_F(RunningRecorded, TheSimulatedRunnerIsMeasuredBackFromATwoSecondCapture) {
     // Contact and flight of every step whose contact the capture holds whole.
     for (int k = 1; k + 1 < track.nbFullFeet; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_NEAR((track.endImg[std::size_t(k)] - track.startImg[std::size_t(k)]) * frameMs, stanceMs, frameMs);
-        EXPECT_NEAR((track.startImg[std::size_t(k)] - track.endImg[std::size_t(k - 1)]) * frameMs, flightMs, frameMs);
+        EXPECT_NEAR((track.endImg[std::size_t(k)] - track.startImg[std::size_t(k)]) * frameMs, stanceMs,
+                    frameMs);
+        EXPECT_NEAR((track.startImg[std::size_t(k)] - track.endImg[std::size_t(k - 1)]) * frameMs, flightMs,
+                    frameMs);
     }
 
     // "Analyse des pas": both feet listed; the means of the contact times and of the flights.
@@ -348,7 +350,8 @@ TEST_F(RunningRecorded, TheSameStepOrTwoStepsOfOneSideInTheDialogAreRefused) {
     QApplication::processEvents();
     TfmAnaRunPas* pas = screen->pas;
     ASSERT_TRUE(pas->Filled()) << errors.join("|").toStdString();
-    ASSERT_GT(OpenMeasurement().Running()->Res->ResPas->nbFullFeet, 6) << "the dialog offers two boxes of numbers";
+    ASSERT_GT(OpenMeasurement().Running()->Res->ResPas->nbFullFeet, 6)
+        << "the dialog offers two boxes of numbers";
 
     // The step-selection dialog itself: the numbers typed in its two boxes, then "Convertir".
     const struct {

@@ -2,21 +2,21 @@
 // averages, best steps and means on treadmill recordings of a known gait; and the three
 // screens on a real database, opened through the measurement browser as the program does.
 #include "analyses/anarun.h"
-#include "charts/charts.h"
 #include "analysis/forms.h"
 #include "analysis/zoom.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
+#include "charts/charts.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/canvas.h"
 #include "model/color.h"
 #include "model/palette.h"
 #include "model/resrunning.h"
 #include "model/restrack.h"
 #include "model/settings.h"
+#include "results/openmeasurement.h"
 #include "running_fixture.h"
 
 #include "../analysis/analysis_fixture.h"
@@ -127,7 +127,8 @@ TEST_P(RunningGait, TrackGivesBackCadenceAndStepLength) {
     // The speed as stored (m/h) and shown back in km/h.
     const auto typed = ParseRunSpeed(RunSpeedText(RunSpeedToMh(kmh)));
     ASSERT_TRUE(typed);
-    const TRunGlobView v = ComputeRunGlob(*OpenMeasurement().Running(), *typed, 70, 0, true, Qt::red, Qt::blue, 2);
+    const TRunGlobView v =
+        ComputeRunGlob(*OpenMeasurement().Running(), *typed, 70, 0, true, Qt::red, Qt::blue, 2);
     ASSERT_TRUE(OpenMeasurement().Running()->Res->ResPas);
     const TResTrack& t = *OpenMeasurement().Running()->Res->ResPas;
     ASSERT_EQ(t.nbFullFeet, g.Steps);
@@ -210,7 +211,8 @@ TEST_F(RunningValues, FootprintFrameValuesAreEachFramesSummaryAtTheThresholdInFo
     const TResRunning& res = *OpenMeasurement().Running()->Res;
     const TResTrack& t = *res.ResPas;
     const auto sommeMax = std::uint32_t(OpenMeasurement().Running()->SommeMax);
-    for (const std::uint8_t filter : {std::uint8_t(5), std::uint8_t(60), std::uint8_t(150), std::uint8_t(0)}) {
+    for (const std::uint8_t filter :
+         {std::uint8_t(5), std::uint8_t(60), std::uint8_t(150), std::uint8_t(0)}) {
         SCOPED_TRACE(int(filter));
         CurFilter = filter;
         TRunGlobView v;
@@ -245,7 +247,8 @@ TEST_F(RunningValues, FootprintFrameValuesAreEachFramesSummaryAtTheThresholdInFo
 TEST_F(RunningValues, FourFootprintsListOneStepASideWithoutAverage) {
     const Gait g = treadmill(4, 105, 1.2f, 4);
     InstallRunning(gaitfixture::record(g), g.Freq);
-    const TRunGlobView glob = ComputeRunGlob(*OpenMeasurement().Running(), 4, 70, 0, true, Qt::red, Qt::blue, 2);
+    const TRunGlobView glob =
+        ComputeRunGlob(*OpenMeasurement().Running(), 4, 70, 0, true, Qt::red, Qt::blue, 2);
     const TResTrack& t = *OpenMeasurement().Running()->Res->ResPas;
     TRunPasView v = MakeRunPasView(t);
     ASSERT_EQ(v.steps[0].size(), 1u);
@@ -259,7 +262,8 @@ TEST_F(RunningValues, FourFootprintsListOneStepASideWithoutAverage) {
     // Walking: double support, and a single support bar.
     EXPECT_EQ(v.calculs.supportLabel, "Double / Simple appuis (ms)");
     EXPECT_GT(v.calculs.means[1][4], 0);
-    EXPECT_TRUE(MakeRunPasView(*std::make_unique<TResTrack>(OpenMeasurement().Running()->SampleList, *OpenMeasurement().Running()->SampleMax))
+    EXPECT_TRUE(MakeRunPasView(*std::make_unique<TResTrack>(OpenMeasurement().Running()->SampleList,
+                                                            *OpenMeasurement().Running()->SampleMax))
                     .steps[0]
                     .empty());
 }
@@ -267,7 +271,8 @@ TEST_F(RunningValues, FourFootprintsListOneStepASideWithoutAverage) {
 TEST_F(RunningValues, AveragesBestStepsAndMeansOfTheCheckedSteps) {
     const Gait g = treadmill(10, 170, 0.7f, 10);
     InstallRunning(gaitfixture::record(g), g.Freq);
-    const TRunGlobView glob = ComputeRunGlob(*OpenMeasurement().Running(), 10, 70, 0, true, Qt::red, Qt::blue, 2);
+    const TRunGlobView glob =
+        ComputeRunGlob(*OpenMeasurement().Running(), 10, 70, 0, true, Qt::red, Qt::blue, 2);
     const TResTrack& t = *OpenMeasurement().Running()->Res->ResPas;
     ASSERT_EQ(t.nbFullFeet, 10);
     TRunPasView v = MakeRunPasView(t);
@@ -323,7 +328,8 @@ TEST_F(RunningValues, AveragesBestStepsAndMeansOfTheCheckedSteps) {
 TEST_F(RunningValues, SideCurvesAndRefreshAgreeWithTheAveragesOfTheCheckedSteps) {
     const Gait g = treadmill(10, 170, 0.7f, 10);
     InstallRunning(gaitfixture::record(g), g.Freq);
-    const TRunGlobView glob = ComputeRunGlob(*OpenMeasurement().Running(), 10, 70, 0, true, Qt::red, Qt::blue, 2);
+    const TRunGlobView glob =
+        ComputeRunGlob(*OpenMeasurement().Running(), 10, 70, 0, true, Qt::red, Qt::blue, 2);
     const TResTrack& t = *OpenMeasurement().Running()->Res->ResPas;
     struct Case {
         int graph, q;
@@ -493,12 +499,15 @@ TEST_F(RunningValues, TrackTooLongToUnrollIsToldWithItsLengths) {
         const char* text;
     } cases[] = {
         // 65535 columns of 7.8 mm: 511.2 m.
-        {&max, 8, 666'998.4, "À 8 km/h, la piste déroulée mesurerait 667 m, plus que les 511 m qu'elle peut mesurer : "
-                             "vérifiez la vitesse du tapis."},
-        {&max, 12.5, 1'500'000, "À 12.5 km/h, la piste déroulée mesurerait 1500 m, plus que les 511 m qu'elle peut "
-                                "mesurer : vérifiez la vitesse du tapis."},
+        {&max, 8, 666'998.4,
+         "À 8 km/h, la piste déroulée mesurerait 667 m, plus que les 511 m qu'elle peut mesurer : "
+         "vérifiez la vitesse du tapis."},
+        {&max, 12.5, 1'500'000,
+         "À 12.5 km/h, la piste déroulée mesurerait 1500 m, plus que les 511 m qu'elle peut "
+         "mesurer : vérifiez la vitesse du tapis."},
         {&noPitch, 4, std::numeric_limits<double>::infinity(),
-         "La piste ne peut être déroulée à 4 km/h : l'enregistrement ne donne pas la taille de ses capteurs."},
+         "La piste ne peut être déroulée à 4 km/h : l'enregistrement ne donne pas la taille de ses "
+         "capteurs."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RunTrackErrorText(*c.max, c.kmh, c.mm).toStdString(), c.text) << c.kmh;
@@ -696,13 +705,15 @@ TEST_F(RunningScreens, ASpeedTooFastForAWalkwayIsToldAndKeepsTheTrack) {
     const double metres = (128 * 7.8 + (frames - 1) * (600 / 3.6 * 1000 / g.Freq)) / 1000;
     ASSERT_FALSE(errors.isEmpty());
     EXPECT_EQ(errors.last().toStdString(),
-              QStringLiteral("À 600 km/h, la piste déroulée mesurerait %1 m, plus que les 511 m qu'elle peut mesurer : "
-                             "vérifiez la vitesse du tapis.")
+              QStringLiteral(
+                  "À 600 km/h, la piste déroulée mesurerait %1 m, plus que les 511 m qu'elle peut mesurer : "
+                  "vérifiez la vitesse du tapis.")
                   .arg(std::lround(metres))
                   .toStdString());
     EXPECT_TRUE(screen->glob->HasTrack());
     EXPECT_EQ(screen->glob->View.interImg, before);
-    EXPECT_EQ(&OpenMeasurement().Running()->Res->ResPas->Frames(), OpenMeasurement().Running()->Res->SamplePasList.get());
+    EXPECT_EQ(&OpenMeasurement().Running()->Res->ResPas->Frames(),
+              OpenMeasurement().Running()->Res->SamplePasList.get());
     // The step page still shows the track laid out before.
     host->pcAnalyse->setCurrentIndex(7);
     EXPECT_TRUE(screen->pas->Filled()) << errors.join("|").toStdString();
@@ -766,7 +777,8 @@ TEST_F(RunningScreens, AnotherMeasurementsStepsAreShownInTheSameCharts) {
             for (const TCurveSeries& c : want.series)
                 wantNames << c.name;
             EXPECT_EQ(names, wantNames) << side;
-            EXPECT_EQ(wantNames.size(), pas->View.selCount[std::size_t(side)] + 1) << "the steps and their average";
+            EXPECT_EQ(wantNames.size(), pas->View.selCount[std::size_t(side)] + 1)
+                << "the steps and their average";
             // The steps drawn together: only their average is a chart series.
             EXPECT_EQ(view->chart()->series().size(), 1) << side;
         }
@@ -811,7 +823,8 @@ TEST_F(RunningScreens, StepImagesMoveTheFeetAndTheCursorOnly) {
     // The abscissa of the superposed chart's cursor; NaN when it has none.
     const auto cursorAt = [&] {
         for (QAbstractSeries* s : pas->chSupLR->chart()->series())
-            if (auto* line = qobject_cast<QXYSeries*>(s); line && s->name().startsWith("mark") && line->count() > 0)
+            if (auto* line = qobject_cast<QXYSeries*>(s);
+                line && s->name().startsWith("mark") && line->count() > 0)
                 return line->at(0).x();
         return std::nan("");
     };

@@ -1,19 +1,19 @@
 // The host's 3D mode on a stored static measurement of a real database: "3D" shows the view
 // over the static picture fed with the static image, the host's picture outputs render the
 // relief, and going back to "Normal" hides it.
+#include "analyses/forms.h"
 #include "analyses/view3d.h"
+#include "analysis/analyse.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/anasta.h"
-#include "analyses/forms.h"
-#include "analysis/analyse.h"
 #include "analysis/forms.h"
+#include "app/db/database.h"
 #include "app/mainwindow_fixture.h"
 #include "app/options/options.h"
 #include "app/records/loadmesure.h"
-#include "app/db/database.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/palette.h"
+#include "results/openmeasurement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,8 +34,9 @@ protected:
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
         MainWindowFixture::SetUp();
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterAnalysesForms},
-                         [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
+        CreateMainWindow(
+            {RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterAnalysesForms},
+            [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
         ASSERT_TRUE(fmAnalyse && fmLoad && fmAnaSta && fm3D);
         host = fmAnalyse;
         load = fmLoad;

@@ -4,8 +4,8 @@
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/gaitfixture.h"
+#include "results/openmeasurement.h"
 
 #include <QVariant>
 

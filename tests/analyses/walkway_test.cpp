@@ -4,19 +4,19 @@
 // the per-foot results, curves, pictures and the conversion of two footprints.
 #include "analyses/anamrvx.h"
 #include "analyses/spaciotemp.h"
-#include "results/walkview.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/host_rig.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
-#include "walkway_fixture.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/canvas.h"
 #include "model/gaitfixture.h"
 #include "model/palette.h"
 #include "model/settings.h"
+#include "results/openmeasurement.h"
+#include "results/walkview.h"
+#include "walkway_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -471,7 +471,8 @@ TEST_F(WalkwayScreen, TwoChosenFootprintsBecomeADynamicMeasurement) {
         EXPECT_EQ(nb, 4);
         return std::vector<int>{1, 2};
     };
-    const int left = OpenMeasurement().Walkway()->Res->SampleFoot[2]->Count(), right = OpenMeasurement().Walkway()->Res->SampleFoot[1]->Count();
+    const int left = OpenMeasurement().Walkway()->Res->SampleFoot[2]->Count(),
+              right = OpenMeasurement().Walkway()->Res->SampleFoot[1]->Count();
     EXPECT_TRUE(screen->ConvertToDyn());
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].first, left);

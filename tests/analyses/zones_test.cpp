@@ -2,8 +2,8 @@
 // twelve-zone analyses on a square plate and on a plate of more rows than columns, their
 // values against the raw cells, the results file and its key, the kept user edits, and a
 // picture of each screen for a person to look at.
-#include "zone_fixture.h"
 #include "results/openmeasurement.h"
+#include "zone_fixture.h"
 
 #include "model/cushion.h"
 #include "model/samplelist.h"

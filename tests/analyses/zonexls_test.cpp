@@ -1,8 +1,8 @@
 // The workbooks of the zone page on stored dynamic measurements: the ten-zone workbook and the
 // twelve-zone sequence export, written through the export button, read back by openpyxl and
 // compared with what the zone screens show; the mends of the ten-zone sheets as table cases.
-#include "zone_fixture.h"
 #include "results/openmeasurement.h"
+#include "zone_fixture.h"
 
 #include "analyses/zonexls.h"
 #include "common/openpyxl_reader.h"

@@ -6,10 +6,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QtCharts/QBarSet>
-#include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QPieSeries>
+#include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QValueAxis>
 #include <gtest/gtest.h>
 
@@ -37,11 +37,12 @@ QLineSeries* FirstLine(QChart* chart) {
 }
 
 TEST(CurveColumns, KeepsTheLowestAndHighestFrameOfEachColumnInFrameOrder) {
-    const std::vector<QPointF> pts = {{0, 1}, {1, 5}, {2, -3}, {3, 2}, {4, 0}, {5, 9}, {6, 8}, {7, 4},
-                                      {8, 1}, {9, 1}, {10, 7}, {11, 7}};
+    const std::vector<QPointF> pts = {{0, 1}, {1, 5}, {2, -3}, {3, 2}, {4, 0},  {5, 9},
+                                      {6, 8}, {7, 4}, {8, 1},  {9, 1}, {10, 7}, {11, 7}};
     // Two columns over 0..11: frames 0-5 and 6-11; and the range 2..9 with the frames beside it.
     EXPECT_EQ(ColumnExtremes(pts, 0, 11, 2), (std::vector<QPointF>{{2, -3}, {5, 9}, {6, 8}, {8, 1}}));
-    EXPECT_EQ(ColumnExtremes(pts, 2.5, 8.5, 2), (std::vector<QPointF>{{2, -3}, {4, 0}, {5, 9}, {6, 8}, {8, 1}, {9, 1}}))
+    EXPECT_EQ(ColumnExtremes(pts, 2.5, 8.5, 2),
+              (std::vector<QPointF>{{2, -3}, {4, 0}, {5, 9}, {6, 8}, {8, 1}, {9, 1}}))
         << "the frame before the range, each column's extremes, the frame after it";
 }
 
@@ -89,7 +90,8 @@ TEST(CurveColumns, AOneFrameSpikeStaysOnTheChartAtAnyWidth) {
         }
         // The spike is drawn: the plot's top row above the wave holds the curve's colour.
         const QImage shot = view.grab().toImage();
-        const QPointF at = view.mapFromScene(chart->mapToScene(chart->mapToPosition(peak, chart->series()[0])));
+        const QPointF at =
+            view.mapFromScene(chart->mapToScene(chart->mapToPosition(peak, chart->series()[0])));
         bool drawn = false;
         for (int dx = -2; dx <= 2 && !drawn; ++dx)
             for (int dy = -2; dy <= 3 && !drawn; ++dy) {
@@ -292,11 +294,15 @@ TEST(ChartsShownAgain, ValuesOfAnotherMakeLeaveTheChartAsItWas) {
         TCurveData data;
     } cases[] = {
         {"another axis title", changed([](TCurveData& d) { d.leftTitle = "Autre"; })},
-        {"a curve more", changed([](TCurveData& d) { d.series.push_back({"z", Qt::gray, 1, Rise(10, 0, 1)}); })},
+        {"a curve more", changed([](TCurveData& d) {
+             d.series.push_back({"z", Qt::gray, 1, Rise(10, 0, 1)});
+         })},
         {"a curve of another colour", changed([](TCurveData& d) { d.series[1].color = Qt::green; })},
         {"a curve renamed", changed([](TCurveData& d) { d.series[0].name = "top"; })},
         {"a curve on the right axis", changed([](TCurveData& d) { d.series[1].rightAxis = true; })},
-        {"a mark more", changed([](TCurveData& d) { d.marks.push_back({3, "M"}); })},
+        {"a mark more", changed([](TCurveData& d) {
+             d.marks.push_back({3, "M"});
+         })},
         {"a span that is no longer drawn", changed([](TCurveData& d) { d.spans[0].x1 = d.spans[0].x0; })},
         {"a band without its second curve", changed([](TCurveData& d) { d.series[1].points.resize(1); })},
         {"a cursor", changed([](TCurveData& d) { d.marker = 3; })},
@@ -377,8 +383,10 @@ TCurveData Steps(int count, int frames, double height, const QColor& colour) {
     TCurveData data;
     data.title = QStringLiteral("Forces (%)");
     for (int k = 0; k < count; ++k) {
-        TCurveSeries s{QStringLiteral("Pas %1").arg(k + 1), k + 1 == count ? QColor(Qt::black) : colour,
-                       k + 1 == count ? 2 : 1, {}};
+        TCurveSeries s{QStringLiteral("Pas %1").arg(k + 1),
+                       k + 1 == count ? QColor(Qt::black) : colour,
+                       k + 1 == count ? 2 : 1,
+                       {}};
         const int n = frames + 7 * k;
         for (int i = 0; i < n; ++i)
             s.points.emplace_back(i + 1, height * (1 + 0.05 * k) * std::sin(M_PI * i / (n - 1)));
@@ -426,10 +434,12 @@ TEST(CurveChartInPlace, DrawsAsTheChartMadeForTheNewCurves) {
          withMarks(Steps(12, 90, 150, Qt::red), 30, {{45, QString()}})},
         {"cursor and marks move and go", withMarks(Steps(5, 100, 60, Qt::red), 10, {{20, "a"}, {70, "b"}}),
          withMarks(Steps(5, 100, 60, Qt::red), -1, {{55, "c"}})},
-        {"legend, whole ticks and a fixed range come", Steps(3, 100, 60, Qt::red), looked(Steps(3, 140, 90, Qt::blue))},
+        {"legend, whole ticks and a fixed range come", Steps(3, 100, 60, Qt::red),
+         looked(Steps(3, 140, 90, Qt::blue))},
         {"and go", looked(Steps(3, 140, 90, Qt::blue)), Steps(6, 100, 0.2, Qt::red)},
         {"no curve left", Steps(3, 100, 60, Qt::red), TCurveData{}},
-        {"bundled steps, fewer and other", bundled(Steps(9, 120, 80, Qt::red)), bundled(Steps(4, 300, 35, Qt::blue))},
+        {"bundled steps, fewer and other", bundled(Steps(9, 120, 80, Qt::red)),
+         bundled(Steps(4, 300, 35, Qt::blue))},
         {"the steps bundled", Steps(7, 100, 60, Qt::red), bundled(Steps(7, 100, 60, Qt::red))},
         {"the steps series again, with a cursor", bundled(Steps(7, 100, 60, Qt::red)),
          withMarks(Steps(5, 100, 60, Qt::red), 10, {})},
@@ -442,7 +452,8 @@ TEST(CurveChartInPlace, DrawsAsTheChartMadeForTheNewCurves) {
         ASSERT_TRUE(UpdateCurveChart(*kept, c.after));
         // The curves that both have keep their series.
         if (c.before.bundled == c.after.bundled) {
-            const std::size_t common = std::min(c.before.series.size(), c.after.series.size()) - std::size_t(c.after.bundled);
+            const std::size_t common =
+                std::min(c.before.series.size(), c.after.series.size()) - std::size_t(c.after.bundled);
             for (std::size_t i = 0; i < common; ++i)
                 EXPECT_EQ(kept->series()[qsizetype(i)], before[qsizetype(i)]) << i;
         }
@@ -471,7 +482,8 @@ TEST(CurveChartInPlace, ChartsItCannotUpdateAreLeftAsTheyAre) {
         {"a chart with a right axis", [&] { return MakeCurveChart(right); }, Steps(2, 80, 30, Qt::blue)},
         {"spans asked for", [] { return MakeCurveChart(Steps(3, 100, 60, Qt::red)); }, spans},
         {"a right axis asked for", [] { return MakeCurveChart(Steps(3, 100, 60, Qt::red)); }, right},
-        {"a chart not made for curves", [] { return std::make_unique<QChart>(); }, Steps(2, 80, 30, Qt::blue)},
+        {"a chart not made for curves", [] { return std::make_unique<QChart>(); },
+         Steps(2, 80, 30, Qt::blue)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -531,7 +543,9 @@ TEST(BundledCurves, DrawAsTheirSeriesWouldUnderTheOthers) {
 // The contrast of two colours as the accessibility guidelines count it: 1 (none) to 21.
 double Contrast(const QColor& a, const QColor& b) {
     const auto luminance = [](const QColor& c) {
-        const auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        const auto lin = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
         return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
     };
     const double la = luminance(a), lb = luminance(b);
@@ -542,12 +556,12 @@ double Contrast(const QColor& a, const QColor& b) {
 // white on a dark one, black on a light one (the static screen's quadrant colours among them).
 TEST(ChartLabels, StandOutFromTheSegmentTheySitOn) {
     const QColor colours[] = {
-        QColor(193, 0, 15),    // dark red: front left quadrant
-        QColor(5, 94, 141),    // dark blue: front right quadrant
-        QColor(255, 83, 98),   // light red: back left quadrant
-        QColor(22, 170, 245),  // light blue: back right quadrant
-        QColor(Qt::black),    QColor(Qt::white), QColor(Qt::yellow), QColor(0, 0, 128),
-        QColor(128, 128, 128), QColor(0, 128, 0),
+        QColor(193, 0, 15),   // dark red: front left quadrant
+        QColor(5, 94, 141),   // dark blue: front right quadrant
+        QColor(255, 83, 98),  // light red: back left quadrant
+        QColor(22, 170, 245), // light blue: back right quadrant
+        QColor(Qt::black),    QColor(Qt::white),     QColor(Qt::yellow),
+        QColor(0, 0, 128),    QColor(128, 128, 128), QColor(0, 128, 0),
     };
     for (const QColor& colour : colours) {
         SCOPED_TRACE(colour.name().toStdString());
@@ -569,7 +583,8 @@ TEST(ChartLabels, StandOutFromTheSegmentTheySitOn) {
         ASSERT_TRUE(stacked->isLabelsVisible());
         ASSERT_EQ(stacked->labelsPosition(), QAbstractBarSeries::LabelsCenter);
         QBarSet* set = stacked->barSets().front();
-        EXPECT_GE(Contrast(set->labelColor(), set->color()), 4.5) << "bar label " << set->labelColor().name().toStdString();
+        EXPECT_GE(Contrast(set->labelColor(), set->color()), 4.5)
+            << "bar label " << set->labelColor().name().toStdString();
     }
 }
 

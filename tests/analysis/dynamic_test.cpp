@@ -13,11 +13,11 @@
 #include "app/records/loadmesure.h"
 #include "host_rig.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/helpers.h"
 #include "model/palette.h"
 #include "model/respression.h"
 #include "model/settings.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -142,7 +142,7 @@ protected:
 TResultGlo Expected(const TSample& s, const TAcqDynamique& acq, int poids) {
     TResPression r(&s);
     r.ComputeRaw({0, 0, kSide - 1, kSide - 1});
-    const float factor = acq.coefPoids    ? float(poids) / float(acq.coefPoids)
+    const float factor = acq.coefPoids  ? float(poids) / float(acq.coefPoids)
                          : acq.SommeMax ? float(poids) / float(acq.SommeMax)
                                         : 0.009f;
     r.ComputePressionsDyn(std::uint16_t(poids), acq.SommeMax, factor);
@@ -438,7 +438,8 @@ TEST(DynamicPhases, SortingAndClicks) {
         {{0, 0, 0, 0}, 30, 0, -1, {0, 0, 0, 0}},
     };
     for (const Click& c : clicks)
-        EXPECT_EQ(PhaseClick(c.before, c.image, c.first, c.last), c.after) << c.image << " of " << c.first << ".." << c.last;
+        EXPECT_EQ(PhaseClick(c.before, c.image, c.first, c.last), c.after)
+            << c.image << " of " << c.first << ".." << c.last;
     EXPECT_EQ(PhaseShares({1, 12, 30, 60}, {20, 60, 20}), (std::array<double, 3>{30, 18, 11}));
     EXPECT_EQ(PhaseShares({0, 0, 0, 0}, {20, 60, 20}), (std::array<double, 3>{20, 60, 20}));
     // Differences that do not fit 32 bits.

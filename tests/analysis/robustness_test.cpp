@@ -9,10 +9,10 @@
 #include "app/options/options.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/palette.h"
 #include "model/plategeometry.h"
 #include "model/settings.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -78,7 +78,8 @@ protected:
         PlatePitch(plate, dx, dy);
         const TSample base = StandingImage(cols, rows, dx > 0 ? dx : 8, dy > 0 ? dy : 8);
         OpenMeasurement().InitFromType(code);
-        if (OpenMeasurement().Static() && frames > 0) OpenMeasurement().Static()->sample = std::make_unique<TSample>(base);
+        if (OpenMeasurement().Static() && frames > 0)
+            OpenMeasurement().Static()->sample = std::make_unique<TSample>(base);
         if (OpenMeasurement().Posture())
             for (int i = 0; i < frames; ++i)
                 OpenMeasurement().Posture()->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));

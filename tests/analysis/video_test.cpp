@@ -16,24 +16,24 @@
 #include "app/records/loadmesure.h"
 #include "common/scoped_env.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/inifile.h"
 #include "model/palette.h"
 #include "model/settings.h"
 #include "model/videosync.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QStackedWidget>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -62,16 +62,17 @@ bool WaitFor(const std::function<bool()>& ready) {
 testing::AssertionResult NearPosition(TVideoPlayback& player, std::int64_t expected, std::int64_t frame) {
     if (WaitFor([&] { return std::llabs(player.Position() - expected) <= frame; }))
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "player at " << player.Position() << ", expected " << expected
-                                       << " within " << frame;
+    return testing::AssertionFailure()
+           << "player at " << player.Position() << ", expected " << expected << " within " << frame;
 }
 
 // A test video of FFmpeg's test source: AVI with MJPEG at `rate` frames per second.
 bool MakeVideo(const QString& path, int seconds, int rate) {
     QProcess p;
-    p.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                       QStringLiteral("testsrc=duration=%1:size=320x240:rate=%2").arg(seconds).arg(rate),
-                                       "-c:v", "mjpeg", "-q:v", "5", path});
+    p.start(QStringLiteral("ffmpeg"),
+            {"-v", "error", "-y", "-f", "lavfi", "-i",
+             QStringLiteral("testsrc=duration=%1:size=320x240:rate=%2").arg(seconds).arg(rate), "-c:v",
+             "mjpeg", "-q:v", "5", path});
     return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
@@ -246,7 +247,8 @@ TEST_F(VideoPage, SynchronisedVideoFollowsThePressureImages) {
     EXPECT_TRUE(NearPosition(video->Player(), 35'000'000, kFrame50));
     video->sbPodoLast->click();
     EXPECT_EQ(video->CurImg, 300);
-    EXPECT_TRUE(NearPosition(video->Player(), 35'000'000, kFrame50)); // 2 s + 2.99 s is past the 4 s: not moved
+    EXPECT_TRUE(
+        NearPosition(video->Player(), 35'000'000, kFrame50)); // 2 s + 2.99 s is past the 4 s: not moved
     video->sbPodoFirst->click();
     EXPECT_TRUE(NearPosition(video->Player(), 20'000'000, kFrame50));
 
@@ -357,12 +359,14 @@ TEST_F(VideoPage, SynchronisingByHandStoresTheOffsetAndReleasingClearsIt) {
     video->sbVideoFirst->click();
     EXPECT_TRUE(NearPosition(video->Player(), 0, kFrame50));
     // The player moves asynchronously: play once the first frame is shown again.
-    ASSERT_TRUE(WaitFor([&] { return video->Player().FrameTime() >= 0 && video->Player().FrameTime() < 100'000; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return video->Player().FrameTime() >= 0 && video->Player().FrameTime() < 100'000; }));
     video->sbVideoPlay->click();
     EXPECT_EQ(video->aviStatus, 2);
     ASSERT_TRUE(WaitFor([&] { return video->tbVideo->value() > 0; }))
-        << video->aviStatus << " playing " << video->Player().Playing() << " at " << video->Player().Position()
-        << " of " << video->Player().Duration() << " frames " << video->Player().FramesShown();
+        << video->aviStatus << " playing " << video->Player().Playing() << " at "
+        << video->Player().Position() << " of " << video->Player().Duration() << " frames "
+        << video->Player().FramesShown();
     video->sbVideoPlay->click();
     EXPECT_EQ(video->aviStatus, 1);
 }
@@ -408,7 +412,8 @@ TEST_F(VideoPage, AssociatingAVideoReplacesTheOldMediumOnlyOnceTheNewOneIsInPlac
     video->B_LoadVideo->click();
     EXPECT_TRUE(QFile::exists(Movie(old)));
     EXPECT_EQ(Stored(key, "VIDEO_LEFT").toString(), old);
-    EXPECT_EQ(questions.count(QStringLiteral("Un média existe pour cette mesure. Confirmez l'effacement")), 3);
+    EXPECT_EQ(questions.count(QStringLiteral("Un média existe pour cette mesure. Confirmez l'effacement")),
+              3);
     EXPECT_EQ(messages.size(), 1);
 
     chosen = source;
@@ -510,7 +515,7 @@ TEST_F(VideoPage, PicturesOfTheMediumAreSavedAndAttachedUnderNamesThatNeverColli
         QFile f(chosen);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.read(2), QLatin1String(file).endsWith(QLatin1String("bmp")) ? QByteArray("BM")
-                                                                                 : QByteArray("\xFF\xD8"));
+                                                                                : QByteArray("\xFF\xD8"));
     }
     // Two attachments within one second, the first name already taken by another file.
     const QString wanted =
@@ -635,7 +640,8 @@ TEST_F(LightPalette, CalibrationInputIsValidated) {
         EXPECT_EQ(light->NbPts, 0) << bad;
         EXPECT_TRUE(light->btnLength->isEnabled()) << bad;
     }
-    EXPECT_EQ(messages.count(QStringLiteral("Veuillez faire un étalonnage avant de mesurer une longueur.")), 4);
+    EXPECT_EQ(messages.count(QStringLiteral("Veuillez faire un étalonnage avant de mesurer une longueur.")),
+              4);
     // Without calibration requested and without scale, a length does not start.
     light->cbEtalon->setChecked(false);
     light->btnLength->click();
@@ -805,7 +811,8 @@ TEST_P(VideoPageWithoutBackend, TheVideoSaysWhyAndThePressureImagesStillPlay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Backends, VideoPageWithoutBackend,
-    testing::Values(BrokenBackend{"unknown", "nosuchbackend", false, "le module « nosuchbackend » de Qt Multimedia est introuvable"},
+    testing::Values(BrokenBackend{"unknown", "nosuchbackend", false,
+                                  "le module « nosuchbackend » de Qt Multimedia est introuvable"},
                     BrokenBackend{"gstreamer", "gstreamer", true, "paquet gstreamer1.0-plugins-base"}),
     [](const testing::TestParamInfo<BrokenBackend>& info) { return std::string(info.param.what); });
 

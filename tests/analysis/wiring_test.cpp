@@ -5,16 +5,16 @@
 #include "analysis/forms.h"
 #include "analysis/toolmesure.h"
 #include "analysis_fixture.h"
-#include "app/records/loadmesure.h"
 #include "app/mainwindow_fixture.h"
+#include "app/records/loadmesure.h"
 #include "app/records_testutil.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
 #include "app/shell/login.h"
 #include "app/shell/mainwindow.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/palette.h"
+#include "results/openmeasurement.h"
 
 #include <QStackedWidget>
 #include <QTabBar>

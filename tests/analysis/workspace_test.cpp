@@ -149,8 +149,8 @@ TEST_F(Workspace, StoredStaticOpensFromTheBrowserWithTheModelsNumbers) {
 
     const double factor = double(sta->pLigne->y()) / sta->pDessin->height();
     TResPression hg, hd, bg, bd;
-    TResPression::ComputeCadrans(*OpenMeasurement().Static()->sample, 24, int(vantri::RoundHalfEven(48 * factor)), hg, hd,
-                                 bg, bd);
+    TResPression::ComputeCadrans(*OpenMeasurement().Static()->sample, 24,
+                                 int(vantri::RoundHalfEven(48 * factor)), hg, hd, bg, bd);
     const auto& surf = sta->View.chSurf.series.at(0);
     ASSERT_EQ(surf.size(), 4u);
     EXPECT_DOUBLE_EQ(surf[0].value, hg.Surface);

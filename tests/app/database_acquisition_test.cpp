@@ -1,8 +1,8 @@
 // Measurements saved into and loaded from MESURE rows of a real database.
 #include "dbtest_util.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/settings.h"
+#include "results/openmeasurement.h"
 
 #include <QTime>
 
@@ -109,7 +109,8 @@ TEST_F(MeasurementRows, EveryKindRoundTripsThroughMesure) {
             Fill(OpenMeasurement().Dynamic()->SampleLeft, k.frames, 1);
             Fill(OpenMeasurement().Dynamic()->SampleRight, k.frames - 2, 20);
         }
-        if (auto* rec = dynamic_cast<TAcqRecording*>(OpenMeasurement().Get())) Fill(rec->SampleList, k.frames, 3);
+        if (auto* rec = dynamic_cast<TAcqRecording*>(OpenMeasurement().Get()))
+            Fill(rec->SampleList, k.frames, 3);
         const QByteArray payload = TgAcquisition::Payload(*OpenMeasurement().Get());
         const QVariant key = SaveCurrent(k.code, k.frames);
 

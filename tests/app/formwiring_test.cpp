@@ -25,10 +25,10 @@
 #include "loadmesure_util.h"
 #include "mainwindow_fixture.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/inifile.h"
 #include "model/settings.h"
 #include "records_testutil.h"
+#include "results/openmeasurement.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -248,7 +248,9 @@ TEST_F(FormWiring, DentalEditionShowsTheAgeClassesOfTheExamination) {
 // page and the list editor show them, and the user can rename them.
 TEST_F(FormWiring, NewDatabaseGetsTheCaptionsOfTheClinicalLists) {
     EXPECT_EQ(Count("BILANPARAM"), NB_PARAM);
-    EXPECT_EQ(Count("BILANPARAM", "COTE = 0 AND NOM_12 IS NOT NULL AND NOM_9 IS NOT NULL AND NOM_22 IS NOT NULL"), NB_PARAM);
+    EXPECT_EQ(
+        Count("BILANPARAM", "COTE = 0 AND NOM_12 IS NOT NULL AND NOM_9 IS NOT NULL AND NOM_22 IS NOT NULL"),
+        NB_PARAM);
     EXPECT_EQ(Count("BILANPARAM", "TYPE = 10 AND NOM_12 = ?", {"Orthèses"}), 1);
     EXPECT_EQ(fmClinicalExam->labParam[3]->text(), "Av. pied");
     {
@@ -432,8 +434,8 @@ TEST_F(MainWindowWiring, ReferenceListMenuRefillsTheExaminationPathology) {
 // The mailing, statistics and list windows free themselves when closed (Ok, Cancel or
 // Escape); opening them from the menu and closing them leaves nothing behind.
 TEST_F(MainWindowWiring, MenuWindowsFreeThemselvesWhenClosed) {
-    const char* entries[] = {"mnuPubli", "mnuGraphPath", "mnuGraphPointure", "mnuGraphPres",
-                             "mnuGraphProf", "mnuListPres", "mnuListPath", "mnuListProf"};
+    const char* entries[] = {"mnuPubli",     "mnuGraphPath", "mnuGraphPointure", "mnuGraphPres",
+                             "mnuGraphProf", "mnuListPres",  "mnuListPath",      "mnuListProf"};
     const std::function<void(QWidget*)> closers[] = {
         [](QWidget* w) { static_cast<QDialog*>(w)->accept(); },
         [](QWidget* w) { static_cast<QDialog*>(w)->reject(); },
@@ -487,7 +489,8 @@ TEST_F(MainWindowWiring, StatisticsFollowTheUserFilterOfTheOptions) {
         modals.Expect([&](QWidget* w) {
             auto* stat = qobject_cast<TfmStat*>(w);
             ASSERT_NE(stat, nullptr);
-            for (const TStatRow& r : stat->StatAll) seen << r.Item.toString() + "=" + QString::number(r.Cpt);
+            for (const TStatRow& r : stat->StatAll)
+                seen << r.Item.toString() + "=" + QString::number(r.Cpt);
             stat->reject();
         });
         main->MenuAction("mnuGraphProf")->trigger();

@@ -27,7 +27,8 @@ inline QString GfixValidate(const QString& gfix, const TDatabaseSettings& settin
         EXPECT_TRUE(check.waitForFinished(120000));
         const QString out = QString::fromLocal8Bit(check.readAll()).trimmed();
         if (!settings.Embedded() && check.exitCode() != 0 &&
-            out.contains("secondary server attachments cannot validate databases") && waited.elapsed() < 30000) {
+            out.contains("secondary server attachments cannot validate databases") &&
+            waited.elapsed() < 30000) {
             QThread::msleep(100);
             continue;
         }

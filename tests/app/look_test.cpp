@@ -32,9 +32,8 @@
 #include "records_testutil.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QAction>
-#include <QMenu>
+#include <QApplication>
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,6 +43,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>

@@ -10,15 +10,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLabel>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -46,7 +46,8 @@ protected:
         QTest::keyClicks(e, text);
     }
     // Starts a new patient and types the identity.
-    void TypeNew(const QString& nom, const QString& prenom, const QString& birth, const QString& poids = "70") {
+    void TypeNew(const QString& nom, const QString& prenom, const QString& birth,
+                 const QString& poids = "70") {
         QTest::mouseClick(page->B_New, Qt::LeftButton);
         Type(page->T_Nom, nom);
         Type(page->T_Prenom, prenom);
@@ -116,9 +117,11 @@ TEST_F(PatientPage, MissingMandatoryFieldsOrBadMailAreRefused) {
         {"", "Jean", "05031961", "", -1, kMsgChampsObligatoires},
         {"NOM", "", "05031961", "", -1, kMsgChampsObligatoires},
         {"NOM", "Jean", "", "", -1, kMsgChampsObligatoires},
-        {"NOM", "Jean", "31021961", "", -1, "Format incorrect pour les dates ... Corrigez S.V.P. !"}, // not a date
+        {"NOM", "Jean", "31021961", "", -1,
+         "Format incorrect pour les dates ... Corrigez S.V.P. !"}, // not a date
         {"NOM", "Jean", "05139961", "", -1, "Format incorrect pour les dates ... Corrigez S.V.P. !"},
-        {"NOM", "Jean", "0503", "", -1, "Format incorrect pour les dates ... Corrigez S.V.P. !"}, // half typed
+        {"NOM", "Jean", "0503", "", -1,
+         "Format incorrect pour les dates ... Corrigez S.V.P. !"}, // half typed
         {"NOM", "Jean", "05031961", "jean@", -1, kMsgMailIncorrect},
         {"NOM", "Jean", "05031961", "", 17, kMsgChampsObligatoires}, // posture plate: size needed
         {"NOM", "Jean", "05031961", "", 67, kMsgChampsObligatoires},
@@ -157,9 +160,10 @@ TEST_F(PatientPage, PastedTextLongerThanItsColumnIsCutAndTold) {
     const struct {
         QLineEdit* edit;
         const char* column;
-    } cases[] = {{page->T_Nom, "NOM"},          {page->T_Adresse, "ADRESSE"}, {page->T_CP, "CP"},
-                 {page->T_NumSecu, "NUM_SECU"}, {page->T_LieuNais, "BIRTHPLACE"}, {page->T_TelOff, "TELOFF"},
-                 {page->T_Mobile, "MOBILE"},    {page->T_Ville->lineEdit(), "VILLE"}};
+    } cases[] = {
+        {page->T_Nom, "NOM"},          {page->T_Adresse, "ADRESSE"},        {page->T_CP, "CP"},
+        {page->T_NumSecu, "NUM_SECU"}, {page->T_LieuNais, "BIRTHPLACE"},    {page->T_TelOff, "TELOFF"},
+        {page->T_Mobile, "MOBILE"},    {page->T_Ville->lineEdit(), "VILLE"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.column);
         const int size = ColumnSize("PATIENT", c.column);
@@ -171,10 +175,11 @@ TEST_F(PatientPage, PastedTextLongerThanItsColumnIsCutAndTold) {
         QTest::keySequence(c.edit, QKeySequence::Paste);
         EXPECT_EQ(c.edit->text(), QString(size, QChar('Z')));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !modals.texts.isEmpty(); }, 2000)) << "nothing was told";
-        EXPECT_EQ(modals.texts,
-                  QStringList{QString("Texte trop long : ce champ garde %1 caractères au plus. La fin du texte "
-                                      "n'a pas été reprise.")
-                                  .arg(size)});
+        EXPECT_EQ(
+            modals.texts,
+            QStringList{QString("Texte trop long : ce champ garde %1 caractères au plus. La fin du texte "
+                                "n'a pas été reprise.")
+                            .arg(size)});
         // At the limit, a typed key is refused without a word.
         modals.texts.clear();
         c.edit->end(false);
@@ -185,7 +190,8 @@ TEST_F(PatientPage, PastedTextLongerThanItsColumnIsCutAndTold) {
     }
     // Thirty emoji are thirty characters for the database.
     QString emoji;
-    for (int i = 0; i < 30; ++i) emoji += QString::fromUcs4(U"\U0001F9B6", 1);
+    for (int i = 0; i < 30; ++i)
+        emoji += QString::fromUcs4(U"\U0001F9B6", 1);
     QApplication::clipboard()->setText(emoji);
     page->T_Prenom->setFocus();
     page->T_Prenom->selectAll();
@@ -257,7 +263,9 @@ TEST_F(PatientPage, ModifyingTurnsASyncedPatientIntoAModifiedOne) {
         QTest::mouseClick(page->B_Modif, Qt::LeftButton);
         Type(page->T_Prenom, "Anne");
         QTest::mouseClick(page->B_OK, Qt::LeftButton);
-        EXPECT_EQ(Count("PATIENT", "NOM = ? AND PRENOM = 'Anne' AND FLAG = ?", {QString("P") + c.flag, c.stored}), 1)
+        EXPECT_EQ(
+            Count("PATIENT", "NOM = ? AND PRENOM = 'Anne' AND FLAG = ?", {QString("P") + c.flag, c.stored}),
+            1)
             << c.flag;
     }
     EXPECT_TRUE(modals.texts.isEmpty());
@@ -287,7 +295,8 @@ TEST_F(PatientPage, DeletingAsksAndCascadesToExaminations) {
 
     modals.Confirm(true);
     QTest::mouseClick(page->B_Del, Qt::LeftButton);
-    EXPECT_EQ(modals.texts, (QStringList{QString::fromUtf8(kMsgSupprimerPatient), QString::fromUtf8(kMsgSupprimerPatient)}));
+    EXPECT_EQ(modals.texts, (QStringList{QString::fromUtf8(kMsgSupprimerPatient),
+                                         QString::fromUtf8(kMsgSupprimerPatient)}));
     EXPECT_EQ(Count("PATIENT"), 1);
     EXPECT_EQ(Count("PATIENT", "NOM = 'GARDE'"), 1);
     EXPECT_EQ(Count("EXAMEN"), 0);
@@ -429,7 +438,8 @@ TEST_F(PatientPage, SexAndFootAreChosenFromTheListOnly) {
 
 TEST_F(PatientPage, CurvesRunFromTheNewestExaminationAndSkipBmiWithoutHeight) {
     AddRow(*data->tPat, {{"NOM", "COURBE"}});
-    AddRow(*data->tExa, {{"DATE_EXA", QDate(2020, 1, 1)}, {"POIDS", 60}, {"TAILLE", 150}, {"POINTURE", 36.5}});
+    AddRow(*data->tExa,
+           {{"DATE_EXA", QDate(2020, 1, 1)}, {"POIDS", 60}, {"TAILLE", 150}, {"POINTURE", 36.5}});
     AddRow(*data->tExa, {{"DATE_EXA", QDate(2022, 1, 1)}, {"POIDS", 80}, {"TAILLE", 0}, {"POINTURE", 37.5}});
     data->tExa->Refresh();
     const TCourbesPoints c = CourbesPoints(*data->tExa);
@@ -447,7 +457,8 @@ TEST_F(PatientPage, ClipboardCopyListsTheCaptionsAndValues) {
     page->PopCopyClipClick();
     EXPECT_EQ(QApplication::clipboard()->text(), "avant");
 
-    AddRow(*data->tPat, {{"NOM", "COPIE"}, {"PRENOM", "Lea"}, {"TELPRV", "0102"}, {"POIDS", 55}, {"NOTE", "ok"}});
+    AddRow(*data->tPat,
+           {{"NOM", "COPIE"}, {"PRENOM", "Lea"}, {"TELPRV", "0102"}, {"POIDS", 55}, {"NOTE", "ok"}});
     page->InitPatient();
     page->PopCopyClipClick();
     const QStringList lines = QApplication::clipboard()->text().split("\r\n");
@@ -465,8 +476,10 @@ TEST_F(PatientPage, ExpertSimpleAndPharmacyLayouts) {
         bool expert;
         int easy;
         bool full, infos, examTabs, exportButton;
-    } cases[] = {{true, 0, true, false, true, false}, {false, 0, false, false, false, false},
-                 {false, 2, false, true, false, true}, {true, 2, true, false, true, true}};
+    } cases[] = {{true, 0, true, false, true, false},
+                 {false, 0, false, false, false, false},
+                 {false, 2, false, true, false, true},
+                 {true, 2, true, false, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.expert) + "/" + std::to_string(c.easy));
         modeExpert = c.expert;

@@ -1,8 +1,8 @@
 #pragma once
 // Fixtures of the record-page tests: a fresh database as F_Data, the run settings the pages
 // read put back after each test, and a driver that answers the modal windows the pages open.
-#include "app/dialogs/confirm.h"
 #include "app/db/database.h"
+#include "app/dialogs/confirm.h"
 #include "dbtest_util.h"
 #include "model/globals.h"
 #include "model/settings.h"

@@ -29,9 +29,9 @@
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QMessageBox>
+#include <QPalette>
 #include <QProcess>
 #include <QProgressBar>
-#include <QPalette>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -476,7 +476,8 @@ TEST_F(StartTest, OkPressedBeforeTheDatabaseIsOpenWaitsThenLogsIn) {
         QTest::keyClicks(F_About->eLogin, "admin"); // the default user, empty password
         F_About->B_Login->click();
         keptAtClick = fmLogin->passWdOK == PASSWD_NONE && F_Data == nullptr;
-        busyAtClick = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+        busyAtClick =
+            QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
         auto since = std::make_shared<QElapsedTimer>();
         since->start();
         Poll(qApp, [&, since] {
@@ -554,45 +555,53 @@ QString ConnectionError(const QString& path) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnopenableDatabase,
-    ::testing::Values(
-        UnopenableCase{"NotADatabase",
-                       [](const QString& home) {
-                           QDir(home).mkpath("Data");
-                           QFile f(QDir(home).filePath("Data/DBVantri.fdb"));
-                           ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                           f.write(QByteArray(65536, 'x'));
-                       },
-                       [](const QString& home) { return ConnectionError(QDir(home).filePath("Data/DBVantri.fdb")); },
-                       true},
-        UnopenableCase{"DataFolderCannotBeMade",
-                       [](const QString& home) {
-                           QFile f(QDir(home).filePath("blocked"));
-                           ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                           TIniFile(QDir(home).filePath("vantrid10.ini"))
-                               .WriteString("Main", "DirDB", QDir(home).filePath("blocked/Data"));
-                       },
-                       [](const QString& home) { return ConnectionError(QDir(home).filePath("blocked/Data/DBVantri.fdb")); },
-                       true},
-        UnopenableCase{"ServerUnreachable",
-                       [](const QString& home) {
-                           TIniFile ini(QDir(home).filePath("vantrid10.ini"));
-                           ini.WriteString("Main", "ServerName", "127.0.0.1");
-                           ini.WriteInteger("Main", "ServerPort", 1); // nothing listens there
-                       },
-                       [](const QString& home) { return ConnectionError(QDir(home).filePath("Data/DBVantri.fdb")); },
-                       false},
-        UnopenableCase{"VersionTooOld",
-                       [](const QString& home) {
-                           TF_Data data;
-                           ASSERT_TRUE(data.DataModuleCreate(TestDatabaseSettings(QDir(home).filePath("Data"))));
-                           QSqlQuery q = data.Query();
-                           ASSERT_TRUE(q.exec("UPDATE CLEFS SET VERSION = 4.1"));
-                       },
-                       [](const QString&) {
-                           return QString::fromUtf8("Version des tables incompatible ! Veuillez faire la mise à "
-                                                    "jour de la base de données.");
-                       },
-                       true}),
+    ::testing::Values(UnopenableCase{"NotADatabase",
+                                     [](const QString& home) {
+                                         QDir(home).mkpath("Data");
+                                         QFile f(QDir(home).filePath("Data/DBVantri.fdb"));
+                                         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                                         f.write(QByteArray(65536, 'x'));
+                                     },
+                                     [](const QString& home) {
+                                         return ConnectionError(QDir(home).filePath("Data/DBVantri.fdb"));
+                                     },
+                                     true},
+                      UnopenableCase{
+                          "DataFolderCannotBeMade",
+                          [](const QString& home) {
+                              QFile f(QDir(home).filePath("blocked"));
+                              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                              TIniFile(QDir(home).filePath("vantrid10.ini"))
+                                  .WriteString("Main", "DirDB", QDir(home).filePath("blocked/Data"));
+                          },
+                          [](const QString& home) {
+                              return ConnectionError(QDir(home).filePath("blocked/Data/DBVantri.fdb"));
+                          },
+                          true},
+                      UnopenableCase{"ServerUnreachable",
+                                     [](const QString& home) {
+                                         TIniFile ini(QDir(home).filePath("vantrid10.ini"));
+                                         ini.WriteString("Main", "ServerName", "127.0.0.1");
+                                         ini.WriteInteger("Main", "ServerPort", 1); // nothing listens there
+                                     },
+                                     [](const QString& home) {
+                                         return ConnectionError(QDir(home).filePath("Data/DBVantri.fdb"));
+                                     },
+                                     false},
+                      UnopenableCase{"VersionTooOld",
+                                     [](const QString& home) {
+                                         TF_Data data;
+                                         ASSERT_TRUE(data.DataModuleCreate(
+                                             TestDatabaseSettings(QDir(home).filePath("Data"))));
+                                         QSqlQuery q = data.Query();
+                                         ASSERT_TRUE(q.exec("UPDATE CLEFS SET VERSION = 4.1"));
+                                     },
+                                     [](const QString&) {
+                                         return QString::fromUtf8(
+                                             "Version des tables incompatible ! Veuillez faire la mise à "
+                                             "jour de la base de données.");
+                                     },
+                                     true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Passwords, HashesAreSaltedAndFitTheColumn) {
@@ -827,7 +836,8 @@ TEST_F(ShellTest, FirstShowCreatesTheDataFolders) {
     EXPECT_TRUE(KXdocPath->endsWith("/Data/Documents/"));
     EXPECT_EQ(AttachPath, KXdocPath + "Attached/");
     EXPECT_EQ(CourrierPath, KXdocPath + "Mails/");
-    for (const QString& p : {KXdocPath.Get(), VideoPath.Get(), ScanPath.Get(), AttachPath.Get(), CourrierPath.Get()})
+    for (const QString& p :
+         {KXdocPath.Get(), VideoPath.Get(), ScanPath.Get(), AttachPath.Get(), CourrierPath.Get()})
         EXPECT_TRUE(QDir(p).exists()) << p.toStdString();
     EXPECT_EQ(DataFoldersOf("/srv/Data/DBVantri.fdb").VideoPath, "/srv/Data/Movies/");
     // The offscreen screen is smaller than the layout's 1366 x 768.
@@ -970,9 +980,9 @@ TEST_F(ShellTest, ShutDownBackupCopiesTheDatabaseAndTheFolders) {
     ASSERT_FALSE(bar.isEmpty());
     EXPECT_EQ(bar.last(), fmDisplay->ProgressBar->maximum());
     EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
-    EXPECT_TRUE(std::any_of(bar.begin(), bar.end(),
-                            [&](int v) { return v > 0 && v < fmDisplay->ProgressBar->maximum(); }))
-        << "the bar moves during the copy";
+    EXPECT_TRUE(std::any_of(bar.begin(), bar.end(), [&](int v) {
+        return v > 0 && v < fmDisplay->ProgressBar->maximum();
+    })) << "the bar moves during the copy";
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
     EXPECT_TRUE(asked.startsWith("Voulez-vous quitter ?"));
     EXPECT_TRUE(asked.endsWith("sauvegarder régulièrement votre fichier patient sur un support externe"));
@@ -1005,8 +1015,7 @@ TEST_F(ShellTest, ShutDownBackupThatFailsIsToldAndStaysDue) {
         const char* blocked; // a folder made at this place of the backup folder
         const char* told;    // what the message names
     };
-    const Case cases[] = {{"DBVantri.fdb", "la base de données"},
-                          {"Documents/letter.txt", "Documents"}};
+    const Case cases[] = {{"DBVantri.fdb", "la base de données"}, {"Documents/letter.txt", "Documents"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blocked);
         QTemporaryDir backup;
@@ -1030,7 +1039,8 @@ TEST_F(ShellTest, ShutDownBackupThatFailsIsToldAndStaysDue) {
         EXPECT_FALSE(main->BackupFailures().isEmpty());
         EXPECT_TRUE(QFileInfo(b.filePath(c.blocked)).isDir());
         QDirIterator it(backup.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) EXPECT_FALSE(it.next().endsWith(".part")) << it.filePath().toStdString();
+        while (it.hasNext())
+            EXPECT_FALSE(it.next().endsWith(".part")) << it.filePath().toStdString();
         EXPECT_EQ(QFileInfo(b.filePath("Scans.txt")).size(), 4);
     }
 }
@@ -1058,7 +1068,8 @@ TEST_F(ShellTest, ShutDownBackupOnAFullDiskSaysSo) {
     EXPECT_TRUE(messages.first().contains("Documents")) << messages.first().toStdString();
     EXPECT_EQ(options.ReadInteger("Options", "SaveIndex", -1), 7) << "the backup stays due";
     QDirIterator it(disk.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) EXPECT_FALSE(it.next().endsWith(".part")) << it.filePath().toStdString();
+    while (it.hasNext())
+        EXPECT_FALSE(it.next().endsWith(".part")) << it.filePath().toStdString();
     EXPECT_FALSE(QFileInfo::exists(disk.Path("Documents/scan.pdf")));
 }
 
@@ -1100,11 +1111,13 @@ TEST_F(ShellTest, KilledDuringABackupLeavesNoPartAfterTheNextStart) {
     TIniFile(QDir(home.path()).filePath("options.ini")).WriteString("Options", "SaveDir", backup);
     // A film long enough for kills to land in its copy too, and a file of the user's in the
     // backup folder whose name ends in ".part", which is not the backup's and stays.
-    const TDataFolders f = DataFoldersOf(TestDatabaseSettings(QDir(home.path()).filePath("Data")).DatabasePath());
+    const TDataFolders f =
+        DataFoldersOf(TestDatabaseSettings(QDir(home.path()).filePath("Data")).DatabasePath());
     ASSERT_TRUE(QDir().mkpath(f.VideoPath));
     QFile film(f.VideoPath + "walk.avi");
     ASSERT_TRUE(film.open(QIODevice::WriteOnly));
-    for (int mib = 0; mib < 48; ++mib) film.write(QByteArray(1 << 20, char(mib)));
+    for (int mib = 0; mib < 48; ++mib)
+        film.write(QByteArray(1 << 20, char(mib)));
     film.close();
     QFile own(QDir(backup).filePath("notes.part"));
     ASSERT_TRUE(own.open(QIODevice::WriteOnly));
@@ -1116,8 +1129,8 @@ TEST_F(ShellTest, KilledDuringABackupLeavesNoPartAfterTheNextStart) {
     int parts = 0;
     for (double fraction : {0.02, 0.1, 0.5, 0.9}) {
         SCOPED_TRACE(fraction);
-        const int saved = KillDuringSave("ShellTest.BackupKillChildBacksUp", kBackupKillEnv, home.path(), fraction,
-                                         saveMs);
+        const int saved =
+            KillDuringSave("ShellTest.BackupKillChildBacksUp", kBackupKillEnv, home.path(), fraction, saveMs);
         ASSERT_GE(saved, 1);
         QDirIterator left(backup, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (left.hasNext())
@@ -1220,7 +1233,7 @@ TEST(Program, TerminationSignalsEndTheRunCleanly) {
     if (TestServerMode()) GTEST_SKIP() << "the program runs embedded";
     struct Case {
         int signal;
-        bool login; // at the login wait, else with the main window shown
+        bool login;                // at the login wait, else with the main window shown
         bool platformSaved = true; // else the platform configuration waits before the login
     };
     for (const Case c : {Case{SIGTERM, false}, Case{SIGINT, true}, Case{SIGTERM, true, false}}) {
@@ -1332,8 +1345,9 @@ TEST(Program, AMediaBackendThatCannotLoadEndsNothing) {
                 return out.contains("main window shown") || p.state() != QProcess::Running;
             },
             120000));
-        ASSERT_EQ(p.state(), QProcess::Running) << "exit " << p.exitCode() << " status " << p.exitStatus() << "\n"
-                                                << p.readAllStandardError().toStdString();
+        ASSERT_EQ(p.state(), QProcess::Running)
+            << "exit " << p.exitCode() << " status " << p.exitStatus() << "\n"
+            << p.readAllStandardError().toStdString();
         EXPECT_TRUE(out.contains("main window shown"));
         ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
         ASSERT_TRUE(p.waitForFinished(30000)) << "still running after the signal";

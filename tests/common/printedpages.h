@@ -32,8 +32,8 @@ inline bool WriteAt(const TReport& report, int dpi, const QString& file) {
 // report noted is the one of the last file).
 inline ::testing::AssertionResult PrintedMatchesReference(const QString& name, const QString& workDir) {
     if (PrintRedirect.files.size() != 1 || PrintRedirect.reports.empty())
-        return ::testing::AssertionFailure()
-               << name.toStdString() << ": " << PrintRedirect.files.size() << " reports printed, one expected";
+        return ::testing::AssertionFailure() << name.toStdString() << ": " << PrintRedirect.files.size()
+                                             << " reports printed, one expected";
     const QString pdf = PrintRedirect.files.back();
     const TReport report = PrintRedirect.reports.back();
     PrintRedirect.files.clear();

@@ -172,7 +172,8 @@ inline QImage DifferencePicture(const QImage& reference, const QImage& actual) {
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             const std::size_t k = std::size_t(r) * std::size_t(columns) + std::size_t(c);
-            if (std::abs(ma[k] - mb[k]) > kBlockTolerance) p.drawRect(c * kBlock, r * kBlock, kBlock - 1, kBlock - 1);
+            if (std::abs(ma[k] - mb[k]) > kBlockTolerance)
+                p.drawRect(c * kBlock, r * kBlock, kBlock - 1, kBlock - 1);
         }
     return picture;
 }
@@ -219,9 +220,9 @@ inline ::testing::AssertionResult MatchesReference(const QImage& actual, const Q
     QDir().mkpath(QFileInfo(left).absolutePath());
     grey.save(left);
     DifferencePicture(reference, grey).save(difference);
-    return ::testing::AssertionFailure() << name.toStdString() << ": " << d.Describe()
-                                         << "; this run's page: " << left.toStdString()
-                                         << "; where it differs: " << difference.toStdString();
+    return ::testing::AssertionFailure()
+           << name.toStdString() << ": " << d.Describe() << "; this run's page: " << left.toStdString()
+           << "; where it differs: " << difference.toStdString();
 }
 
 // The words of a text (runs of letters, digits and signs), in order.
@@ -277,8 +278,9 @@ constexpr int kReadScale = 2;
 inline std::vector<QImage> PdfPages(const QString& pdf, const QString& workDir) {
     const QString prefix = QDir(workDir).filePath(QFileInfo(pdf).completeBaseName() + QStringLiteral("-ref"));
     QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-gray"), QStringLiteral("-r"),
-                                         QString::number(kPageDpi * kReadScale), pdf, prefix});
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-gray"), QStringLiteral("-r"),
+             QString::number(kPageDpi * kReadScale), pdf, prefix});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
     std::vector<QImage> pages;
     QDir dir(workDir);
@@ -292,7 +294,8 @@ inline std::vector<QImage> PdfPages(const QString& pdf, const QString& workDir) 
         // pdftoppm's own size at kPageDpi, as the references were read.
         const QSize size(int(std::ceil(page.width() / double(kReadScale) - 0.01)),
                          int(std::ceil(page.height() / double(kReadScale) - 0.01)));
-        pages.push_back(page.isNull() ? page : page.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        pages.push_back(page.isNull() ? page
+                                      : page.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         QFile::remove(dir.filePath(f));
     }
     return pages;

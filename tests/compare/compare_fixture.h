@@ -4,20 +4,20 @@
 // registrations main calls, and the main window shown at a fixed size.
 #include "analysis/analysis_fixture.h"
 #include "analysis/forms.h"
-#include "app/mainwindow_fixture.h"
-#include "app/options/options.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
+#include "app/mainwindow_fixture.h"
+#include "app/options/options.h"
 #include "app/records/loadmesure.h"
 #include "compare/comparepage.h"
 #include "compare/compchild.h"
 #include "compare/forms.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/gaitfixture.h"
 #include "model/palette.h"
 #include "model/settings.h"
 #include "reports/printcore.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -62,7 +62,8 @@ protected:
         globalDrawMode = DrawModeNormal;
         MainWindowFixture::SetUp();
         palette = std::make_unique<PaletteOwner>();
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterCompareForms});
+        CreateMainWindow(
+            {RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterCompareForms});
         ASSERT_TRUE(fmCompare && fmLoad);
         page = fmCompare;
         load = fmLoad;
@@ -109,16 +110,19 @@ protected:
         const TSample base = StandingImage(kSide, kSide);
         OpenMeasurement().InitFromType("P");
         for (int i = 0; i < frames; ++i)
-            OpenMeasurement().Posture()->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, int(i * sway))));
+            OpenMeasurement().Posture()->SampleList.Add(
+                std::make_unique<TSample>(SwayFrame(base, int(i * sway))));
         Post("P", frames, freq);
         Append();
     }
     void AddDynamic(int nLeft, int nRight, bool mirrorRight = true, int freq = 100) {
         OpenMeasurement().InitFromType("D");
         for (int i = 0; i < nLeft; ++i)
-            OpenMeasurement().Dynamic()->SampleLeft.Add(std::make_unique<TSample>(StepFrame(i, nLeft, false)));
+            OpenMeasurement().Dynamic()->SampleLeft.Add(
+                std::make_unique<TSample>(StepFrame(i, nLeft, false)));
         for (int i = 0; i < nRight; ++i)
-            OpenMeasurement().Dynamic()->SampleRight.Add(std::make_unique<TSample>(StepFrame(i, nRight, mirrorRight)));
+            OpenMeasurement().Dynamic()->SampleRight.Add(
+                std::make_unique<TSample>(StepFrame(i, nRight, mirrorRight)));
         Post("D", std::min(nLeft, nRight), freq);
         Append();
     }

@@ -2,13 +2,13 @@
 // measurement browser, the mosaics, navigation, quotient panels, the numeric comparison, the
 // comparison reports read back by pdftotext, and the medio-lateral analysis.
 #include "analyses/spaciotemp.h"
-#include "results/walkview.h"
 #include "compare/analateral.h"
 #include "compare/datacomp.h"
 #include "compare/printcomp.h"
 #include "compare_fixture.h"
 #include "model/gaitfixture.h"
 #include "reports/pdf_util.h"
+#include "results/walkview.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,6 @@
 // its own measurement copy, the placement rules of the six cells, the composed page read back
 // by pdftotext and pdftoppm, and its attachment to the examination.
 #include "analyses/running_fixture.h"
-#include "results/openmeasurement.h"
 #include "analysis/anapost.h"
 #include "app/records/docs.h"
 #include "compare/composer.h"
@@ -11,6 +10,7 @@
 #include "compare_fixture.h"
 #include "model/gaitfixture.h"
 #include "reports/pdf_util.h"
+#include "results/openmeasurement.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -24,8 +24,8 @@
 #include "compare/printcomp.h"
 #include "compare_fixture.h"
 #include "devices/simfeet.h"
-#include "results/openmeasurement.h"
 #include "model/plategeometry.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -113,7 +113,8 @@ protected:
         const int frames = int(feet.WalkDuration() * freq) + 10;
         OpenMeasurement().Walkway()->SampleList.Freq = freq;
         for (int i = 0; i < frames; ++i)
-            OpenMeasurement().Walkway()->SampleList.Add(std::make_unique<TSample>(SimFrame(feet.Walk(double(i) / freq), g)));
+            OpenMeasurement().Walkway()->SampleList.Add(
+                std::make_unique<TSample>(SimFrame(feet.Walk(double(i) / freq), g)));
         data->tMes->Append();
         data->tMes->SetField("TYPE", "T");
         data->tMes->SetField("NBIMAGE", frames);

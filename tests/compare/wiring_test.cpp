@@ -3,8 +3,8 @@
 #include "analysis/analyse.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/forms.h"
-#include "app/records/loadmesure.h"
 #include "app/mainwindow_fixture.h"
+#include "app/records/loadmesure.h"
 #include "app/records_testutil.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
@@ -15,8 +15,8 @@
 #include "compare/composerpage.h"
 #include "compare/forms.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/palette.h"
+#include "results/openmeasurement.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -34,7 +34,8 @@ protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
         InitMetrique(0, 0);
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterCompareForms});
+        CreateMainWindow(
+            {RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterCompareForms});
         main->show();
     }
     void TearDown() override {

@@ -2,7 +2,6 @@
 // hook loads the saved row into a real analysis host and the recipe's files appear in the
 // export root, read back by their readers.
 #include "acquisition/page_fixture.h"
-#include "results/openmeasurement.h"
 #include "analyses/anamrvx.h"
 #include "analyses/anarun.h"
 #include "analyses/running_fixture.h"
@@ -14,12 +13,13 @@
 #include "common/ffprobe.h"
 #include "devices/simspeedsensor.h"
 #include "devices/speedsensor.h"
-#include "program/exchangeforms.h"
-#include "exchange/kxexport.h"
 #include "exchange/export_host.h"
+#include "exchange/kxexport.h"
 #include "exchange/readback.h"
 #include "model/inifile.h"
 #include "model/restrack.h"
+#include "program/exchangeforms.h"
+#include "results/openmeasurement.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -172,8 +172,8 @@ TEST_F(AcquisitionExport, StaticSavedOnABoardIsExported) {
     for (const auto& [name, side, foot] :
          {std::tuple{"_SL.apd", 'L', tfLeft}, std::tuple{"_SR.apd", 'R', tfRight}}) {
         const QByteArray apd = Bytes(B + name);
-        EXPECT_EQ(apd,
-                  ExpectedApd(apd, side, *OpenMeasurement().Static()->sample, foot, false, nullptr, 0, plate, B + ".ini"))
+        EXPECT_EQ(apd, ExpectedApd(apd, side, *OpenMeasurement().Static()->sample, foot, false, nullptr, 0,
+                                   plate, B + ".ini"))
             << name;
     }
 }
@@ -234,8 +234,9 @@ TEST_F(AcquisitionExport, DynamicAndPostureSavedOnABoardAreExported) {
     EXPECT_EQ(matrix.size(), qint64(OpenMeasurement().Posture()->SampleList.Count()) * 48 * 48);
     EXPECT_EQ(matrix.readAll(), RecordingMatrixBytes(OpenMeasurement().Posture()->SampleList, fmASCII));
     const QByteArray apd = Bytes(B + "_POS.apd");
-    EXPECT_EQ(apd, ExpectedApd(apd, 'B', *OpenMeasurement().Posture()->SampleMax, tfTwice, false, &OpenMeasurement().Posture()->SampleList,
-                               20, data->tMes->AsInteger("ID_PLA"), B + ".ini"));
+    EXPECT_EQ(apd, ExpectedApd(apd, 'B', *OpenMeasurement().Posture()->SampleMax, tfTwice, false,
+                               &OpenMeasurement().Posture()->SampleList, 20, data->tMes->AsInteger("ID_PLA"),
+                               B + ".ini"));
     EXPECT_EQ(TIniFile(B + ".ini").ReadString("Measurement", "MeasurementId", {}),
               page->LastStored.toString());
 }
@@ -325,7 +326,8 @@ TEST_F(AcquisitionExport, TreadmillSavedFromTheWalkwayIsExportedWithItsTrack) {
     ASSERT_EQ(data->tMes->AsString("TYPE"), "R");
     ASSERT_EQ(data->tMes->AsInteger("VITESSE"), 6000);
     // The track was laid out at the stored speed: every footprint found.
-    ASSERT_TRUE(OpenMeasurement().Running() && OpenMeasurement().Running()->Res && OpenMeasurement().Running()->Res->ResPas);
+    ASSERT_TRUE(OpenMeasurement().Running() && OpenMeasurement().Running()->Res &&
+                OpenMeasurement().Running()->Res->ResPas);
     const TResTrack& res = *OpenMeasurement().Running()->Res->ResPas;
     ASSERT_EQ(res.nbFullFeet, g.Steps);
     const QString B = Base();

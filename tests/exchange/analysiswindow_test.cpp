@@ -14,16 +14,16 @@
 #include "compare/compchild.h"
 #include "compare/forms.h"
 #include "devices/plate.h"
-#include "program/exchangeforms.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/medlat.h"
 #include "model/palette.h"
 #include "model/settings.h"
+#include "program/exchangeforms.h"
 #include "program/reportforms.h"
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
 #include "reports/printreferto.h"
+#include "results/openmeasurement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,8 +51,9 @@ protected:
         ExePath = home.path() + "/";
         InitMetrique(0, 0);
         PrintRedirect = {out.path(), {}};
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterAnalysesForms,
-                          RegisterReportForms, RegisterCompareForms, RegisterExchangeForms});
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms,
+                          RegisterAnalysesForms, RegisterReportForms, RegisterCompareForms,
+                          RegisterExchangeForms});
         main->resize(1400, 900);
         main->show();
         ASSERT_TRUE(fmAnalyse && fmLoad);
@@ -93,8 +94,10 @@ protected:
     QVariant SaveDynamic(int frames = 40) {
         OpenMeasurement().InitFromType("D");
         for (int i = 0; i < frames; ++i) {
-            OpenMeasurement().Dynamic()->SampleLeft.Add(std::make_unique<TSample>(RollingStepFrame(i, frames, {})));
-            OpenMeasurement().Dynamic()->SampleRight.Add(std::make_unique<TSample>(RollingStepFrame(i, frames, {}, true)));
+            OpenMeasurement().Dynamic()->SampleLeft.Add(
+                std::make_unique<TSample>(RollingStepFrame(i, frames, {})));
+            OpenMeasurement().Dynamic()->SampleRight.Add(
+                std::make_unique<TSample>(RollingStepFrame(i, frames, {}, true)));
         }
         return Save("D", frames, 100, 1515);
     }
@@ -156,7 +159,8 @@ TEST_F(AnalysisWindow, MedioLateralTabShowsTheOpenMeasurement) {
         ASSERT_TRUE(screen->Slots[0].Used());
         EXPECT_FALSE(screen->Slots[1].Used());
         EXPECT_EQ(screen->Slots[0].AcqDyn, OpenMeasurement().Get());
-        EXPECT_TRUE(screen->Slots[0].TitreDyn.contains("LEFÈVRE Anaïs")) << screen->Slots[0].TitreDyn.toStdString();
+        EXPECT_TRUE(screen->Slots[0].TitreDyn.contains("LEFÈVRE Anaïs"))
+            << screen->Slots[0].TitreDyn.toStdString();
         const TResDyn* left = MedLatStep(*OpenMeasurement().Get(), 1, 0);
         ASSERT_TRUE(left);
         EXPECT_FALSE(left->ResMedLat[cLateral].empty()) << "the medial split was computed";

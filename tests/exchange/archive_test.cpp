@@ -131,7 +131,8 @@ protected:
         }
         if (HasFatalFailure()) return;
         std::vector<TKvdEntrySource> entries;
-        for (const QString& n : names) entries.push_back({n, folder + "/" + n});
+        for (const QString& n : names)
+            entries.push_back({n, folder + "/" + n});
         crafted = Archive(name + ".KVD");
         WriteKvdArchive(crafted, entries);
     }
@@ -414,10 +415,13 @@ TEST_F(ArchiveRoundTrip, DatabaseHoldingCodeIsRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QString crafted;
-        ASSERT_NO_FATAL_FAILURE(Craft(c.name, [&c](QSqlQuery& q) {
-            for (const QString& statement : c.ddl)
-                ASSERT_TRUE(q.exec(statement)) << q.lastError().text().toStdString();
-        }, crafted));
+        ASSERT_NO_FATAL_FAILURE(Craft(
+            c.name,
+            [&c](QSqlQuery& q) {
+                for (const QString& statement : c.ddl)
+                    ASSERT_TRUE(q.exec(statement)) << q.lastError().text().toStdString();
+            },
+            crafted));
         try {
             TExchangeImport(target->data->Session(), target->folders, target->settingsFile, "")
                 .Import(crafted);
@@ -441,7 +445,8 @@ TEST_F(ArchiveRoundTrip, OverLongTextIsRefusedInFrench) {
     const qint64 pat = MakePatient();
     TExchangeExport(source->Db(), source->folders).Export(Archive(), pat, examKeys);
     QString emoji;
-    for (int i = 0; i < 30; ++i) emoji += QString::fromUcs4(U"\U0001F600", 1);
+    for (int i = 0; i < 30; ++i)
+        emoji += QString::fromUcs4(U"\U0001F600", 1);
     const struct {
         const char* name;
         QString nom;
@@ -450,12 +455,16 @@ TEST_F(ArchiveRoundTrip, OverLongTextIsRefusedInFrench) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QString crafted;
-        ASSERT_NO_FATAL_FAILURE(Craft(c.name, [&c](QSqlQuery& q) {
-            ASSERT_TRUE(q.exec("ALTER TABLE PATIENT ALTER NOM TYPE VARCHAR(80)")) << q.lastError().text().toStdString();
-            ASSERT_TRUE(q.prepare("UPDATE PATIENT SET NOM = ?"));
-            q.addBindValue(c.nom);
-            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
-        }, crafted));
+        ASSERT_NO_FATAL_FAILURE(Craft(
+            c.name,
+            [&c](QSqlQuery& q) {
+                ASSERT_TRUE(q.exec("ALTER TABLE PATIENT ALTER NOM TYPE VARCHAR(80)"))
+                    << q.lastError().text().toStdString();
+                ASSERT_TRUE(q.prepare("UPDATE PATIENT SET NOM = ?"));
+                q.addBindValue(c.nom);
+                ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+            },
+            crafted));
         TExchangeImport importer(target->data->Session(), target->folders, target->settingsFile, "");
         if (c.fits) {
             importer.Import(crafted);
@@ -468,8 +477,9 @@ TEST_F(ArchiveRoundTrip, OverLongTextIsRefusedInFrench) {
             ADD_FAILURE() << "imported";
         } catch (const TExchangeError& e) {
             const QString what = QString::fromUtf8(e.what());
-            EXPECT_TRUE(what.contains("Le champ NOM de la table PATIENT de l'archive est trop long : 31 caractères "
-                                      "pour 30 au plus."))
+            EXPECT_TRUE(
+                what.contains("Le champ NOM de la table PATIENT de l'archive est trop long : 31 caractères "
+                              "pour 30 au plus."))
                 << e.what();
             EXPECT_FALSE(what.contains("truncation")) << e.what();
         }
@@ -485,14 +495,17 @@ TEST_F(ArchiveRoundTrip, FailurePartWayStoresNothing) {
     const qint64 pat = MakePatient();
     TExchangeExport(source->Db(), source->folders).Export(Archive(), pat, examKeys);
     QString crafted;
-    ASSERT_NO_FATAL_FAILURE(Craft("bad", [](QSqlQuery& q) {
-        ASSERT_TRUE(q.exec("ALTER TABLE MESURE ALTER TYPE TYPE VARCHAR(5)"));
-        ASSERT_TRUE(q.exec("UPDATE MESURE SET TYPE = 'CCCCC' WHERE TYPE = 'C'"));
-    }, crafted));
+    ASSERT_NO_FATAL_FAILURE(Craft(
+        "bad",
+        [](QSqlQuery& q) {
+            ASSERT_TRUE(q.exec("ALTER TABLE MESURE ALTER TYPE TYPE VARCHAR(5)"));
+            ASSERT_TRUE(q.exec("UPDATE MESURE SET TYPE = 'CCCCC' WHERE TYPE = 'C'"));
+        },
+        crafted));
     TIniFile(target->settingsFile).WriteInteger("Video", "LastIndex", 3);
-    EXPECT_THROW(TExchangeImport(target->data->Session(), target->folders, target->settingsFile, "")
-                     .Import(crafted),
-                 TExchangeError);
+    EXPECT_THROW(
+        TExchangeImport(target->data->Session(), target->folders, target->settingsFile, "").Import(crafted),
+        TExchangeError);
     EXPECT_EQ(target->Count("PATIENT"), 0);
     EXPECT_EQ(target->Count("MESURE"), 0);
     EXPECT_EQ(target->Count("PRES"), 0);

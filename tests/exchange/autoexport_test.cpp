@@ -18,22 +18,22 @@
 #include "common/ffprobe.h"
 #include "common/tinydisk.h"
 #include "exchange/export_host.h"
-#include "program/exchangeforms.h"
 #include "exchange/kxexport.h"
 #include "exchange/readback.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/inifile.h"
 #include "model/palette.h"
 #include "model/restrack.h"
 #include "model/settings.h"
 #include "platform/registered_messages.h"
+#include "program/exchangeforms.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 #include <QDirIterator>
 #include <QImageReader>
-#include <QLockFile>
 #include <QLocalServer>
+#include <QLockFile>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -184,7 +184,8 @@ TEST_F(AutoExport, StaticRecipeFilesReadBack) {
     EXPECT_EQ(ImageFormat(Out("143052_STA_iso.bmp")), "bmp");
     EXPECT_EQ(QImageReader(Out("143052_STA_iso.bmp")).size(), QSize(400, 400));
     // Matrix and APD files as their writers give them for the stored image.
-    EXPECT_EQ(Bytes(Out("143052_STA_MAT.txt")), ImageMatrixBytes(*OpenMeasurement().Static()->sample, fmDECIMAL, true));
+    EXPECT_EQ(Bytes(Out("143052_STA_MAT.txt")),
+              ImageMatrixBytes(*OpenMeasurement().Static()->sample, fmDECIMAL, true));
     const QByteArray left = Bytes(Out("143052_SL.apd")), right = Bytes(Out("143052_SR.apd"));
     EXPECT_TRUE(left.contains("FirstName=MARTIN\r\n") && left.contains("FootSide=L\r\n"))
         << left.left(400).data();
@@ -221,7 +222,8 @@ TEST_F(AutoExport, DynamicRecipeImagesMatricesAndVideos) {
     EXPECT_EQ(ImageFormat(Out("143052_DL_3d.bmp")), "bmp");
     EXPECT_EQ(ImageFormat(Out("143052_DR_3d.bmp")), "bmp");
     // One byte per cell for a "dat" matrix.
-    EXPECT_EQ(Bytes(Out("143052_DL_MAT.dat")), RecordingMatrixBytes(OpenMeasurement().Dynamic()->SampleLeft, fmASCII));
+    EXPECT_EQ(Bytes(Out("143052_DL_MAT.dat")),
+              RecordingMatrixBytes(OpenMeasurement().Dynamic()->SampleLeft, fmASCII));
     EXPECT_EQ(Bytes(Out("143052_DR_MAT.dat")).size(), 3 * 48 * 48);
     const QByteArray apd = Bytes(Out("143052_DL.apd"));
     EXPECT_TRUE(apd.contains("TimeDiff=20.0\r\nMinIdx=1\r\nMaxIdx=3\r\n")) << apd.left(600).data();
@@ -271,8 +273,8 @@ TEST_F(AutoExport, FullDiskPublishesNothingAndIsSaidOnceInFrench) {
     messages.clear();
     SaveDynamic(2);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    for (const char* name : {"143052.ini", "143052_DL_iso_001.jpg", "143052_DR_iso_001.jpg", "143052_DL_MAT.dat",
-                             "143052_DR_MAT.dat", "143052_DL.apd", "143052_DR.apd"})
+    for (const char* name : {"143052.ini", "143052_DL_iso_001.jpg", "143052_DR_iso_001.jpg",
+                             "143052_DL_MAT.dat", "143052_DR_MAT.dat", "143052_DL.apd", "143052_DR.apd"})
         EXPECT_TRUE(QFile::exists(disk.Path(name))) << name;
 }
 
@@ -505,7 +507,8 @@ TEST_F(AutoExport, LinkFolderRunningTrackOfTheTrackView) {
     // The treadmill view: the recording and its picture, no track.
     ASSERT_EQ(exporter->ExportMatrixFiles(taRunning, fmASCII), 1)
         << exporter->Failures.join('\n').toStdString();
-    EXPECT_EQ(Bytes(link + "Run.dat"), RecordingMatrixBytes(OpenMeasurement().Running()->SampleList, fmASCII));
+    EXPECT_EQ(Bytes(link + "Run.dat"),
+              RecordingMatrixBytes(OpenMeasurement().Running()->SampleList, fmASCII));
     EXPECT_EQ(QImageReader(link + "Run.bmp").size(), QSize(800, 400));
     EXPECT_FALSE(QFile::exists(link + "RunPiste.dat"));
     // The track view: the unrolled track, every frame of it.
@@ -640,7 +643,8 @@ TEST_F(AutoExport, ARunThatFailsOverAnEarlierExportPutsItsFilesBack) {
     const QStringList names = QDir(root).entryList(QDir::Files, QDir::Name);
     ASSERT_GE(names.size(), 3) << names.join('\n').toStdString();
     QMap<QString, QByteArray> earlier;
-    for (const QString& n : names) earlier.insert(n, Bytes(Out(n)));
+    for (const QString& n : names)
+        earlier.insert(n, Bytes(Out(n)));
     // The place of the last file taken by a folder that no file can replace.
     const QString blocked = Out(names.back());
     ASSERT_TRUE(QFile::remove(blocked));
@@ -720,8 +724,8 @@ TEST_F(AutoExport, KilledDuringAnExportLeavesOnlyWholeFiles) {
     int removed = 0;
     for (double fraction : {0.2, 0.5, 0.8, 0.95}) {
         SCOPED_TRACE(fraction);
-        const int saved = KillDuringSave("AutoExport.KillChildExportsMeasurements", kAutoExportKillEnv, killRoot,
-                                         fraction, saveMs);
+        const int saved = KillDuringSave("AutoExport.KillChildExportsMeasurements", kAutoExportKillEnv,
+                                         killRoot, fraction, saveMs);
         ASSERT_GE(saved, 1);
         // The next start.
         removed += int(RemoveExportLeftovers(ExportRoots()).size());

@@ -9,8 +9,8 @@
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
 #include "analysis/host_rig.h"
-#include "program/exchangeforms.h"
 #include "exchange/kxexport.h"
+#include "program/exchangeforms.h"
 
 #include <QStringList>
 #include <memory>

@@ -511,7 +511,8 @@ TEST_F(OnlineService, HttpsOnlyToAVerifiedService) {
     // A reply of a megabyte: read over many TLS records.
     const QByteArray padding(1 << 20, 'x');
     secure.reply = [&](const TRequest&) {
-        return std::pair<int, QByteArray>{200, R"({"access_token":"tls","expires_in":3600,"pad":")" + padding + "\"}"};
+        return std::pair<int, QByteArray>{200, R"({"access_token":"tls","expires_in":3600,"pad":")" +
+                                                   padding + "\"}"};
     };
     const struct {
         const char* name;
@@ -664,7 +665,7 @@ TEST_F(OnlineService, RepliesAreReadWhateverTheirFraming) {
     const struct {
         const char* name;
         QByteArray reply;
-        bool close; // the service closes the connection after the reply
+        bool close;        // the service closes the connection after the reply
         const char* error; // "<none>": the token is read
     } cases[] = {
         {"length", "HTTP/1.1 200 OK\r\n" + length + "\r\n" + token, false, "<none>"},
@@ -673,8 +674,8 @@ TEST_F(OnlineService, RepliesAreReadWhateverTheirFraming) {
              QByteArray::number(token.size() - 5, 16) + "\r\n" + token.mid(5) + "\r\n0\r\nX-End: 1\r\n\r\n",
          false, "<none>"},
         {"up to the end of the connection", "HTTP/1.0 200 OK\r\n\r\n" + token, true, "<none>"},
-        {"after an interim reply", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n" + length + "\r\n" + token,
-         false, "<none>"},
+        {"after an interim reply",
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n" + length + "\r\n" + token, false, "<none>"},
         {"no HTTP", "SSH-2.0-OpenSSH\r\n\r\n", true, "Réponse du service en ligne illisible."},
         {"a bad chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", false,
          "Réponse du service en ligne illisible."},

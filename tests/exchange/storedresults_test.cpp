@@ -34,7 +34,7 @@ using namespace analysis_fixture;
 namespace {
 
 using analysis_fixture::kPlate;
-constexpr int kWeight = 72;  // kg, the examination's weight
+constexpr int kWeight = 72; // kg, the examination's weight
 
 class StoredResults : public DatabaseFixture {
 protected:
@@ -82,9 +82,10 @@ protected:
                 TSample empty;
                 empty.SetBuffer(48, 48, 8, 8);
                 const bool off = i < unloaded;
-                d.SampleLeft.Add(std::make_unique<TSample>(off ? empty : RollingStepFrame(i - unloaded, frames - unloaded, at)));
-                d.SampleRight.Add(
-                    std::make_unique<TSample>(off ? empty : RollingStepFrame(i - unloaded, frames - unloaded, at, true)));
+                d.SampleLeft.Add(std::make_unique<TSample>(
+                    off ? empty : RollingStepFrame(i - unloaded, frames - unloaded, at)));
+                d.SampleRight.Add(std::make_unique<TSample>(
+                    off ? empty : RollingStepFrame(i - unloaded, frames - unloaded, at, true)));
             }
         });
     }

@@ -8,18 +8,18 @@
 #include "analysis/anadyn.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/anapost.h"
-#include "results/dynview.h"
 #include "analysis/host_rig.h"
 #include "app/dbtest_util.h"
 #include "common/openpyxl_reader.h"
 #include "exchange/xlexp.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/helpers.h"
 #include "model/palette.h"
 #include "model/resdyn.h"
 #include "model/restrack.h"
 #include "model/settings.h"
+#include "results/dynview.h"
+#include "results/openmeasurement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -323,14 +323,15 @@ TEST_F(XLExport, PostureWorkbookHoldsTheScreensParametersAndOneChartForInstabili
     EXPECT_DOUBLE_EQ(Num(par, 27, 2), v.edLong.toDouble());
     EXPECT_EQ(Str(par, 27, 1), QStringLiteral("Longueur (%1)").arg(Msg_UnitPathLen));
     EXPECT_DOUBLE_EQ(Num(par, 36, 2), v.edMoyY.toDouble());
-    const TGlobalValues g =
-        ComputeGlobal(*screen->SampleActif, host->Poids(), std::uint32_t(OpenMeasurement().Posture()->SommeMax));
+    const TGlobalValues g = ComputeGlobal(*screen->SampleActif, host->Poids(),
+                                          std::uint32_t(OpenMeasurement().Posture()->SommeMax));
     EXPECT_DOUBLE_EQ(Num(par, 1, 2), FormatValue(lSurfFormat, g.Surface).toDouble());
     EXPECT_DOUBLE_EQ(Num(par, 2, 2), FormatValue(lPressureFormat, g.PMax).toDouble());
 
     const TReadSheet& coord = *book.Sheet("Centres de pression");
     EXPECT_EQ(Str(coord, 1, 6), "X - Global");
-    EXPECT_NEAR(Num(coord, 2 + 7, 6), XVantriToOrtho(kPlate, OpenMeasurement().Posture()->Res.CdPTotal[7].X), 1e-9);
+    EXPECT_NEAR(Num(coord, 2 + 7, 6), XVantriToOrtho(kPlate, OpenMeasurement().Posture()->Res.CdPTotal[7].X),
+                1e-9);
 
     // Deviations: two charts (B..E); instability: one chart (B..C).
     const TReadSheet& dev = *book.Sheet("Déviations");
@@ -413,7 +414,8 @@ TEST_F(XLExport, WalkwayWorkbookGivesEveryFootprintItsResultsAndCoordinates) {
 
     // one chart per walkway curve, the screen's curve builder
     const TReadSheet& forces = *book.Sheet("Forces");
-    const TCurveData c = WalkCurves(0, walk->View.Results, OpenMeasurement().Walkway()->Freq, walk->CurveOptions());
+    const TCurveData c =
+        WalkCurves(0, walk->View.Results, OpenMeasurement().Walkway()->Freq, walk->CurveOptions());
     EXPECT_EQ(Str(forces, 18, 2), c.title.trimmed());
     EXPECT_DOUBLE_EQ(Num(forces, 25, 3), c.series.front().points[5].y());
     EXPECT_FALSE(forces.cells.contains({20, 4}));

@@ -1,7 +1,7 @@
 // Measurement objects and their payload: sizes, round trips, compression, and bad input.
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/respression.h"
+#include "results/openmeasurement.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

@@ -27,7 +27,8 @@ TEST(CellRows, TurnLeftPutsEachCellWhereTheRuleDoes) {
             std::uint8_t* const at = got.data() + outStride * (3 + m - 1) + 4;
             for (int c = 0; c < n; ++c)
                 for (int j = 0; j < m; ++j)
-                    want[std::size_t(outStride * (3 + m - 1 - j) + 4 + c)] = in[std::size_t(c) * inStride + std::size_t(j)];
+                    want[std::size_t(outStride * (3 + m - 1 - j) + 4 + c)] =
+                        in[std::size_t(c) * inStride + std::size_t(j)];
             cellrows::TurnLeft(in.data(), inStride, n, m, at, outStride);
             ASSERT_EQ(got, want);
         }

@@ -190,7 +190,8 @@ TEST_F(CushionTest, FirstFootprintRowLeavesTheThresholdOtherThreadsRead) {
     std::atomic<int> seen{0}, other{0};
     std::thread reader([&] {
         while (!done.load()) {
-            other += std::atomic_ref<std::uint8_t>(const_cast<std::uint8_t&>(CurFilter.Get())).load(std::memory_order_relaxed) != 5;
+            other += std::atomic_ref<std::uint8_t>(const_cast<std::uint8_t&>(CurFilter.Get()))
+                         .load(std::memory_order_relaxed) != 5;
             ++seen;
         }
     });

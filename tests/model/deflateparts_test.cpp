@@ -133,8 +133,9 @@ QByteArray ZlibWithFlushes(const QByteArray& in, std::size_t every) {
 }
 
 bool InflateParts(const QByteArray& stored, QByteArray& out, unsigned threads) {
-    return ZlibInflateParts(reinterpret_cast<const std::uint8_t*>(stored.constData()), std::size_t(stored.size()),
-                            reinterpret_cast<std::uint8_t*>(out.data()), std::size_t(out.size()), threads);
+    return ZlibInflateParts(reinterpret_cast<const std::uint8_t*>(stored.constData()),
+                            std::size_t(stored.size()), reinterpret_cast<std::uint8_t*>(out.data()),
+                            std::size_t(out.size()), threads);
 }
 
 // Our streams are read part by part on several threads into the bytes they were written

@@ -34,5 +34,6 @@ TEST(RunGlobals, TwoProgramsGetTheSameMessageIdentifiers) {
     ASSERT_TRUE(other.waitForFinished(10000));
     const QList<QByteArray> theirs = other.readAllStandardOutput().trimmed().split(' ');
     ASSERT_EQ(theirs.size(), 5);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(theirs[i].toUInt(), ours[i]) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(theirs[i].toUInt(), ours[i]) << i;
 }

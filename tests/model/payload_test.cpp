@@ -5,8 +5,8 @@
 #include "memoryrow.h"
 
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/payloadreader.h"
+#include "results/openmeasurement.h"
 #include "zlibreader.h"
 
 #include <QBuffer>
@@ -86,8 +86,10 @@ TSampleList EdgeRows(int n) {
         const int kind = f % 5;
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 48; ++x) {
-                const bool loaded = kind == 3 || (y == 0 && (kind == 0 || kind == 2)) || (y == 19 && kind >= 1 && kind <= 2);
-                if (loaded && (x * 7 + y + f) % 5 != 0) s->Buffer[std::size_t(x + y * 48)] = std::uint8_t(1 + (x * 31 + y * 7 + f) % 255);
+                const bool loaded =
+                    kind == 3 || (y == 0 && (kind == 0 || kind == 2)) || (y == 19 && kind >= 1 && kind <= 2);
+                if (loaded && (x * 7 + y + f) % 5 != 0)
+                    s->Buffer[std::size_t(x + y * 48)] = std::uint8_t(1 + (x * 31 + y * 7 + f) % 255);
             }
         l.Add(std::move(s));
     }
@@ -306,7 +308,8 @@ TEST_F(PayloadTest, FramesReadWhileInflatingAreThoseOfOneScan) {
     const TSampleList sources[] = {Posture(300, 64), Posture(300, 63), Treadmill(), EdgeRows(200)};
     for (const std::uint8_t filter : {0, 5})
         for (const TSampleList& source : sources) {
-            SCOPED_TRACE(testing::Message() << "width " << source[0].NbrCptX << ", threshold " << int(filter));
+            SCOPED_TRACE(testing::Message()
+                         << "width " << source[0].NbrCptX << ", threshold " << int(filter));
             CurFilter = filter;
             PayloadFrames p(source);
             const TSampleList& list = p.list;
@@ -420,9 +423,9 @@ TEST_F(PayloadTest, LargeRecordingsLoadWithTheResultsOfTheirFrames) {
 TEST_F(PayloadTest, ResultsOnReadingAreThoseOfEachComputation) {
     std::vector<TSampleList> lists;
     lists.push_back(Posture(150));
-    lists.push_back(Posture(150, 64)); // rows read 16 cells at a time
-    lists.push_back(Posture(150, 48)); // whole 16-cell blocks, the middle inside one
-    lists.push_back(Posture(150, 16)); // one block, split in the middle
+    lists.push_back(Posture(150, 64));  // rows read 16 cells at a time
+    lists.push_back(Posture(150, 48));  // whole 16-cell blocks, the middle inside one
+    lists.push_back(Posture(150, 16));  // one block, split in the middle
     lists.push_back(Posture(2500, 48)); // long enough to be read on several threads
     lists.push_back(Walkway());
     lists.push_back(Treadmill());

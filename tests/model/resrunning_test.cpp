@@ -248,7 +248,8 @@ TEST_P(SameAsFullLayout, TurnedZonesAndTheirScan) {
                 TTurnedZoneScan shared;
                 shared.Memory = std::make_shared<TCellBlocks>();
                 std::memset(shared.Memory->Take(100), 0x5A, 100); // another footprint's cells
-                const auto inShared = run.SamplePasList->ComputeZoneTurnedScan(c.zone, c.first, c.last, shared);
+                const auto inShared =
+                    run.SamplePasList->ComputeZoneTurnedScan(c.zone, c.first, c.last, shared);
                 expectSameList(inShared.get(), want.get());
                 EXPECT_EQ(shared.Turned.CdPTotal, wantScan.CdPTotal);
             }
@@ -483,7 +484,8 @@ TEST_F(ResRunningTest, RefusesWalkwaysWithoutColumnsOrTooWide) {
 }
 
 TEST_F(ResRunningTest, RefusedWalkwayKeepsTheTrackLaidOutBefore) {
-    const auto rec = frames(100, 64, 64, [](int k, TSample& s) { s.Buffer[std::size_t(10 * 64 + 10 + k % 20)] = 50; });
+    const auto rec =
+        frames(100, 64, 64, [](int k, TSample& s) { s.Buffer[std::size_t(10 * 64 + 10 + k % 20)] = 50; });
     TResRunning run(rec);
     run.ComputePas(5);
     ASSERT_TRUE(run.SamplePasList && run.SamplePasMax && run.ResPas);

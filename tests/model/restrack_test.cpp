@@ -177,8 +177,8 @@ TEST_F(ResTrackTest, RecalFootRefusesAFootprintPastItsArrays) {
 // A footprint that cannot be turned stops the fill there: those before it are filled, its
 // rectangle is set, those after it are left without frames, results or path.
 TEST_F(ResTrackTest, UnturnableFootprintStopsTheFillWhereItStands) {
-    auto c = compute(boxes(400, 64, 12,
-                           {{20, 8, 50, 20, 1, 3}, {150, 40, 180, 50, 3, 6}, {300, 8, 330, 20, 6, 9}}));
+    auto c = compute(
+        boxes(400, 64, 12, {{20, 8, 50, 20, 1, 3}, {150, 40, 180, 50, 3, 6}, {300, 8, 330, 20, 6, 9}}));
     TResTrack& r = *c->res;
     ASSERT_EQ(r.nbFullFeet, 3);
     ASSERT_TRUE(r.FillRectFoot());

@@ -154,7 +154,6 @@ TEST_F(ResZoneTest, MirroredStaticImageGivesTheMirroredConstruction) {
 
 // --- One-foot tangents ---------------------------------------------------------------------
 
-
 class OneFootTangents : public ResZoneTest, public ::testing::WithParamInterface<Geometry> {};
 
 // The row table follows the image's rows: a step image taller than wide gives what the

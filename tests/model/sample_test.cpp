@@ -13,7 +13,8 @@ struct Cell {
 TSample makeImage(int w, int h, std::initializer_list<Cell> cells = {}) {
     TSample s;
     s.SetBuffer(std::uint16_t(w), std::uint16_t(h), 8.1f, 8.1f);
-    for (const Cell& c : cells) s.Buffer[c.x + c.y * w] = c.v;
+    for (const Cell& c : cells)
+        s.Buffer[c.x + c.y * w] = c.v;
     return s;
 }
 
@@ -21,7 +22,8 @@ TSample makeImage(int w, int h, std::initializer_list<Cell> cells = {}) {
 TSample blockImage(int w, int h, int x0, int y0, int x1, int y1, std::uint8_t v = 50) {
     TSample s = makeImage(w, h);
     for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) s.Buffer[x + y * w] = v;
+        for (int x = x0; x <= x1; ++x)
+            s.Buffer[x + y * w] = v;
     return s;
 }
 
@@ -146,15 +148,16 @@ TEST_P(MoveTable, MovesWithinTheEmptyMargin) {
     EXPECT_EQ(r.Right - r.Left, c.blockX1 - c.blockX0) << "no active column is lost";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sample, MoveTable,
-    ::testing::Values(MoveCase{"left3", tdLeft, 3, 4, 5, 3, 1}, MoveCase{"negativeIsRight", tdLeft, -3, 4, 5, -3, 7},
-                      MoveCase{"negativeOneFreeColumn", tdLeft, -3, 4, 8, -1, 5},
-                      MoveCase{"limitedByMargin", tdLeft, 9, 4, 5, 4, 0},
-                      MoveCase{"touchingEdge", tdLeft, 2, 0, 3, 0, 0}, MoveCase{"zero", tdRight, 0, 4, 5, 0, 4},
-                      MoveCase{"right2", tdRight, 2, 4, 5, 2, 6},
-                      MoveCase{"rightTouchingEdge", tdRight, 1, 6, 9, 0, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sample, MoveTable,
+                         ::testing::Values(MoveCase{"left3", tdLeft, 3, 4, 5, 3, 1},
+                                           MoveCase{"negativeIsRight", tdLeft, -3, 4, 5, -3, 7},
+                                           MoveCase{"negativeOneFreeColumn", tdLeft, -3, 4, 8, -1, 5},
+                                           MoveCase{"limitedByMargin", tdLeft, 9, 4, 5, 4, 0},
+                                           MoveCase{"touchingEdge", tdLeft, 2, 0, 3, 0, 0},
+                                           MoveCase{"zero", tdRight, 0, 4, 5, 0, 4},
+                                           MoveCase{"right2", tdRight, 2, 4, 5, 2, 6},
+                                           MoveCase{"rightTouchingEdge", tdRight, 1, 6, 9, 0, 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SampleTest, MoveVerticallyClearsTheFreedRows) {
     TSample s = blockImage(4, 6, 1, 2, 2, 3);
@@ -217,7 +220,8 @@ TEST_P(CropTable, StartColumn) {
     s.Crop(c.debX, c.nbX);
     EXPECT_EQ(s.NbrCptX, c.nbX);
     EXPECT_EQ(s.NbrCptY, 2);
-    EXPECT_EQ(s.GetRectUtile(tfTwice), (TRect{c.activeX0 - c.expectedStart, 1, c.activeX0 - c.expectedStart + 2, 1}));
+    EXPECT_EQ(s.GetRectUtile(tfTwice),
+              (TRect{c.activeX0 - c.expectedStart, 1, c.activeX0 - c.expectedStart + 2, 1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, CropTable,
@@ -291,7 +295,11 @@ TEST_F(SampleTest, StreamLayoutAndRoundTrip) {
     const QByteArray full = streamOf(s, false);
     ASSERT_EQ(full.size(), 2313);
     EXPECT_EQ(streamOf(s, true).size(), 2304);
-    EXPECT_EQ(full.left(9), QByteArray::fromHex("01" "3000" "3000" "5100" "3200"));
+    EXPECT_EQ(full.left(9), QByteArray::fromHex("01"
+                                                "3000"
+                                                "3000"
+                                                "5100"
+                                                "3200"));
     QBuffer in;
     in.setData(full);
     in.open(QIODevice::ReadOnly);
@@ -332,13 +340,28 @@ TEST_P(CorruptStream, IsRefusedAndLeavesTheImage) {
     EXPECT_EQ(s.NbrCptX, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sample, CorruptStream,
-    ::testing::Values(CorruptCase{"empty", QByteArray()}, CorruptCase{"shortHeader", QByteArray::fromHex("0103000300")},
-                      CorruptCase{"tooWide", QByteArray::fromHex("01" "0001" "0100" "5100" "5100") + QByteArray(256, 1)},
-                      CorruptCase{"tooTall", QByteArray::fromHex("01" "0100" "0001" "5100" "5100") + QByteArray(256, 1)},
-                      CorruptCase{"shortCells", QByteArray::fromHex("01" "0300" "0300" "5100" "5100") + QByteArray(8, 1)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sample, CorruptStream,
+                         ::testing::Values(CorruptCase{"empty", QByteArray()},
+                                           CorruptCase{"shortHeader", QByteArray::fromHex("0103000300")},
+                                           CorruptCase{"tooWide", QByteArray::fromHex("01"
+                                                                                      "0001"
+                                                                                      "0100"
+                                                                                      "5100"
+                                                                                      "5100") +
+                                                                      QByteArray(256, 1)},
+                                           CorruptCase{"tooTall", QByteArray::fromHex("01"
+                                                                                      "0100"
+                                                                                      "0001"
+                                                                                      "5100"
+                                                                                      "5100") +
+                                                                      QByteArray(256, 1)},
+                                           CorruptCase{"shortCells", QByteArray::fromHex("01"
+                                                                                         "0300"
+                                                                                         "0300"
+                                                                                         "5100"
+                                                                                         "5100") +
+                                                                         QByteArray(8, 1)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SampleTest, PartialReadSizesLikeTheReferenceAndKeepsWhatIsMissing) {
     TSample ref = makeImage(3, 2);

@@ -265,7 +265,8 @@ TEST_P(StepContact, RunsFromTheFirstToTheLastLoadedFrame) {
     TSampleList list = recording(c.before + c.loaded + c.after, 4, 3, [&](int i, TSample& s) {
         s.Buffer[11] = 5; // at the noise filter: not a load
         const int k = i - c.before;
-        if (k >= 0 && k < c.loaded && (k == 0 || k == c.loaded - 1 || k != c.loaded / 2)) s.Buffer[std::size_t(k % 11)] = 6;
+        if (k >= 0 && k < c.loaded && (k == 0 || k == c.loaded - 1 || k != c.loaded / 2))
+            s.Buffer[std::size_t(k % 11)] = 6;
     });
     const TSampleList::TContact contact = list.Contact();
     EXPECT_EQ(contact.first, c.first);
@@ -273,16 +274,16 @@ TEST_P(StepContact, RunsFromTheFirstToTheLastLoadedFrame) {
     EXPECT_EQ(list.ContactMs(c.freq), c.ms);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SampleList, StepContact,
-    ::testing::Values(StepCase{"Whole", 0, 63, 0, 100, 0, 62, 630}, // 63 images at 100 frames/s
-                      StepCase{"HeelStrikeAfterTheStart", 10, 67, 0, 100, 10, 76, 670},
-                      StepCase{"ToeOffBeforeTheEnd", 10, 67, 223, 100, 10, 76, 670},
-                      StepCase{"SixtyHertz", 6, 40, 14, 60, 6, 45, 666},
-                      StepCase{"OneFrame", 3, 1, 3, 100, 3, 3, 10},
-                      StepCase{"NoLoad", 20, 0, 0, 100, -1, -1, 0},
-                      StepCase{"NoRate", 10, 67, 0, 0, 10, 76, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SampleList, StepContact,
+                         ::testing::Values(StepCase{"Whole", 0, 63, 0, 100, 0, 62,
+                                                    630}, // 63 images at 100 frames/s
+                                           StepCase{"HeelStrikeAfterTheStart", 10, 67, 0, 100, 10, 76, 670},
+                                           StepCase{"ToeOffBeforeTheEnd", 10, 67, 223, 100, 10, 76, 670},
+                                           StepCase{"SixtyHertz", 6, 40, 14, 60, 6, 45, 666},
+                                           StepCase{"OneFrame", 3, 1, 3, 100, 3, 3, 10},
+                                           StepCase{"NoLoad", 20, 0, 0, 100, -1, -1, 0},
+                                           StepCase{"NoRate", 10, 67, 0, 0, 10, 76, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SampleListTest, ContactTimeOfOneFrameIsNothing) {
     int leMax = 77;
@@ -584,48 +585,51 @@ TEST_P(CoefPoids, FollowsTheSecondHalfOfTheRecording) {
 // recurrence by hand: S = (S1, 0, 0, ...) gives S1; S = (0, B, 0, ...) gives B for small B.
 INSTANTIATE_TEST_SUITE_P(
     SampleList, CoefPoids,
-    ::testing::Values(CoefCase{"TooShort", 6, {{5, {4, 10}}}, 0},
-                      CoefCase{"OneSum", 7, {{0, {3, 10}}, {6, {4, 10}}}, 40},
-                      // h = 7: frame 7 (k = 0) is read and not kept, frame 9 gives S2.
-                      CoefCase{"FrameAtKZeroIsNotKept", 10, {{0, {3, 10}}, {7, {400, 250}}, {9, {4, 10}}}, 40},
-                      CoefCase{"SecondSum", 10, {{0, {3, 10}}, {9, {4, 10}}}, 40},
-                      // A walkway footprint's sum: 100000² does not fit in 32 bits and must not
-                      // wrap (it gave 37551, a coefficient of a third of the load).
-                      CoefCase{"LargeSumDoesNotWrap", 10, {{0, {3, 10}}, {9, {400, 250}}}, 100000},
-                      // S3 = round(sqrt(81920² - 16384²)) = 80265 (in 32 bits the difference
-                      // wrapped to -2^31 and S3 took S2, 16384).
-                      CoefCase{"LargeDifferenceDoesNotWrap",
-                               10,
-                               {{0, {3, 10}}, {8, {512, 160}}, {9, {128, 128}}},
-                               80265},
-                      // h = 152: only frames 153 .. 252 are examined.
-                      CoefCase{"OnlyAHundredFrames", 300, {{0, {3, 10}}, {260, {400, 250}}, {299, {4, 10}}}, 0},
-                      // S = (40, 100, 160, 90, 60): S3 = round(sqrt(120² - 60²)) = 104 is the largest.
-                      CoefCase{"LoadedStep",
-                               16,
-                               {{0, {3, 10}}, {11, {4, 10}}, {12, {10, 10}}, {13, {16, 10}}, {14, {9, 10}}, {15, {6, 10}}},
-                               104},
-                      // The same step with the frames a longer capture recorded after it: they
-                      // are not part of the step (before, h moved past it and the coefficient
-                      // was 0).
-                      CoefCase{"EmptyFramesAfterTheStepAreLeftOut",
-                               116,
-                               {{0, {3, 10}}, {11, {4, 10}}, {12, {10, 10}}, {13, {16, 10}}, {14, {9, 10}}, {15, {6, 10}}},
-                               104},
-                      // The same step after the empty frames of a capture started 50 frames
-                      // before the impact: they are not part of it either (before, h moved into
-                      // them and the frames read were others).
-                      CoefCase{"EmptyFramesBeforeTheStepAreLeftOut",
-                               116,
-                               {{50, {3, 10}}, {61, {4, 10}}, {62, {10, 10}}, {63, {16, 10}}, {64, {9, 10}}, {65, {6, 10}}},
-                               104},
-                      // The frames after the step are those without a cell above the threshold,
-                      // as a dynamic capture drops them: a last frame of three loaded cells (raw
-                      // sum 0) still counts, so h = 11 and S = (100, 160, 90, 60) gives 100.
-                      CoefCase{"AFrameOfFewCellsStillCounts",
-                               18,
-                               {{0, {3, 10}}, {11, {4, 10}}, {12, {10, 10}}, {13, {16, 10}}, {14, {9, 10}}, {15, {6, 10}}, {17, {3, 10}}},
-                               100}),
+    ::testing::Values(
+        CoefCase{"TooShort", 6, {{5, {4, 10}}}, 0}, CoefCase{"OneSum", 7, {{0, {3, 10}}, {6, {4, 10}}}, 40},
+        // h = 7: frame 7 (k = 0) is read and not kept, frame 9 gives S2.
+        CoefCase{"FrameAtKZeroIsNotKept", 10, {{0, {3, 10}}, {7, {400, 250}}, {9, {4, 10}}}, 40},
+        CoefCase{"SecondSum", 10, {{0, {3, 10}}, {9, {4, 10}}}, 40},
+        // A walkway footprint's sum: 100000² does not fit in 32 bits and must not
+        // wrap (it gave 37551, a coefficient of a third of the load).
+        CoefCase{"LargeSumDoesNotWrap", 10, {{0, {3, 10}}, {9, {400, 250}}}, 100000},
+        // S3 = round(sqrt(81920² - 16384²)) = 80265 (in 32 bits the difference
+        // wrapped to -2^31 and S3 took S2, 16384).
+        CoefCase{"LargeDifferenceDoesNotWrap", 10, {{0, {3, 10}}, {8, {512, 160}}, {9, {128, 128}}}, 80265},
+        // h = 152: only frames 153 .. 252 are examined.
+        CoefCase{"OnlyAHundredFrames", 300, {{0, {3, 10}}, {260, {400, 250}}, {299, {4, 10}}}, 0},
+        // S = (40, 100, 160, 90, 60): S3 = round(sqrt(120² - 60²)) = 104 is the largest.
+        CoefCase{"LoadedStep",
+                 16,
+                 {{0, {3, 10}}, {11, {4, 10}}, {12, {10, 10}}, {13, {16, 10}}, {14, {9, 10}}, {15, {6, 10}}},
+                 104},
+        // The same step with the frames a longer capture recorded after it: they
+        // are not part of the step (before, h moved past it and the coefficient
+        // was 0).
+        CoefCase{"EmptyFramesAfterTheStepAreLeftOut",
+                 116,
+                 {{0, {3, 10}}, {11, {4, 10}}, {12, {10, 10}}, {13, {16, 10}}, {14, {9, 10}}, {15, {6, 10}}},
+                 104},
+        // The same step after the empty frames of a capture started 50 frames
+        // before the impact: they are not part of it either (before, h moved into
+        // them and the frames read were others).
+        CoefCase{"EmptyFramesBeforeTheStepAreLeftOut",
+                 116,
+                 {{50, {3, 10}}, {61, {4, 10}}, {62, {10, 10}}, {63, {16, 10}}, {64, {9, 10}}, {65, {6, 10}}},
+                 104},
+        // The frames after the step are those without a cell above the threshold,
+        // as a dynamic capture drops them: a last frame of three loaded cells (raw
+        // sum 0) still counts, so h = 11 and S = (100, 160, 90, 60) gives 100.
+        CoefCase{"AFrameOfFewCellsStillCounts",
+                 18,
+                 {{0, {3, 10}},
+                  {11, {4, 10}},
+                  {12, {10, 10}},
+                  {13, {16, 10}},
+                  {14, {9, 10}},
+                  {15, {6, 10}},
+                  {17, {3, 10}}},
+                 100}),
     [](const auto& info) { return info.param.name; });
 
 // ---- Matrix export ---------------------------------------------------------------------------

@@ -17,8 +17,7 @@
 namespace {
 
 using F = TSettingFile;
-template <class T>
-QVariant V(T v) {
+template <class T> QVariant V(T v) {
     return QVariant::fromValue(v);
 }
 QVariant S(const char* s) {
@@ -335,7 +334,8 @@ TEST_F(SettingsRegistryTest, OptionsAreWrittenOnlyToAnExistingFileAndTheScannerS
 // A new global of the run's settings is declared as an entry of the registry: the headers of
 // the run's globals declare nothing else.
 TEST(SettingsRegistry, TheGlobalsOfTheRunAreAllEntries) {
-    const QRegularExpression externLine(QStringLiteral("^extern\\s+(.*)$"), QRegularExpression::MultilineOption);
+    const QRegularExpression externLine(QStringLiteral("^extern\\s+(.*)$"),
+                                        QRegularExpression::MultilineOption);
     for (const char* header : {"model/globals.h", "model/settings.h", "model/preferences.h"}) {
         SCOPED_TRACE(header);
         QFile f(QStringLiteral(VANTRI_TEST_DATA "/../../") + QString::fromLatin1(header));

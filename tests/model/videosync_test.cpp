@@ -54,9 +54,12 @@ TEST(VideoSync, MillisecondOffsetsOfOlderVersions) {
         const char* path;
         std::int64_t out;
         bool changed;
-    } cases[] = {{2000, "media5l.avi", 20'000'000, true}, {9999, "x.avi", 99'990'000, true},
-                 {10000, "x.avi", 10000, false},          {2000, "x.mp4", 2000, false},
-                 {-1, "x.avi", -1, false},                {0, "x.avi", 0, true}};
+    } cases[] = {{2000, "media5l.avi", 20'000'000, true},
+                 {9999, "x.avi", 99'990'000, true},
+                 {10000, "x.avi", 10000, false},
+                 {2000, "x.mp4", 2000, false},
+                 {-1, "x.avi", -1, false},
+                 {0, "x.avi", 0, true}};
     for (const auto& c : cases) {
         std::int64_t v = c.in;
         EXPECT_EQ(UpgradeMillisecondOffset(v, QString::fromLatin1(c.path)), c.changed) << c.in << c.path;
@@ -94,7 +97,8 @@ TEST(VideoSync, MediaNames) {
         EXPECT_TRUE(IsStillPicture(QString::fromLatin1(still))) << still;
     for (const char* video : {"a.avi", "a.mp4", "jpg", "a.jpg.avi", "a"})
         EXPECT_FALSE(IsStillPicture(QString::fromLatin1(video))) << video;
-    EXPECT_EQ(AttachedPictureName(QStringLiteral("14/12/2026 13:04:06")), QStringLiteral("IMG_14122026130406.jpg"));
+    EXPECT_EQ(AttachedPictureName(QStringLiteral("14/12/2026 13:04:06")),
+              QStringLiteral("IMG_14122026130406.jpg"));
 }
 
 TEST(LightMeasure, AnglesFromAtan2) {
@@ -102,13 +106,13 @@ TEST(LightMeasure, AnglesFromAtan2) {
         QPointF vertex, a, b;
         double degrees;
     } cases[] = {
-        {{10, 0}, {0, 0}, {10, 10}, 90.0},   // the palette's three clicks (0,0), (10,0), (10,10)
-        {{0, 0}, {-5, 0}, {7, 0}, 180.0},    // opposite rays
-        {{0, 0}, {3, 3}, {-4, -4}, 180.0},   // opposite, diagonal
-        {{0, 0}, {5, 0}, {9, 0}, 0.0},       // same direction, collinear
+        {{10, 0}, {0, 0}, {10, 10}, 90.0}, // the palette's three clicks (0,0), (10,0), (10,10)
+        {{0, 0}, {-5, 0}, {7, 0}, 180.0},  // opposite rays
+        {{0, 0}, {3, 3}, {-4, -4}, 180.0}, // opposite, diagonal
+        {{0, 0}, {5, 0}, {9, 0}, 0.0},     // same direction, collinear
         {{0, 0}, {1, 0}, {1, 1}, 45.0},
         {{0, 0}, {1, 0}, {-1, 1}, 135.0},
-        {{0, 0}, {1, 0}, {1, -1}, 45.0},     // the side of the turn does not matter
+        {{0, 0}, {1, 0}, {1, -1}, 45.0}, // the side of the turn does not matter
         {{0, 0}, {1e-9, 0}, {-1e9, 1e-12}, 180.0},
     };
     for (const auto& c : cases) {

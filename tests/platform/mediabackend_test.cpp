@@ -38,8 +38,8 @@ TEST(MediaBackend, ABackendThatCannotLoadIsNamedWithItsPackage) {
     const Case cases[] = {
         {"FFmpeg, installed", "ffmpeg", false, false, nullptr},
         {"FFmpeg in upper case", "FFMPEG", false, false, nullptr},
-        {"a backend that does not exist", "nosuchbackend",
-         false, false, "le module « nosuchbackend » de Qt Multimedia est introuvable (paquet libqt6multimedia6)"},
+        {"a backend that does not exist", "nosuchbackend", false, false,
+         "le module « nosuchbackend » de Qt Multimedia est introuvable (paquet libqt6multimedia6)"},
         {"FFmpeg without its plug-in", "ffmpeg", true, false,
          "le module « ffmpeg » de Qt Multimedia est introuvable (paquet libqt6multimedia6)"},
         {"Qt's default without any plug-in", "", true, false,
@@ -53,7 +53,8 @@ TEST(MediaBackend, ABackendThatCannotLoadIsNamedWithItsPackage) {
         ScopedEnv backend("QT_MEDIA_BACKEND", c.backend);
         ScopedEnv gstSystem("GST_PLUGIN_SYSTEM_PATH_1_0",
                             c.noGstPlugins ? std::optional(empty.path().toLocal8Bit()) : std::nullopt);
-        ScopedEnv gstExtra("GST_PLUGIN_PATH_1_0", c.noGstPlugins ? std::optional(QByteArray()) : std::nullopt);
+        ScopedEnv gstExtra("GST_PLUGIN_PATH_1_0",
+                           c.noGstPlugins ? std::optional(QByteArray()) : std::nullopt);
         ScopedEnv gstOld("GST_PLUGIN_PATH", c.noGstPlugins ? std::optional(QByteArray()) : std::nullopt);
         if (c.noPluginFolder) QCoreApplication::setLibraryPaths({empty.path()});
         const QString problem = platform::MediaBackendProblem();

@@ -122,16 +122,19 @@ TEST_F(Program, TheDynamicAutomaticTextQuotesTheImagesTheSlidersShow) {
     // The sentence of a foot with the figures of image `image` of its results.
     auto sentence = [](const std::vector<TResultGlo>& res, int image) {
         const TResultGlo& r = res[std::size_t(image - 1)];
-        return QString::asprintf("la superficie total del pie es %.0f ", double(r.Surface)) + Msg_UnitSurface +
-               QString::asprintf(", la presión media es de %.0f ", double(r.Average)) + Msg_UnitPressure +
-               QString::asprintf(" y su presión máxima es de %.0f ", double(r.Maximum)) + Msg_UnitPressure;
+        return QString::asprintf("la superficie total del pie es %.0f ", double(r.Surface)) +
+               Msg_UnitSurface + QString::asprintf(", la presión media es de %.0f ", double(r.Average)) +
+               Msg_UnitPressure + QString::asprintf(" y su presión máxima es de %.0f ", double(r.Maximum)) +
+               Msg_UnitPressure;
     };
-    const QString left = sentence(v.resDynLeft, moves[0].image), right = sentence(v.resDynRight, moves[1].image);
+    const QString left = sentence(v.resDynLeft, moves[0].image),
+                  right = sentence(v.resDynRight, moves[1].image);
     ASSERT_NE(left, sentence(v.resDynLeft, 1)) << "the first image reads the same";
     ASSERT_NE(right, sentence(v.resDynRight, 1)) << "the first image reads the same";
-    EXPECT_TRUE(offered.contains("Para el pie izquierdo, " + left)) << offered.toStdString() << "\n" << left.toStdString();
-    EXPECT_TRUE(offered.contains("Para el pie derecho, " + right)) << offered.toStdString() << "\n" << right.toStdString();
-
+    EXPECT_TRUE(offered.contains("Para el pie izquierdo, " + left)) << offered.toStdString() << "\n"
+                                                                    << left.toStdString();
+    EXPECT_TRUE(offered.contains("Para el pie derecho, " + right)) << offered.toStdString() << "\n"
+                                                                   << right.toStdString();
 }
 
 } // namespace

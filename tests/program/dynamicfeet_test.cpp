@@ -12,28 +12,28 @@
 #include "model/acquisition.h"
 #include "model/geometry.h"
 #include "model/resdyn.h"
+#include "model/settings.h"
 #include "plate_choices.h"
 #include "program_fixture.h"
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
-#include "results/dynview.h"
-#include "results/dynphases.h"
-#include "results/openmeasurement.h"
-#include "model/settings.h"
 #include "reports/printreferto.h"
+#include "results/dynphases.h"
+#include "results/dynview.h"
+#include "results/openmeasurement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QtCharts/QAbstractBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
-#include <QMessageBox>
-#include <QPointer>
-#include <QTemporaryDir>
-#include <QTest>
 
 namespace {
 
@@ -168,7 +168,8 @@ TEST_P(DynamicFeet, StoresUprightWholeMirroredFeetWithANormalCpei) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plates, DynamicFeet,
-                         ::testing::ValuesIn(std::begin(kPlateChoices), std::begin(kPlateChoices) + kStepPlateCount),
+                         ::testing::ValuesIn(std::begin(kPlateChoices),
+                                             std::begin(kPlateChoices) + kStepPlateCount),
                          [](const testing::TestParamInfo<TPlateChoice>& info) {
                              return std::string(info.param.name);
                          });
@@ -221,7 +222,8 @@ TEST_P(ContactDuration, IsTheTimeTheFootIsOnThePlate) {
         fmParamAcq->cbType->setCurrentIndex(item);
         fmParamAcq->EditDuree->selectAll();
         QTest::keyClicks(fmParamAcq->EditDuree, QString::fromLatin1(c.seconds));
-        EXPECT_EQ(fmParamAcq->EditNbImg->text().toInt(), int(c.rate * QString::fromLatin1(c.seconds).toDouble()));
+        EXPECT_EQ(fmParamAcq->EditNbImg->text().toInt(),
+                  int(c.rate * QString::fromLatin1(c.seconds).toDouble()));
     }));
     ASSERT_EQ(fmVantriMain->Pages->currentIndex(), kPageAnalyse);
     TAcqDynamique* dyn = OpenMeasurement().Dynamic();
@@ -250,9 +252,9 @@ TEST_P(ContactDuration, IsTheTimeTheFootIsOnThePlate) {
     for (QBarSet* set : sets) {
         SCOPED_TRACE(set->label().toStdString());
         ASSERT_EQ(set->count(), 4);
-        EXPECT_NEAR(set->at(0), stanceMs, seen) << "a recording of "
-                                                   << (set->label() == "Pied gauche" ? dyn->SampleLeft : dyn->SampleRight).Count()
-                                                   << " images";
+        EXPECT_NEAR(set->at(0), stanceMs, seen)
+            << "a recording of "
+            << (set->label() == "Pied gauche" ? dyn->SampleLeft : dyn->SampleRight).Count() << " images";
     }
 
     // In print: the automatic text of the results, printed after the export.

@@ -15,9 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QPointer>
 #include <QTest>
 
 #include <map>

@@ -93,15 +93,16 @@ double ArchIndex(const TSample& s, TFoot foot) {
     if (top < 0) return -1;
     int sulcus = -1;
     for (int r = top + 1; r <= top + int(0.35 * (bottom - top + 1)); ++r) {
-        const bool toesInFront =
-            std::any_of(load.begin() + top, load.begin() + r, [&](int v) { return v > load[std::size_t(r)]; });
+        const bool toesInFront = std::any_of(load.begin() + top, load.begin() + r,
+                                             [&](int v) { return v > load[std::size_t(r)]; });
         if (toesInFront && (sulcus < 0 || load[std::size_t(r)] < load[std::size_t(sulcus)])) sulcus = r;
     }
     const int front = sulcus < 0 ? top : sulcus + 1;
     const double length = bottom + 1 - front, third1 = front + length / 3, third2 = front + 2 * length / 3;
     double middle = 0, whole = 0;
     for (int r = front; r <= bottom; ++r) {
-        middle += area[std::size_t(r)] * std::max(0.0, std::min(r + 1.0, third2) - std::max(double(r), third1));
+        middle +=
+            area[std::size_t(r)] * std::max(0.0, std::min(r + 1.0, third2) - std::max(double(r), third1));
         whole += area[std::size_t(r)];
     }
     return whole > 0 ? middle / whole : -1;
@@ -199,8 +200,10 @@ void HealthyAdult::CheckWalkingPressures() {
         // footprint's length from the heel.
         const TPointF at = max.CalculeMax(TRect{0, 0, max.NbrCptX - 1, max.NbrCptY - 1});
         const double fromHeel = (print.bottom() - at.Y) / length;
-        EXPECT_GT(fromHeel, 0.55) << "peak at row " << at.Y << " of " << print.top() << ".." << print.bottom();
-        EXPECT_LT(fromHeel, 0.85) << "peak at row " << at.Y << " of " << print.top() << ".." << print.bottom();
+        EXPECT_GT(fromHeel, 0.55) << "peak at row " << at.Y << " of " << print.top() << ".."
+                                  << print.bottom();
+        EXPECT_LT(fromHeel, 0.85) << "peak at row " << at.Y << " of " << print.top() << ".."
+                                  << print.bottom();
         EXPECT_GE(pmax, kForefootLowKPa) << "P.Max";
         EXPECT_LE(pmax, kForefootHighKPa) << "P.Max";
         // The heel: the rear 30 % of the footprint.
@@ -230,11 +233,14 @@ void HealthyAdult::CheckWalkway(bool longWalkway) {
     EXPECT_GE(res.nbFullFeet, longWalkway ? 4 : 2) << "footprints of the pass";
     // As the screen's spatio-temporal table shows them.
     const TSpacioTempGrid grid = SpacioTempGrid(&res);
-    const auto value = [&](int row, int foot) { return grid[std::size_t(row)][std::size_t(foot + 1)].toDouble(); };
+    const auto value = [&](int row, int foot) {
+        return grid[std::size_t(row)][std::size_t(foot + 1)].toDouble();
+    };
     EXPECT_NEAR(res.cadence, gait.CadenceSpm, kGaitTolerance * gait.CadenceSpm) << "cadence";
     for (int foot = 0; foot < (longWalkway ? 2 : 1); ++foot) {
         SCOPED_TRACE(foot == 0 ? "left foot" : "right foot");
-        EXPECT_NEAR(60000.0 / value(1, foot), gait.CadenceSpm, kGaitTolerance * gait.CadenceSpm) << "step time";
+        EXPECT_NEAR(60000.0 / value(1, foot), gait.CadenceSpm, kGaitTolerance * gait.CadenceSpm)
+            << "step time";
         EXPECT_NEAR(value(8, foot), gait.StepLengthMm, kGaitTolerance * gait.StepLengthMm) << "step length";
         if (!longWalkway) continue;
         const double cycle = value(2, foot), doubleSupport = value(4, foot), swing = value(5, foot);
@@ -244,7 +250,8 @@ void HealthyAdult::CheckWalkway(bool longWalkway) {
         EXPECT_LE(stance, kStanceHigh) << "stance, % of the cycle";
         EXPECT_GE(both, kDoubleLow) << "double support, % of the cycle";
         EXPECT_LE(both, kDoubleHigh) << "double support, % of the cycle";
-        EXPECT_NEAR(value(9, foot), 2 * gait.StepLengthMm, kGaitTolerance * 2 * gait.StepLengthMm) << "stride";
+        EXPECT_NEAR(value(9, foot), 2 * gait.StepLengthMm, kGaitTolerance * 2 * gait.StepLengthMm)
+            << "stride";
     }
 }
 
@@ -269,7 +276,9 @@ TEST_P(HealthyAdult, MeasuresBackTheFiguresOfTheLiterature) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plates, HealthyAdult, ::testing::ValuesIn(kPlateChoices),
-                         [](const testing::TestParamInfo<TPlateChoice>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<TPlateChoice>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The twelve-zone analysis of a healthy step, on the zone page, for each foot as the foot
 // buttons show it.
@@ -363,7 +372,8 @@ TEST_P(HealthyStep, TwelveZonesLieAlongTheFootsEdges) {
 
 // The plates a step is taken on: every plate but the walkways.
 INSTANTIATE_TEST_SUITE_P(Plates, HealthyStep,
-                         ::testing::ValuesIn(std::begin(kPlateChoices), std::begin(kPlateChoices) + kStepPlateCount),
+                         ::testing::ValuesIn(std::begin(kPlateChoices),
+                                             std::begin(kPlateChoices) + kStepPlateCount),
                          [](const testing::TestParamInfo<TPlateChoice>& info) {
                              return std::string(info.param.name);
                          });

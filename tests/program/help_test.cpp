@@ -9,15 +9,15 @@
 #include "program_fixture.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QMenu>
-#include <QToolButton>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 #include <QWindow>
 

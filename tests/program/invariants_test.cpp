@@ -21,9 +21,9 @@
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
 #include "app/options/options.h"
+#include "common/openpyxl_reader.h"
 #include "compare/comparepage.h"
 #include "compare/compchild.h"
-#include "common/openpyxl_reader.h"
 #include "devices/platetorvo15.h"
 #include "devices/simvendor.h"
 #include "devices/speedsensor.h"
@@ -48,8 +48,8 @@
 #include "results/walkview.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QJsonValue>
+#include <QLabel>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -116,8 +116,8 @@ std::vector<TCase> Cases() {
 // One foot of the templates drawn on a plate of cols x rows cells of `pitch` mm: the heel
 // towards the last row, the long axis on column `axis` (cells), `lengthMm` long; each cell's
 // weight the template's value at its centre times `weight(along)` (along: 0 heel .. 1 toes).
-void DrawFoot(std::vector<double>& acc, int cols, int rows, float pitchX, float pitchY, bool left, double axisMm,
-              double lengthMm, const std::function<double(double)>& weight) {
+void DrawFoot(std::vector<double>& acc, int cols, int rows, float pitchX, float pitchY, bool left,
+              double axisMm, double lengthMm, const std::function<double(double)>& weight) {
     static const auto tplL = FootTemplate(true), tplR = FootTemplate(false);
     const auto& t = left ? tplL : tplR; // rows from the toes (0) to the heel
     if (t.empty()) return;
@@ -138,8 +138,8 @@ void DrawFoot(std::vector<double>& acc, int cols, int rows, float pitchX, float 
 
 // The cells drawn, scaled so that their raw sum carries `grams` at TSimFeet::kRawUnit g/cm² per
 // raw unit; cells under the sensors' threshold read nothing.
-std::unique_ptr<TSample> Finish(const std::vector<double>& acc, int cols, int rows, float pitchX, float pitchY,
-                                double grams) {
+std::unique_ptr<TSample> Finish(const std::vector<double>& acc, int cols, int rows, float pitchX,
+                                float pitchY, double grams) {
     auto s = std::make_unique<TSample>();
     s->SetBuffer(std::uint16_t(cols), std::uint16_t(rows), pitchX, pitchY);
     double sum = 0;
@@ -317,7 +317,8 @@ protected:
                 TResPression whole(OpenMeasurement().Static()->sample.get());
                 const TSample& s = *OpenMeasurement().Static()->sample;
                 whole.ComputeRaw(TRect{0, 0, s.NbrCptX - 1, s.NbrCptY - 1});
-                const double kg = whole.SommePressionRaw * TSimFeet::kRawUnit * s.DimCptX * s.DimCptY / 100.0 / 1000.0;
+                const double kg =
+                    whole.SommePressionRaw * TSimFeet::kRawUnit * s.DimCptX * s.DimCptY / 100.0 / 1000.0;
                 EXPECT_NEAR(kg, kWeightKg, kWeightKg * 0.03) << "the static weighs the patient";
             }
             PrepareStatic(*OpenMeasurement().Static()->sample, walkway, false);
@@ -332,15 +333,23 @@ protected:
             values.nbImage = dynFrames;
             if (p) {
                 typeAcq = taDynamic;
-                ASSERT_EQ(p->createDynamicCapture(taDynamic, 100, dynFrames, OpenMeasurement().Dynamic()->SampleLeft), 1);
-                ASSERT_EQ(p->createDynamicCapture(taDynamic, 100, dynFrames, OpenMeasurement().Dynamic()->SampleRight), 1);
+                ASSERT_EQ(p->createDynamicCapture(taDynamic, 100, dynFrames,
+                                                  OpenMeasurement().Dynamic()->SampleLeft),
+                          1);
+                ASSERT_EQ(p->createDynamicCapture(taDynamic, 100, dynFrames,
+                                                  OpenMeasurement().Dynamic()->SampleRight),
+                          1);
             } else {
                 // The frames after the step are the capture's, as long as it was asked to run.
                 for (int i = 0; i < dynFrames; ++i) {
                     // The step takes frames 10 .. 75.
                     const bool down = i >= 10 && i < 75;
-                    OpenMeasurement().Dynamic()->SampleLeft.Add(down ? Mun104Step(g, true, i - 10, 65) : Finish({}, g.NbCapX, g.NbCapY, g.DimCapX, g.DimCapY, 0));
-                    OpenMeasurement().Dynamic()->SampleRight.Add(down ? Mun104Step(g, false, i - 10, 65) : Finish({}, g.NbCapX, g.NbCapY, g.DimCapX, g.DimCapY, 0));
+                    OpenMeasurement().Dynamic()->SampleLeft.Add(
+                        down ? Mun104Step(g, true, i - 10, 65)
+                             : Finish({}, g.NbCapX, g.NbCapY, g.DimCapX, g.DimCapY, 0));
+                    OpenMeasurement().Dynamic()->SampleRight.Add(
+                        down ? Mun104Step(g, false, i - 10, 65)
+                             : Finish({}, g.NbCapX, g.NbCapY, g.DimCapX, g.DimCapY, 0));
                 }
             }
             RescaleFeet(*OpenMeasurement().Dynamic(), false);
@@ -359,7 +368,9 @@ protected:
                 // practitioner's "Acquisition", given at the first pause of the positioning.
                 if (auto* walk = dynamic_cast<TPlateMarvex*>(p))
                     device->Simulation().Vendor->OnSleep = [walk](qint64) { walk->userValidate = true; };
-                ASSERT_EQ(p->createPosturoCapture(taPosturo, nullptr, 20, 80, OpenMeasurement().Posture()->SampleList), 1);
+                ASSERT_EQ(p->createPosturoCapture(taPosturo, nullptr, 20, 80,
+                                                  OpenMeasurement().Posture()->SampleList),
+                          1);
             } else {
                 for (int i = 0; i < 80; ++i)
                     OpenMeasurement().Posture()->SampleList.Add(Mun104Standing(g, 0.3 * std::sin(i * 0.2)));
@@ -375,7 +386,9 @@ protected:
             values.frequence = 200;
             values.nbImage = 800;
             typeAcq = taMarvex;
-            ASSERT_EQ(p->createDynamicCapture(taMarvex, values.frequence, values.nbImage, OpenMeasurement().Walkway()->SampleList), 1);
+            ASSERT_EQ(p->createDynamicCapture(taMarvex, values.frequence, values.nbImage,
+                                              OpenMeasurement().Walkway()->SampleList),
+                      1);
             TurnTrackIfNeeded(OpenMeasurement().Walkway()->SampleList, c.kind == 'R', false, p->GetNbCapX());
             kind = c.kind == 'R' ? TMesKind::Running : TMesKind::Walkway;
             if (c.kind == 'R') {
@@ -384,9 +397,9 @@ protected:
                 ASSERT_TRUE(sensor.OpenComm(device->Simulation().SpeedSensorPort(), 9600));
                 ASSERT_GT(sensor.startAcqui(500), 0);
                 ASSERT_TRUE(WaitFor([&] { return sensor.curSpeed > 0; }, 5000));
-                const std::optional<int> mh = TreadmillSpeed(sensor.curSpeed, sensor.periodMs,
-                                                             TPlateSimulation::kSensorCoefA,
-                                                             TPlateSimulation::kSensorCoefB);
+                const std::optional<int> mh =
+                    TreadmillSpeed(sensor.curSpeed, sensor.periodMs, TPlateSimulation::kSensorCoefA,
+                                   TPlateSimulation::kSensorCoefB);
                 sensor.stopAcqui();
                 ASSERT_TRUE(mh);
                 EXPECT_NEAR(*mh, Patient().SpeedKmh * 1000, 100) << "the sensor reads the belt's speed";
@@ -397,10 +410,15 @@ protected:
         }
         values.nbImage = [&] {
             switch (c.kind) {
-            case 'S': return 1;
-            case 'D': return std::max(OpenMeasurement().Dynamic()->SampleLeft.Count(), OpenMeasurement().Dynamic()->SampleRight.Count());
-            case 'P': return OpenMeasurement().Posture()->SampleList.Count();
-            default: return OpenMeasurement().Walkway()->SampleList.Count();
+            case 'S':
+                return 1;
+            case 'D':
+                return std::max(OpenMeasurement().Dynamic()->SampleLeft.Count(),
+                                OpenMeasurement().Dynamic()->SampleRight.Count());
+            case 'P':
+                return OpenMeasurement().Posture()->SampleList.Count();
+            default:
+                return OpenMeasurement().Walkway()->SampleList.Count();
             }
         }();
         values.duree = values.nbImage * 1000 / std::max(values.frequence, 1);
@@ -432,8 +450,9 @@ protected:
         if (PrintRedirect.files.empty()) return {};
         const QString text = pdftest::Text(PrintRedirect.files.back());
         // Kept for a person to look at.
-        const QString kept = QDir(pdftest::GoldenFolder())
-                                 .filePath(QStringLiteral("invariants_%1.pdf").arg(QString::fromStdString(GetParam().name)));
+        const QString kept =
+            QDir(pdftest::GoldenFolder())
+                .filePath(QStringLiteral("invariants_%1.pdf").arg(QString::fromStdString(GetParam().name)));
         QFile::remove(kept);
         QFile::copy(PrintRedirect.files.back(), kept);
         PrintRedirect.files.clear();
@@ -513,7 +532,8 @@ void Invariants::CheckStatic(const TCase& c) {
         // With the patient's weight, the screen's pressures are the device's.
         TResPression whole(&s);
         whole.ComputeRaw(TRect{0, 0, s.NbrCptX - 1, s.NbrCptY - 1});
-        EXPECT_NEAR(v.Global.PMax, whole.MaxRaw * TSimFeet::kRawUnit, whole.MaxRaw * TSimFeet::kRawUnit * 0.04);
+        EXPECT_NEAR(v.Global.PMax, whole.MaxRaw * TSimFeet::kRawUnit,
+                    whole.MaxRaw * TSimFeet::kRawUnit * 0.04);
     }
     // Mirrored feet: each half carries half the weight, on the same surface, the centres of
     // pressure mirrored and on their footprints.
@@ -551,12 +571,14 @@ void Invariants::CheckStatic(const TCase& c) {
     // The same values in the report.
     const QString report = ReportText();
     for (const QString& shown : {v.T_Surface, v.T_PMax, v.T_PMoy})
-        EXPECT_TRUE(report.contains(Simplified(shown))) << shown.toStdString() << " not in\n" << report.toStdString();
+        EXPECT_TRUE(report.contains(Simplified(shown))) << shown.toStdString() << " not in\n"
+                                                        << report.toStdString();
 }
 
 void Invariants::CheckDynamic(const TCase& c) {
     auto* screen = dynamic_cast<TfmAnaDyn*>(fmAnalyse->Screen(taDynamic));
-    ASSERT_TRUE(screen && OpenMeasurement().Dynamic() && OpenMeasurement().Dynamic()->ResLeft && OpenMeasurement().Dynamic()->ResRight);
+    ASSERT_TRUE(screen && OpenMeasurement().Dynamic() && OpenMeasurement().Dynamic()->ResLeft &&
+                OpenMeasurement().Dynamic()->ResRight);
     const TDynView& v = screen->View;
     const int freq = values.frequence;
     const double recordingMs = 1000.0 * values.nbImage / freq;
@@ -608,7 +630,8 @@ void Invariants::CheckDynamic(const TCase& c) {
     const TSampleList& R = OpenMeasurement().Dynamic()->SampleRight;
     const auto& pl = OpenMeasurement().Dynamic()->ResLeft->CdPTotal;
     const auto& pr = OpenMeasurement().Dynamic()->ResRight->CdPTotal;
-    const QRectF footL = FootprintWidened(*OpenMeasurement().Dynamic()->SampleMaxLeft), footR = FootprintWidened(*OpenMeasurement().Dynamic()->SampleMaxRight);
+    const QRectF footL = FootprintWidened(*OpenMeasurement().Dynamic()->SampleMaxLeft),
+                 footR = FootprintWidened(*OpenMeasurement().Dynamic()->SampleMaxRight);
     const int cols = L[0].NbrCptX;
     int both = 0;
     for (int i = 0; i < std::min(L.Count(), R.Count()); ++i) {
@@ -631,8 +654,10 @@ void Invariants::CheckDynamic(const TCase& c) {
     // Zones: the fore and rear halves of each foot carry no more than the foot, the same on
     // mirrored feet, and the two feet's force curves are symmetric.
     const int split = L[0].NbrCptY / 2;
-    const zones::TZone2Foot zl = zones::ComputeZone2Foot(*OpenMeasurement().Dynamic(), tfLeft, split, kWeightKg, v.ForceMax, true);
-    const zones::TZone2Foot zr = zones::ComputeZone2Foot(*OpenMeasurement().Dynamic(), tfRight, split, kWeightKg, v.ForceMax, true);
+    const zones::TZone2Foot zl =
+        zones::ComputeZone2Foot(*OpenMeasurement().Dynamic(), tfLeft, split, kWeightKg, v.ForceMax, true);
+    const zones::TZone2Foot zr =
+        zones::ComputeZone2Foot(*OpenMeasurement().Dynamic(), tfRight, split, kWeightKg, v.ForceMax, true);
     ASSERT_EQ(zl.fore.size(), zr.fore.size());
     ASSERT_EQ(zl.rear.size(), zl.fore.size());
     for (std::size_t k = 0; k < zl.fore.size(); ++k) {
@@ -646,7 +671,8 @@ void Invariants::CheckDynamic(const TCase& c) {
         EXPECT_NEAR(zl.fore[k], zr.fore[k], 3.0);
         EXPECT_NEAR(zl.rear[k], zr.rear[k], 3.0);
     }
-    const zones::TZone2Total total = zones::ComputeZone2Total(v.resDynLeft, v.resDynRight, L.Count(), R.Count(), v.ForceMax);
+    const zones::TZone2Total total =
+        zones::ComputeZone2Total(v.resDynLeft, v.resDynRight, L.Count(), R.Count(), v.ForceMax);
     EXPECT_GE(total.symmetryLR, 95);
     // The same CPEI in the report, where the options show it.
     ASSERT_TRUE(fmOptions && fmOptions->Cpei);
@@ -706,7 +732,8 @@ void Invariants::CheckDynamic(const TCase& c) {
             bookMeans.push_back(it.value().toDouble()); // in row order
     ASSERT_EQ(bookMeans.size() + 1, v.resDynLeft.size());
     for (std::size_t i = 0; i < bookMeans.size(); ++i)
-        EXPECT_NEAR(bookMeans[i], v.resDynLeft[i].Average, 1e-3 * std::max(1.0, stepMean)) << "image " << i + 1;
+        EXPECT_NEAR(bookMeans[i], v.resDynLeft[i].Average, 1e-3 * std::max(1.0, stepMean))
+            << "image " << i + 1;
 
     // Force in newtons whatever the pressure unit shown.
     ASSERT_EQ(CoeffUnitPressure, 1.0f);
@@ -717,11 +744,13 @@ void Invariants::CheckDynamic(const TCase& c) {
     const std::vector<TResultGlo>& forcesKPa = screen->View.resDynLeft;
     ASSERT_EQ(forcesKPa.size(), forcesGcm2.size());
     for (std::size_t i = 0; i < forcesGcm2.size(); ++i)
-        EXPECT_NEAR(forcesKPa[i].Force, forcesGcm2[i].Force, 1e-4 * std::max(1.0f, forcesGcm2[i].Force)) << "image " << i + 1;
+        EXPECT_NEAR(forcesKPa[i].Force, forcesGcm2[i].Force, 1e-4 * std::max(1.0f, forcesGcm2[i].Force))
+            << "image " << i + 1;
 
     // The mean pressure follows the weight entered.
     ASSERT_NO_FATAL_FAILURE(Reweigh(2 * kWeightKg));
-    EXPECT_NEAR(screen->View.resDynLeft.back().Average, 2 * stepMean, 2e-3 * stepMean) << "at twice the weight";
+    EXPECT_NEAR(screen->View.resDynLeft.back().Average, 2 * stepMean, 2e-3 * stepMean)
+        << "at twice the weight";
     ASSERT_NO_FATAL_FAILURE(Reweigh(kWeightKg));
     EXPECT_NEAR(screen->View.resDynLeft.back().Average, stepMean, 1e-3 * stepMean);
 
@@ -746,7 +775,8 @@ void Invariants::CheckPosture(const TCase&) {
     const TPostureView& v = screen->View;
     const TSampleList& list = OpenMeasurement().Posture()->SampleList;
     ASSERT_TRUE(OpenMeasurement().Posture()->SampleMax);
-    const TGlobalValues g = ComputeGlobal(*OpenMeasurement().Posture()->SampleMax, kWeightKg, std::uint32_t(OpenMeasurement().Posture()->SommeMax));
+    const TGlobalValues g = ComputeGlobal(*OpenMeasurement().Posture()->SampleMax, kWeightKg,
+                                          std::uint32_t(OpenMeasurement().Posture()->SommeMax));
     EXPECT_GT(g.PMoy, 0);
     EXPECT_LE(g.PMoy, g.PMax);
     // Both feet down throughout, their centres of pressure mirrored and on the footprints.
@@ -757,7 +787,8 @@ void Invariants::CheckPosture(const TCase&) {
     for (int i = 0; i < list.Count(); ++i) {
         SCOPED_TRACE(testing::Message() << "image " << i + 1);
         ASSERT_TRUE(res.ResultOk[std::size_t(i)]);
-        const TPointF l = res.CdPLeft[std::size_t(i)], r = res.CdPRight[std::size_t(i)], t = res.CdPTotal[std::size_t(i)];
+        const TPointF l = res.CdPLeft[std::size_t(i)], r = res.CdPRight[std::size_t(i)],
+                      t = res.CdPTotal[std::size_t(i)];
         ASSERT_TRUE(HasCdp(l) && HasCdp(r) && HasCdp(t));
         EXPECT_TRUE(Inside(foot, l) && Inside(foot, r) && Inside(foot, t));
         EXPECT_NEAR(l.X + r.X, axis2, 1.0) << "mirrored about the pair's axis";
@@ -767,14 +798,16 @@ void Invariants::CheckPosture(const TCase&) {
     EXPECT_GE(res.Surface, 0);
     // Standing: every frame's mean pressure over its surface carries the weight.
     for (int i = 0; i < list.Count(); i += 10) {
-        const TGlobalValues f = ComputeGlobal(list[i], kWeightKg, std::uint32_t(OpenMeasurement().Posture()->SommeMax));
+        const TGlobalValues f =
+            ComputeGlobal(list[i], kWeightKg, std::uint32_t(OpenMeasurement().Posture()->SommeMax));
         EXPECT_LE(f.PMoy, f.PMax) << "image " << i + 1;
         EXPECT_NEAR(f.PMoy * f.Surface / 1000.0, kWeightKg, kWeightKg * 0.05) << "image " << i + 1;
     }
     // The same trace results in the report and the workbook.
     const QString report = ReportText();
     for (const QString& shown : {v.edLong, v.edSurf})
-        EXPECT_TRUE(report.contains(Simplified(shown))) << shown.toStdString() << " not in\n" << report.toStdString();
+        EXPECT_TRUE(report.contains(Simplified(shown))) << shown.toStdString() << " not in\n"
+                                                        << report.toStdString();
     const TReadWorkbook book = Workbook();
     const TReadSheet* calc = book.Sheet(QStringLiteral("Calculs"));
     ASSERT_TRUE(calc) << book.Names().join('|').toStdString();
@@ -834,11 +867,13 @@ void Invariants::CheckWalkway(const TCase& c) {
     int checked = 0;
     for (const auto& row : grid) {
         if (row[1].isEmpty() || std::isnan(Number(row[1]))) continue;
-        EXPECT_TRUE(report.contains(Simplified(row[1]))) << row[0].toStdString() << " " << row[1].toStdString();
+        EXPECT_TRUE(report.contains(Simplified(row[1])))
+            << row[0].toStdString() << " " << row[1].toStdString();
         bool found = false;
         for (auto it = calc->cells.cbegin(); it != calc->cells.cend(); ++it)
-            found = found || (it.value().isDouble() ? std::abs(it.value().toDouble() - row[1].toDouble()) < 1e-9
-                                                    : it.value().toString() == row[1]);
+            found =
+                found || (it.value().isDouble() ? std::abs(it.value().toDouble() - row[1].toDouble()) < 1e-9
+                                                : it.value().toString() == row[1]);
         EXPECT_TRUE(found) << row[0].toStdString() << " " << row[1].toStdString() << " not in the workbook";
         ++checked;
     }
@@ -848,9 +883,11 @@ void Invariants::CheckWalkway(const TCase& c) {
 void Invariants::CheckRunning(const TCase& c) {
     ASSERT_TRUE(OpenMeasurement().Running() && OpenMeasurement().Running()->Res);
     // The track unrolled at the belt's speed (the stored one).
-    const int freq = OpenMeasurement().Running()->SampleList.Freq ? OpenMeasurement().Running()->SampleList.Freq : values.frequence;
-    const TRunGlobView view = ComputeRunGlob(*OpenMeasurement().Running(), values.vitesse / 1000.0, kWeightKg, 0, true, Qt::red,
-                                             Qt::blue, 2);
+    const int freq = OpenMeasurement().Running()->SampleList.Freq
+                         ? OpenMeasurement().Running()->SampleList.Freq
+                         : values.frequence;
+    const TRunGlobView view = ComputeRunGlob(*OpenMeasurement().Running(), values.vitesse / 1000.0, kWeightKg,
+                                             0, true, Qt::red, Qt::blue, 2);
     ASSERT_TRUE(OpenMeasurement().Running()->Res->ResPas);
     const TResTrack& track = *OpenMeasurement().Running()->Res->ResPas;
     ASSERT_GE(track.nbFullFeet, 3);
@@ -882,11 +919,21 @@ TEST_P(Invariants, HoldOnEveryKindAndPlate) {
     ASSERT_NO_FATAL_FAILURE(Record(c));
     ASSERT_NO_FATAL_FAILURE(StoreAndOpen());
     switch (c.kind) {
-    case 'S': CheckStatic(c); break;
-    case 'D': CheckDynamic(c); break;
-    case 'P': CheckPosture(c); break;
-    case 'T': CheckWalkway(c); break;
-    case 'R': CheckRunning(c); break;
+    case 'S':
+        CheckStatic(c);
+        break;
+    case 'D':
+        CheckDynamic(c);
+        break;
+    case 'P':
+        CheckPosture(c);
+        break;
+    case 'T':
+        CheckWalkway(c);
+        break;
+    case 'R':
+        CheckRunning(c);
+        break;
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();

@@ -53,7 +53,8 @@ QString ChartTexts(QChartView* view) {
     if (!view) return QStringLiteral("<no chart>");
     QString text = view->chart()->title();
     const QList<QAbstractAxis*> axes = view->chart()->axes(Qt::Horizontal);
-    if (!axes.isEmpty() && !axes.front()->titleText().isEmpty()) text += QStringLiteral(" | ") + axes.front()->titleText();
+    if (!axes.isEmpty() && !axes.front()->titleText().isEmpty())
+        text += QStringLiteral(" | ") + axes.front()->titleText();
     // The curves drawn together without a series each (a side's steps), then the series.
     QStringList series;
     for (QAbstractSeries* s : view->chart()->series())
@@ -179,10 +180,12 @@ TEST_F(EnglishScreens, ZoneAndRunningChartsAreTitledInEnglish) {
     EXPECT_EQ(ChartTexts(two.chTime).toStdString(), "Load time");
     EXPECT_TRUE(two.chTotal->chart()->title().startsWith(QStringLiteral("L/R symmetry: ")))
         << two.chTotal->chart()->title().toStdString();
-    EXPECT_TRUE(ChartTexts(two.ch[0]).endsWith(QStringLiteral(" / Rear / Front"))) << ChartTexts(two.ch[0]).toStdString();
+    EXPECT_TRUE(ChartTexts(two.ch[0]).endsWith(QStringLiteral(" / Rear / Front")))
+        << ChartTexts(two.ch[0]).toStdString();
     fmAnaZone->ZoneButtonClick(C_ANA_7);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(ChartTexts(fmAnaZone->Zone7->ch[1]).startsWith(QStringLiteral("Forces - Right foot | Images / ")))
+    EXPECT_TRUE(
+        ChartTexts(fmAnaZone->Zone7->ch[1]).startsWith(QStringLiteral("Forces - Right foot | Images / ")))
         << ChartTexts(fmAnaZone->Zone7->ch[1]).toStdString();
 
     // A treadmill recording of the same examination, opened from the measurement browser.
@@ -194,14 +197,16 @@ TEST_F(EnglishScreens, ZoneAndRunningChartsAreTitledInEnglish) {
     fmAnalyse->B_RunPiste->click();
     QCoreApplication::processEvents();
     ASSERT_TRUE(fmAnaRunGlob);
-    EXPECT_TRUE(ChartTexts(fmAnaRunGlob->chart1).startsWith(QStringLiteral("Forces (%) | Images / Left foot / Right foot / Sum")))
+    EXPECT_TRUE(ChartTexts(fmAnaRunGlob->chart1)
+                    .startsWith(QStringLiteral("Forces (%) | Images / Left foot / Right foot / Sum")))
         << ChartTexts(fmAnaRunGlob->chart1).toStdString();
     fmAnalyse->pcAnalyse->setCurrentWidget(fmAnalyse->TS_RunPas);
     QCoreApplication::processEvents();
     ASSERT_TRUE(fmAnaRunPas && fmAnaRunPas->Filled());
     EXPECT_EQ(fmAnaRunPas->chCalculs->chart()->title().toStdString(), "MEANS");
     EXPECT_TRUE(ChartTexts(fmAnaRunPas->chLeft).contains(QStringLiteral(" / Foot 3 / ")) &&
-                ChartTexts(fmAnaRunPas->chLeft).endsWith(QStringLiteral(" / Mean"))) << ChartTexts(fmAnaRunPas->chLeft).toStdString();
+                ChartTexts(fmAnaRunPas->chLeft).endsWith(QStringLiteral(" / Mean")))
+        << ChartTexts(fmAnaRunPas->chLeft).toStdString();
 }
 
 } // namespace

@@ -26,7 +26,8 @@ protected:
 
 TEST_F(Language, FrenchIsTheProgramsOwnLanguage) {
     EXPECT_TRUE(ProgramCatalogues("fr").isEmpty());
-    EXPECT_EQ(StartIn(5), (QStringList{"&Fichiers", "&Utilitaires", "&Statistiques", "&Configuration", "&Aide"}));
+    EXPECT_EQ(StartIn(5),
+              (QStringList{"&Fichiers", "&Utilitaires", "&Statistiques", "&Configuration", "&Aide"}));
     EXPECT_EQ(fmVantriMain->MenuAction("mnuPlate")->text(), "Plate-forme");
 }
 

@@ -10,8 +10,8 @@
 #include "analysis/analyse.h"
 #include "app/dbtest_util.h"
 #include "app/options/options.h"
-#include "app/records/loadmesure.h"
 #include "app/records/examen.h"
+#include "app/records/loadmesure.h"
 #include "app/records/patient.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
@@ -212,12 +212,15 @@ QString TextCut(QWidget* w) {
     if (auto* l = qobject_cast<QLabel*>(w)) {
         if (l->text().isEmpty() || !l->pixmap().isNull()) return {};
         if (l->wordWrap()) {
-            if (l->height() < l->heightForWidth(l->width())) return QStringLiteral("wrapped text higher than its label");
+            if (l->height() < l->heightForWidth(l->width()))
+                return QStringLiteral("wrapped text higher than its label");
             return {};
         }
         const QSize need = l->minimumSizeHint();
-        if (l->width() < need.width()) return QStringLiteral("text %1 px wide in a %2 px label").arg(need.width()).arg(l->width());
-        if (l->height() < fm.height()) return QStringLiteral("text %1 px high in a %2 px label").arg(fm.height()).arg(l->height());
+        if (l->width() < need.width())
+            return QStringLiteral("text %1 px wide in a %2 px label").arg(need.width()).arg(l->width());
+        if (l->height() < fm.height())
+            return QStringLiteral("text %1 px high in a %2 px label").arg(fm.height()).arg(l->height());
         return {};
     }
     if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QToolButton*>(w)) {
@@ -238,7 +241,8 @@ QString TextCut(QWidget* w) {
         int need = fm.horizontalAdvance(ShownText(b->text()));
         if (!b->icon().isNull()) need += b->iconSize().width() + 4;
         if (b->menu()) need += b->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &opt, b);
-        if (room.width() < need) return QStringLiteral("text %1 px wide in %2 px").arg(need).arg(room.width());
+        if (room.width() < need)
+            return QStringLiteral("text %1 px wide in %2 px").arg(need).arg(room.width());
         return {};
     }
     if (auto* c = qobject_cast<QComboBox*>(w)) {
@@ -247,15 +251,18 @@ QString TextCut(QWidget* w) {
         opt.initFrom(c);
         opt.editable = c->isEditable();
         opt.currentText = c->currentText();
-        const QRect room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        const QRect room =
+            c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
         const int need = fm.horizontalAdvance(c->currentText());
-        if (room.width() < need) return QStringLiteral("text %1 px wide in %2 px").arg(need).arg(room.width());
+        if (room.width() < need)
+            return QStringLiteral("text %1 px wide in %2 px").arg(need).arg(room.width());
         return {};
     }
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal) return {};
         const QMargins m = e->textMargins();
-        const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+        const int frame =
+            e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
         const int room = e->width() - 2 * frame - m.left() - m.right() - 4; // the field's own side margins
         const int need = fm.horizontalAdvance(e->text());
         if (room < need) return QStringLiteral("text %1 px wide in %2 px").arg(need).arg(room);
@@ -275,7 +282,9 @@ QString TextCut(QWidget* w) {
 // The contrast of two colours as the accessibility guidelines count it: 1 (none) to 21.
 double Contrast(const QColor& a, const QColor& b) {
     const auto luminance = [](const QColor& c) {
-        const auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        const auto lin = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
         return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
     };
     const double la = luminance(a), lb = luminance(b);
@@ -315,7 +324,8 @@ QStringList CutParts(QWidget* page, QWidget* window, QScrollArea* scroller) {
     QList<QWidget*> all = page->findChildren<QWidget*>();
     all.prepend(page);
     for (QWidget* w : all) {
-        if (!w->isVisible() || w->window() != window || w->objectName().startsWith(QLatin1String("qt_"))) continue;
+        if (!w->isVisible() || w->window() != window || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
         if (qobject_cast<QScrollBar*>(w) || InsideControl(w, window)) continue;
         bool scrolled = false; // inside a scroll area of the page (a chart's scene, a table's cells)
         for (QWidget* p = w->parentWidget(); p && p != page; p = p->parentWidget())
@@ -327,7 +337,8 @@ QStringList CutParts(QWidget* page, QWidget* window, QScrollArea* scroller) {
         for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
             clip &= GlobalRect(p);
         if (r.right() > edge.right())
-            out << Describe(w, window) + QStringLiteral(" past the window's right edge at %1").arg(edge.right());
+            out << Describe(w, window) +
+                       QStringLiteral(" past the window's right edge at %1").arg(edge.right());
         else if (r.bottom() > edge.bottom())
             out << Describe(w, window) + QStringLiteral(" past the window's bottom at %1").arg(edge.bottom());
         else if (!clip.contains(r))
@@ -336,7 +347,8 @@ QStringList CutParts(QWidget* page, QWidget* window, QScrollArea* scroller) {
                                              .arg(clip.y())
                                              .arg(clip.width())
                                              .arg(clip.height());
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(w); area && area->horizontalScrollBar()->isVisible())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w);
+            area && area->horizontalScrollBar()->isVisible())
             out << Describe(w, window) + QStringLiteral(" needs a horizontal scroll bar");
         if (auto* chart = qobject_cast<QChartView*>(w))
             for (const QString& label : UnreadableSegmentLabels(chart))
@@ -580,8 +592,9 @@ TEST_P(SmallScreen, EveryAnalysisPageShowsWhole) {
         recorded.push_back({Record(&TfmType::B_Dyn), QStringLiteral("dynamique")});
         recorded.push_back({Record(&TfmType::B_Posturo), QStringLiteral("posture")});
     } else {
-        recorded.push_back({Record(&TfmType::B_Dyn), platform == QLatin1String("Walkway") ? QStringLiteral("piste")
-                                                                                         : QStringLiteral("tapis")});
+        recorded.push_back({Record(&TfmType::B_Dyn), platform == QLatin1String("Walkway")
+                                                         ? QStringLiteral("piste")
+                                                         : QStringLiteral("tapis")});
     }
     ASSERT_FALSE(HasFailure());
 

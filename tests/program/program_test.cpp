@@ -2,7 +2,6 @@
 // by the start-up, a patient, "Nouveau" and "Acquisition" on the acquisition page, and the
 // static measurement found in the measurement browser.
 #include "acquisition/paramacq.h"
-#include "results/openmeasurement.h"
 #include "app/options/options.h"
 #include "app/records/practice.h"
 #include "app/shell/login.h"
@@ -11,6 +10,7 @@
 #include "program_fixture.h"
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
+#include "results/openmeasurement.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -79,7 +79,8 @@ TEST_F(Program, DynamicCaptureAnsweredThroughThePromptsButtons) {
         // The click returned before anything the answer starts: no capture ran inside it,
         // so no later question is open yet.
         if (question.startsWith(QStringLiteral("Attente"))) {
-            EXPECT_EQ(OpenBox(correct), nullptr) << "the capture ran inside the click on " << question.toStdString();
+            EXPECT_EQ(OpenBox(correct), nullptr)
+                << "the capture ran inside the click on " << question.toStdString();
         } else {
             EXPECT_EQ(OpenBox(QStringLiteral("Attente pied droit")), nullptr);
         }

@@ -1,7 +1,7 @@
 // The print and screen looks of the charts that reports copy, and charts drawn at a
 // resolution of their own.
-#include "charts/charts.h"
 #include "app/options/options.h"
+#include "charts/charts.h"
 #include "reports/chartlook.h"
 #include "reports/pdf_util.h"
 #include "reports/reportrender.h"
@@ -160,7 +160,8 @@ TEST(ChartLook, AxisLabelsAreNeverElided) {
         text.start("pdftotext", {"-layout", pdf, "-"});
         ASSERT_TRUE(text.waitForFinished(30000));
         const QString t = QString::fromUtf8(text.readAllStandardOutput());
-        EXPECT_FALSE(t.contains(QChar(0x2026)) || t.contains("...")) << size.width() << "\n" << t.toStdString();
+        EXPECT_FALSE(t.contains(QChar(0x2026)) || t.contains("...")) << size.width() << "\n"
+                                                                     << t.toStdString();
         for (const char* label : {"Images", "9877", "-1235"})
             EXPECT_TRUE(t.contains(label)) << label << " " << size.width() << "\n" << t.toStdString();
     }
@@ -196,7 +197,7 @@ TEST(ChartLook, ReportChartsArePrintedAsVectors) {
     EXPECT_EQ(pdftest::Text(pdf).simplified(), QStringLiteral("Déviations"));
     const QString images = pdftest::Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
     EXPECT_EQ(images.split('\n', Qt::SkipEmptyParts).size(), 2) << "only the list's header\n"
-                                                               << images.toStdString();
+                                                                << images.toStdString();
 
     // The page at three times the report's resolution against the chart's bitmap at that size.
     const QImage page = pdftest::Render(pdf, 1, 3 * 96, dir.path());

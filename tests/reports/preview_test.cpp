@@ -235,9 +235,10 @@ TEST(Preview, EachPageKeepsItsOwnOrientation) {
     // print date at the right and the page number are on the page.
     const QString date = PrintDateText(QDate::currentDate());
     for (int page = 1; page <= 3; ++page) {
-        const QString text = pdftest::Run(QStringLiteral("pdftotext"),
-                                          {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                           QString::number(page), PrintRedirect.files[0], QStringLiteral("-")});
+        const QString text =
+            pdftest::Run(QStringLiteral("pdftotext"),
+                         {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                          QString::number(page), PrintRedirect.files[0], QStringLiteral("-")});
         EXPECT_TRUE(text.contains(date)) << page << text.toStdString();
         EXPECT_TRUE(QString(text).remove(QLatin1Char(' ')).contains(QStringLiteral("%1/3").arg(page)))
             << page << text.toStdString();

@@ -3,7 +3,6 @@
 // pdfinfo (page orientations); the builders' rules on plain views.
 #include "acquisition/platesimulation.h"
 #include "analyses/anarun.h"
-#include "devices/plate.h"
 #include "analyses/running_fixture.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/forms.h"
@@ -11,6 +10,7 @@
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
+#include "devices/plate.h"
 #include "model/palette.h"
 #include "model/restrack.h"
 #include "model/settings.h"

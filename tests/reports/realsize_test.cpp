@@ -175,8 +175,10 @@ TEST_F(RealSize, DefaultFrameHoldsTheFeet) {
     auto* wide = new TfmRealSize(walkway);
     ASSERT_EQ(wide->Format, kRealSizeA4L);
     const int footprint = first.width() * first.height();
-    EXPECT_EQ(walkway.pressed.CountIn(wide->FrameMm), footprint) << wide->FrameMm.x() << " " << wide->FrameMm.y();
-    EXPECT_TRUE(wide->FrameMm.contains(QRectF(first.x() * 5, first.y() * 5, first.width() * 5, first.height() * 5)));
+    EXPECT_EQ(walkway.pressed.CountIn(wide->FrameMm), footprint)
+        << wide->FrameMm.x() << " " << wide->FrameMm.y();
+    EXPECT_TRUE(
+        wide->FrameMm.contains(QRectF(first.x() * 5, first.y() * 5, first.width() * 5, first.height() * 5)));
     // The footprint in the middle of the frame.
     EXPECT_NEAR(wide->FrameMm.center().x(), (first.x() + first.width() / 2.0) * 5, 5);
     delete wide;

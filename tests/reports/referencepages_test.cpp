@@ -63,8 +63,8 @@
 #include <QFile>
 #include <QFont>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -334,8 +334,7 @@ TEST_F(ReferencePages, RealSizePictureFillsEveryPressedSensor) {
     const double pressedMm2 = pressed * double(image.DimCptX) * image.DimCptY;
     const TRealSizeSource source = HostRealSizeSource(*host);
     const double dpi = 127; // 5 pixels per mm
-    const QImage picture =
-        RealSizePicture(source, tfTwice, QRectF(QPointF(0, 0), source.plateMm), dpi);
+    const QImage picture = RealSizePicture(source, tfTwice, QRectF(QPointF(0, 0), source.plateMm), dpi);
     ASSERT_FALSE(picture.isNull());
     const QRgb paper = picture.pixel(0, 0);
     int inked = 0;

@@ -180,15 +180,16 @@ TEST(ReferencePageComparison, AFailingPageIsLeftWithAPictureOfWhereItDiffers) {
     ASSERT_EQ(difference.size(), refpages::Grey(reference).size());
     const QRect red = RedArea(difference);
     EXPECT_FALSE(red.isNull());
-    EXPECT_TRUE(d.where.contains(red)) << "red in " << red.x() << "," << red.y() << " " << red.width() << "x"
-                                       << red.height();
+    EXPECT_TRUE(d.where.contains(red))
+        << "red in " << red.x() << "," << red.y() << " " << red.width() << "x" << red.height();
     EXPECT_GE(red.width() * red.height(), d.where.width() * d.where.height() / 2);
     // The same page has nothing outlined, and the faded page is light.
     const QImage same = refpages::DifferencePicture(reference, DrawPage({}));
     EXPECT_TRUE(RedArea(same).isNull());
     EXPECT_GT(refpages::Grey(same).pixelColor(5, 5).value(), 180);
     // Pages of different sizes are shown side by side.
-    const QImage turned = refpages::DifferencePicture(reference, reference.transformed(QTransform().rotate(90)));
+    const QImage turned =
+        refpages::DifferencePicture(reference, reference.transformed(QTransform().rotate(90)));
     EXPECT_EQ(turned.width(), reference.width() + reference.height() + 8);
 
     // The failing comparison of a kept reference leaves the page and the difference picture
@@ -200,8 +201,9 @@ TEST(ReferencePageComparison, AFailingPageIsLeftWithAPictureOfWhereItDiffers) {
     changed = changed.convertToFormat(QImage::Format_RGB32);
     {
         QPainter p(&changed);
-        p.fillRect(QRect(changed.width() / 4, changed.height() / 4, changed.width() / 4, changed.height() / 8),
-                   Qt::black);
+        p.fillRect(
+            QRect(changed.width() / 4, changed.height() / 4, changed.width() / 4, changed.height() / 8),
+            Qt::black);
     }
     const QString left = QDir::current().filePath(QStringLiteral("golden/") + name + ".diff.png");
     QFile::remove(left);
@@ -211,7 +213,8 @@ TEST(ReferencePageComparison, AFailingPageIsLeftWithAPictureOfWhereItDiffers) {
     const QImage written(left);
     ASSERT_FALSE(written.isNull());
     const QRect area = RedArea(written);
-    const QRect blackened(changed.width() / 4, changed.height() / 4, changed.width() / 4, changed.height() / 8);
+    const QRect blackened(changed.width() / 4, changed.height() / 4, changed.width() / 4,
+                          changed.height() / 8);
     EXPECT_TRUE(area.adjusted(-refpages::kBlock, -refpages::kBlock, refpages::kBlock, refpages::kBlock)
                     .contains(blackened.adjusted(refpages::kBlock, refpages::kBlock, -refpages::kBlock,
                                                  -refpages::kBlock)));

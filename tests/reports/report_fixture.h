@@ -8,16 +8,16 @@
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/palette.h"
 #include "model/settings.h"
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QRectF>
 #include <QLocale>
+#include <QRectF>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -574,7 +574,8 @@ TEST_F(ScanPage, ThePrintedScanReportMatchesItsReferencePage) {
         TSimFeet(TSimGait{}, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY).Standing(1.0);
     OpenMeasurement().InitFromType("S");
     OpenMeasurement().Static()->sample = std::make_unique<TSample>();
-    OpenMeasurement().Static()->sample->SetBuffer(std::uint16_t(g.NbCapX), std::uint16_t(g.NbCapY), g.DimCapX, g.DimCapY);
+    OpenMeasurement().Static()->sample->SetBuffer(std::uint16_t(g.NbCapX), std::uint16_t(g.NbCapY), g.DimCapX,
+                                                  g.DimCapY);
     std::copy(raw.begin(), raw.end(), OpenMeasurement().Static()->sample->Buffer.data());
     SaveMeasure("S", 1, 10);
     Open();

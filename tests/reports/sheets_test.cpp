@@ -23,8 +23,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QToolButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,7 +60,8 @@ protected:
 };
 
 TEST_F(RecordSheets, PatientSheetPrintsThePageAsShownWithItsUnsavedEdits) {
-    AddRow(*data->tPat, {{"NOM", "LEFÈVRE"}, {"PRENOM", "Anaïs"}, {"VILLE", "Lyon"}, {"NOTE", "Hallux valgus"}});
+    AddRow(*data->tPat,
+           {{"NOM", "LEFÈVRE"}, {"PRENOM", "Anaïs"}, {"VILLE", "Lyon"}, {"NOTE", "Hallux valgus"}});
     fmPatient->InitPatient();
     ASSERT_TRUE(fmPatient->B_Print->isEnabled()) << "the print module enables the patient sheet";
     fmPatient->B_ModifClick();
@@ -151,12 +152,12 @@ TEST_F(RecordSheets, BalanceGaugeMasks) {
         int height, mask;
     };
     const Case cases[] = {
-        {{60}, 60, 200, 200},         // one frame recorded: both gauges empty
-        {{60, 60}, 60, 200, 80},      // 60 % on a gauge 200 high
-        {{55, 45}, 100, 200, 0},      // all the load: no mask
-        {{55, 45}, 0, 200, 200},      // none
-        {{50, 50}, 59.5, 100, 40},    // 40.5 rounds to the even 40
-        {{50, 50}, 58.5, 100, 42},    // 41.5 rounds to the even 42
+        {{60}, 60, 200, 200},      // one frame recorded: both gauges empty
+        {{60, 60}, 60, 200, 80},   // 60 % on a gauge 200 high
+        {{55, 45}, 100, 200, 0},   // all the load: no mask
+        {{55, 45}, 0, 200, 200},   // none
+        {{50, 50}, 59.5, 100, 40}, // 40.5 rounds to the even 40
+        {{50, 50}, 58.5, 100, 42}, // 41.5 rounds to the even 42
     };
     for (const Case& c : cases) {
         TBalanceSheet s;
@@ -244,7 +245,8 @@ TEST_F(RecordSheets, StatisticsPrintTheChartOrTheList) {
     const std::vector<TStatRow> rows{{QString("Hallux valgus"), 12}, {QString("Pied plat"), 7}};
     QImage chart(300, 200, QImage::Format_RGB32);
     chart.fill(Qt::red);
-    TReport withChart = BuildStat(true, "Pathologies", {"19", "25", "40"}, rows, chart, ReadReportData(*data), {});
+    TReport withChart =
+        BuildStat(true, "Pathologies", {"19", "25", "40"}, rows, chart, ReadReportData(*data), {});
     EXPECT_EQ(withChart.PageCount(), 1);
     EXPECT_FALSE(withChart.Item("ppStatImg").picture.isNull());
     EXPECT_EQ(withChart.Find("ppItem0"), nullptr);

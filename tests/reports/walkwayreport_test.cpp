@@ -1,9 +1,6 @@
 // The walkway report printed from the analysis host's print button on a walkway pass of a
 // known gait stored in a real database, read back with pdftotext and pdftoppm; a picture of
 // its page is left under the build folder for a person to look at.
-#include "program/reportforms.h"
-#include "report_fixture.h"
-#include "results/openmeasurement.h"
 #include "analyses/anamrvx.h"
 #include "analyses/spaciotemp.h"
 #include "analyses/walkway_fixture.h"
@@ -18,10 +15,13 @@
 #include "model/medlat.h"
 #include "model/palette.h"
 #include "model/settings.h"
+#include "program/reportforms.h"
+#include "report_fixture.h"
 #include "reports/pdf_util.h"
 #include "reports/printmono.h"
 #include "reports/printwalkway.h"
 #include "reports/reportrender.h"
+#include "results/openmeasurement.h"
 
 #include <QAction>
 #include <QApplication>

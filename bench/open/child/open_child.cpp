@@ -72,7 +72,8 @@ std::unique_ptr<TSample> StandingFrame(int f) {
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide; ++x) {
                 const double dx = (x - cx) / 7.0, dy = (y - cy) / 22.0, r = dx * dx + dy * dy;
-                if (r < 1.0) s->Buffer[std::size_t(x + y * kSide)] = std::uint8_t(200 * (1.0 - r) + (x * y + f) % 7);
+                if (r < 1.0)
+                    s->Buffer[std::size_t(x + y * kSide)] = std::uint8_t(200 * (1.0 - r) + (x * y + f) % 7);
             }
     }
     return s;
@@ -88,9 +89,12 @@ struct Recording {
 void Mark(Recording& r, int mark) {
     if (mark == 0) return;
     TSample* s = nullptr;
-    if (auto* st = dynamic_cast<TAcqStatique*>(r.acq.get())) s = st->sample.get();
-    else if (auto* d = dynamic_cast<TAcqDynamique*>(r.acq.get())) s = &d->SampleLeft[0];
-    else if (auto* rec = dynamic_cast<TAcqRecording*>(r.acq.get())) s = &rec->SampleList[0];
+    if (auto* st = dynamic_cast<TAcqStatique*>(r.acq.get()))
+        s = st->sample.get();
+    else if (auto* d = dynamic_cast<TAcqDynamique*>(r.acq.get()))
+        s = &d->SampleLeft[0];
+    else if (auto* rec = dynamic_cast<TAcqRecording*>(r.acq.get()))
+        s = &rec->SampleList[0];
     if (s) s->Buffer[0] = std::uint8_t(s->Buffer[0] + mark);
 }
 
@@ -176,7 +180,8 @@ std::unique_ptr<TVantriStartup> Start(const QString& folder) {
 }
 
 // A measurement of `r` stored in the current examination; its key.
-QVariant Store(TF_Data& data, const QString& kind, const Recording& r, const QByteArray& stored, const QTime& at) {
+QVariant Store(TF_Data& data, const QString& kind, const Recording& r, const QByteArray& stored,
+               const QTime& at) {
     TDataTable& mes = *data.tMes;
     gTblAcquisition = &mes;
     TTransaction tx(data.Session());
@@ -253,10 +258,14 @@ int Open(const QString& folder, const QVariant& key, const QVariant& other, int 
         const long faults = MinorFaults();
         const auto t0 = std::chrono::steady_clock::now();
         OpenOnce();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         // at: the opening's start on the monotonic clock, to line it up with a profiler's record.
-        std::printf("%s ms=%.3f faults=%ld at=%.6f\n", i == 0 ? "first" : i == 1 ? "other" : "again", ms,
-                    MinorFaults() - faults, std::chrono::duration<double>(t0.time_since_epoch()).count());
+        std::printf("%s ms=%.3f faults=%ld at=%.6f\n",
+                    i == 0   ? "first"
+                    : i == 1 ? "other"
+                             : "again",
+                    ms, MinorFaults() - faults, std::chrono::duration<double>(t0.time_since_epoch()).count());
         std::fflush(stdout);
     }
     return 0;
