@@ -244,6 +244,7 @@ TfmConfigPlate::TfmConfigPlate(QWidget* parent, bool initBehind) : QDialog(paren
     const QString file = TfmOptions::MainIniFileName();
     if (QFileInfo::exists(file)) {
         TIniFile ini(file);
+        ini.Hold();
         chkSimulation->setChecked(ini.ReadBool(kPlate, QStringLiteral("Simulation"), false));
         int carte = ini.ReadInteger(kPlate, QStringLiteral("Carte"), -1);
         rgCarte->SetItemIndex(carte);

@@ -144,7 +144,8 @@ TfmParamAcq::TfmParamAcq(QWidget* parent)
     // FormCreate.
     const QString file = TfmOptions::MainIniFileName();
     if (QFileInfo::exists(file)) {
-        const TIniFile ini(file);
+        TIniFile ini(file);
+        ini.Hold();
         DynaNbImgMax = Word(ini.ReadInteger(kDynamic, QStringLiteral("NBImgMax"), 200));
         DynaFreqSlow = Word(ini.ReadInteger(kDynamic, QStringLiteral("FreqSlow"), 30));
         DynaFreqNorm = Word(ini.ReadInteger(kDynamic, QStringLiteral("FreqNorm"), 60));
@@ -165,7 +166,8 @@ TfmParamAcq::~TfmParamAcq() {
 void TfmParamAcq::readDurations() {
     const QString file = TfmOptions::MainIniFileName();
     if (!QFileInfo::exists(file)) return;
-    const TIniFile ini(file);
+    TIniFile ini(file);
+    ini.Hold();
     DynaFreq = Word(ini.ReadInteger(kDynamic, QStringLiteral("Freq"), 100));
     DynaDuree = std::max(0, ini.ReadInteger(kDynamic, QStringLiteral("Duree"), 1000));
     PostFreq = Word(ini.ReadInteger(kPosturo, QStringLiteral("Freq"), 40));

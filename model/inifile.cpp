@@ -20,11 +20,16 @@ struct IniText {
     Encoding encoding = Encoding::Ansi;
 };
 
-IniText load(const QString& fileName) {
-    IniText t;
+// The bytes of a file; empty for a missing or unreadable file.
+QByteArray readBytes(const QString& fileName) {
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) return t;
-    const QByteArray bytes = f.readAll();
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+IniText parse(const QByteArray& bytes) {
+    IniText t;
+    if (bytes.isEmpty()) return t;
     QString text;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         t.encoding = Encoding::Utf8Bom;
@@ -42,6 +47,10 @@ IniText load(const QString& fileName) {
     // A final line break does not start one more line.
     if (!t.lines.isEmpty() && t.lines.last().isEmpty()) t.lines.removeLast();
     return t;
+}
+
+IniText load(const QString& fileName, const std::shared_ptr<const QByteArray>& held = nullptr) {
+    return parse(held ? *held : readBytes(fileName));
 }
 
 void save(const QString& fileName, IniText& t) {
@@ -129,6 +138,10 @@ QString singleLine(QString v) {
 
 } // namespace
 
+void TIniFile::Hold() {
+    held_ = std::make_shared<const QByteArray>(readBytes(fileName_));
+}
+
 bool TIniFile::ParseInteger(const QString& text, int& value) {
     QString t = text.trimmed();
     bool negative = false;
@@ -162,7 +175,7 @@ bool TIniFile::ParseInteger(const QString& text, int& value) {
 }
 
 QString TIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) const {
-    const IniText t = load(fileName_);
+    const IniText t = load(fileName_, held_);
     const qsizetype k = findKey(t.lines, findSection(t.lines, Section), Ident);
     if (k < 0) return Default;
     QString key, value;
@@ -204,6 +217,7 @@ void TIniFile::WriteString(const QString& Section, const QString& Ident, const Q
             --at;
         t.lines.insert(at, line);
     }
+    held_.reset();
     save(fileName_, t);
 }
 
@@ -220,16 +234,16 @@ void TIniFile::WriteFloat(const QString& Section, const QString& Ident, double V
 }
 
 bool TIniFile::SectionExists(const QString& Section) const {
-    return findSection(load(fileName_).lines, Section) >= 0;
+    return findSection(load(fileName_, held_).lines, Section) >= 0;
 }
 
 bool TIniFile::ValueExists(const QString& Section, const QString& Ident) const {
-    const IniText t = load(fileName_);
+    const IniText t = load(fileName_, held_);
     return findKey(t.lines, findSection(t.lines, Section), Ident) >= 0;
 }
 
 QStringList TIniFile::ReadSection(const QString& Section) const {
-    const IniText t = load(fileName_);
+    const IniText t = load(fileName_, held_);
     QStringList keys;
     const qsizetype header = findSection(t.lines, Section);
     if (header < 0) return keys;
@@ -244,7 +258,7 @@ QStringList TIniFile::ReadSection(const QString& Section) const {
 QStringList TIniFile::ReadSections() const {
     QStringList names;
     QString name;
-    for (const QString& l : load(fileName_).lines)
+    for (const QString& l : load(fileName_, held_).lines)
         if (sectionName(l, name) &&
             std::none_of(names.begin(), names.end(), [&](const QString& n) { return sameName(n, name); }))
             names << name;
@@ -256,6 +270,7 @@ void TIniFile::DeleteKey(const QString& Section, const QString& Ident) {
     const qsizetype k = findKey(t.lines, findSection(t.lines, Section), Ident);
     if (k < 0) return;
     t.lines.removeAt(k);
+    held_.reset();
     save(fileName_, t);
 }
 
@@ -264,5 +279,6 @@ void TIniFile::EraseSection(const QString& Section) {
     const qsizetype header = findSection(t.lines, Section);
     if (header < 0) return;
     t.lines.remove(header, sectionEnd(t.lines, header) - header);
+    held_.reset();
     save(fileName_, t);
 }

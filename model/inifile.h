@@ -16,9 +16,12 @@
 // - Booleans are written 1 and 0; read, 0 is false and any other integer true; integers
 //   may be decimal or hexadecimal ("$1F", "0x1F"); a value that is not a number reads as the
 //   default. Lines starting with ';' are comments.
-// Every call reads the file again, so several objects on one file always agree.
+// Every call reads the file again, so several objects on one file always agree; Hold() makes
+// an object answer its reads from one reading (a whole file read at once).
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <stdexcept>
 
 class IniFileError : public std::runtime_error {
@@ -56,6 +59,12 @@ public:
     // Integer text as the INI functions take it: optional sign, decimal or hexadecimal.
     static bool ParseInteger(const QString& text, int& value);
 
+    // Reads the file once now: the reads of this object that follow answer from that reading
+    // (a missing file reads as missing), until the object writes, which reads the file again.
+    // For a whole file read key after key.
+    void Hold();
+
 private:
     QString fileName_;
+    std::shared_ptr<const QByteArray> held_; // null: each read reads the file
 };

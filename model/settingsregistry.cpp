@@ -81,7 +81,8 @@ QString TSettingsRegistry::FileName(TSettingFile file) {
 
 void TSettingsRegistry::Read(TSettingFile file) {
     if (file == TSettingFile::Run) return;
-    const TIniFile ini(FileName(file));
+    TIniFile ini(FileName(file));
+    ini.Hold();
     for (TSettingBase* e : entryList())
         if (e->File() == file) e->ReadFrom(ini);
 }

@@ -30,7 +30,10 @@ TF_About::TF_About(TfmLogin* login, QWidget* parent) : QDialog(parent), login_(l
     Image->setObjectName(QStringLiteral("Image"));
     Image->setAlignment(Qt::AlignCenter);
     Image->setMinimumSize(480, 200);
-    const QPixmap logo(ProgramFile(QStringLiteral("pepites/splash.png")));
+    // Read as the PNG it is: left to guess, Qt's reader would first load every picture-format
+    // plug-in (and their libraries) to ask each whether it knows the file.
+    QPixmap logo;
+    logo.load(ProgramFile(QStringLiteral("pepites/splash.png")), "PNG");
     if (!logo.isNull())
         Image->setPixmap(logo);
     else

@@ -42,6 +42,34 @@ TEST_F(IniFileTest, NamesIgnoreLetterCaseAndTheFirstOccurrenceWins) {
     EXPECT_EQ(ini.ReadSections(), QStringList{"MAIN"});
 }
 
+TEST_F(IniFileTest, AHeldFileAnswersFromOneReadingUntilItWrites) {
+    writeBytes("[Main]\r\nLanguage=7\r\n[Plate]\r\nCarte=1\r\n");
+    TIniFile held(path());
+    held.Hold();
+    TIniFile other(path());
+    other.WriteInteger("Main", "Language", 3);
+    other.WriteInteger("Main", "Charset", 2);
+    EXPECT_EQ(held.ReadInteger("Main", "Language", -1), 7) << "read as held";
+    EXPECT_FALSE(held.ValueExists("Main", "Charset"));
+    EXPECT_EQ(held.ReadSection("Main"), QStringList{"Language"});
+    EXPECT_EQ(other.ReadInteger("Main", "Language", -1), 3) << "an object that does not hold reads the file";
+
+    // Its own write starts from the file as it is now, and its reads follow the file again.
+    held.WriteInteger("Plate", "Carte", 4);
+    EXPECT_EQ(bytes(), QByteArray("[Main]\r\nLanguage=3\r\nCharset=2\r\n[Plate]\r\nCarte=4\r\n"));
+    other.WriteInteger("Main", "Language", 5);
+    EXPECT_EQ(held.ReadInteger("Main", "Language", -1), 5);
+}
+
+TEST_F(IniFileTest, AHeldMissingFileReadsAsMissing) {
+    TIniFile ini(path());
+    ini.Hold();
+    writeBytes("[Main]\r\nLanguage=7\r\n");
+    EXPECT_EQ(ini.ReadInteger("Main", "Language", 5), 5);
+    EXPECT_FALSE(ini.SectionExists("Main"));
+    EXPECT_TRUE(ini.ReadSections().isEmpty());
+}
+
 TEST_F(IniFileTest, ValuesAsTheIniFunctionsReadThem) {
     writeBytes("; comment=1\n[S]\nb0=0\nb1=1\nb2=-3\nbt=true\nhex=$1F\nhex2=0x10\nneg=-$10\nbig=99999999999\n"
                "q=\"  quoted  \"\nq1='a'\nhalf=\"x\nf=12,5\ng=1.25e2\nnokey\n=empty\n");
