@@ -2,12 +2,15 @@
 #include "app/shell/application.h"
 #include "app/shell/startup.h"
 #include "model/programnames.h"
+#include "platform/fontwarmup.h"
 #include "platform/mediabackend.h"
 #include "program/program.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // The font configuration is read on another processor while the application is set up.
+    platform::TFontWarmUp fonts;
     // Before any multimedia object: Qt Multimedia fixes its backend at the first one.
     platform::ChooseMediaBackend();
     TVantriApplication app(argc, argv);
@@ -17,6 +20,7 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         RegisterProgramForms();
+        fonts.Wait();
         TVantriStartup startup;
         code = startup.Exec();
     }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,10 +31,11 @@ TF_About::TF_About(TfmLogin* login, QWidget* parent) : QDialog(parent), login_(l
     Image->setObjectName(QStringLiteral("Image"));
     Image->setAlignment(Qt::AlignCenter);
     Image->setMinimumSize(480, 200);
-    // Read as the PNG it is: left to guess, Qt's reader would first load every picture-format
-    // plug-in (and their libraries) to ask each whether it knows the file.
-    QPixmap logo;
-    logo.load(ProgramFile(QStringLiteral("pepites/splash.png")), "PNG");
+    // Read as the PNG it is, by Qt's own reader: allowed to guess, even with the format named,
+    // it would first load every picture-format plug-in (and their libraries) to ask each one.
+    QImageReader reader(ProgramFile(QStringLiteral("pepites/splash.png")), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QPixmap logo = QPixmap::fromImage(reader.read());
     if (!logo.isNull())
         Image->setPixmap(logo);
     else

@@ -143,7 +143,9 @@ TEST_P(ArchTypeOfScaledPrints, DoesNotDependOnTheStrength) {
             EXPECT_NEAR(j.ratioRight, full.ratioRight, 3);
             EXPECT_NE(j.pair, tcNone);
         }
-        if (c.everyScale) EXPECT_EQ(j, *c.everyScale);
+        if (c.everyScale) {
+            EXPECT_EQ(j, *c.everyScale);
+        }
     }
     EXPECT_GT(weak, 0);
     EXPECT_EQ(reached, int(c.today.size()));
