@@ -1,34 +1,40 @@
 #include "acquisition/alarmsound.h"
 
+#include "platform/mediamodule.h"
+
 #include <QFileInfo>
-#include <QSoundEffect>
 #include <QUrl>
 
 namespace {
 
-class TSoundEffectAlarm final : public TAlarmSound {
+using platform::media::TSound;
+
+class TModuleAlarmSound final : public TAlarmSound {
 public:
-    TSoundEffectAlarm() {
-        QObject::connect(&effect_, &QSoundEffect::statusChanged, &effect_, [this] {
-            if (effect_.status() == QSoundEffect::Error && OnFailed) OnFailed();
-        });
+    explicit TModuleAlarmSound(std::unique_ptr<TSound> sound) : sound_(std::move(sound)) {
+        sound_->StatusChanged = [this] {
+            if (sound_->Status() == TSound::TStatus::Error && OnFailed) OnFailed();
+        };
     }
     bool Open(const QString& file) override {
         if (!QFileInfo(file).isFile()) return false;
-        effect_.setSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+        sound_->SetSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
         return true;
     }
-    bool Failed() const override { return effect_.status() == QSoundEffect::Error; }
+    bool Failed() const override { return sound_->Status() == TSound::TStatus::Error; }
     void Play() override {
-        if (effect_.status() == QSoundEffect::Ready && !effect_.isPlaying()) effect_.play();
+        if (sound_->Status() == TSound::TStatus::Ready && !sound_->IsPlaying()) sound_->Play();
     }
 
 private:
-    QSoundEffect effect_;
+    std::unique_ptr<TSound> sound_;
 };
 
 } // namespace
 
 std::unique_ptr<TAlarmSound> MakeAlarmSound() {
-    return std::make_unique<TSoundEffectAlarm>();
+    // Without Qt Multimedia's module no sound is made: the alarms say they cannot sound.
+    platform::media::TModule* module = platform::media::Module();
+    if (!module) return nullptr;
+    return std::make_unique<TModuleAlarmSound>(module->MakeSound());
 }

@@ -21,7 +21,8 @@ public:
     std::function<void()> OnFailed;
 };
 
-// A player on the machine's default sound output.
+// A player on the machine's default sound output; null when sound cannot be played (Qt Multimedia's
+// back end or the program's module for it cannot load: platform/mediamodule.h).
 std::unique_ptr<TAlarmSound> MakeAlarmSound();
 
 // The players the screen makes (tests replace it; unset: MakeAlarmSound).

@@ -7,20 +7,15 @@
 #include "devices/vendorcapture.h"
 #include "model/inifile.h"
 #include "model/settings.h"
-#include "platform/mediabackend.h"
+#include "platform/mediamodule.h"
 #include "platform/registered_messages.h"
 #include "platform/videowriter.h"
 
-#include <QCamera>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QMediaFormat>
-#include <QMediaRecorder>
 #include <QPainter>
 #include <QTimer>
 #include <QUrl>
@@ -34,27 +29,21 @@ constexpr int kStopWaitMs = 5000;
 // The camera recorder: a capture session of the first video input into a file.
 class TCameraRecorder : public TVideoRecorder {
 public:
-    TCameraRecorder() {
-        const auto inputs = QMediaDevices::videoInputs();
+    explicit TCameraRecorder(platform::media::TModule& media) : media_(media) {
+        const auto inputs = media_.VideoInputs();
         if (inputs.isEmpty()) return;
         // The first input, or the second when the first has no name.
-        const QCameraDevice device =
-            inputs.size() >= 2 && inputs.first().description().isEmpty() ? inputs.at(1) : inputs.first();
-        camera_ = std::make_unique<QCamera>(device);
-        recorder_ = std::make_unique<QMediaRecorder>();
-        session_.setCamera(camera_.get());
-        session_.setRecorder(recorder_.get());
-        QMediaFormat format(QMediaFormat::AVI);
-        format.setVideoCodec(QMediaFormat::VideoCodec::MotionJPEG);
-        if (format.isSupported(QMediaFormat::Encode)) recorder_->setMediaFormat(format);
+        const platform::media::TCameraInput& input =
+            inputs.size() >= 2 && inputs.first().Description.isEmpty() ? inputs.at(1) : inputs.first();
+        recorder_ = media_.MakeCameraRecorder(input.Id);
     }
-    bool Available() const override { return camera_ && !QMediaDevices::videoInputs().isEmpty(); }
+    bool Available() const override { return recorder_ && !media_.VideoInputs().isEmpty(); }
     QList<TVideoDevice> Devices() const override {
         QList<TVideoDevice> out;
-        for (const QCameraDevice& d : QMediaDevices::videoInputs()) {
-            TVideoDevice v{QString::fromUtf8(d.id()), d.description(), {}};
-            for (const QCameraFormat& f : d.videoFormats()) {
-                const TVideoFormat vf{f.resolution(), int(f.maxFrameRate())};
+        for (const platform::media::TCameraInput& d : media_.VideoInputs()) {
+            TVideoDevice v{QString::fromUtf8(d.Id), d.Description, {}};
+            for (const platform::media::TCameraFormat& f : d.Formats) {
+                const TVideoFormat vf{f.Resolution, f.MaxFrameRate};
                 if (!v.Formats.contains(vf)) v.Formats << vf;
             }
             out << v;
@@ -67,59 +56,57 @@ public:
             return false;
         }
         applyOptions();
-        camera_->start();
-        recorder_->setOutputLocation(QUrl::fromLocalFile(fileName));
-        recorder_->record();
-        if (recorder_->error() != QMediaRecorder::NoError) {
-            error = recorder_->errorString();
+        recorder_->Record(QUrl::fromLocalFile(fileName));
+        if (recorder_->HasError()) {
+            error = recorder_->ErrorString();
             return false;
         }
         return true;
     }
     bool Stop(QString& error) override {
-        if (!recorder_ || recorder_->recorderState() == QMediaRecorder::StoppedState) return true;
+        using TState = platform::media::TCameraRecorder::TState;
+        if (!recorder_ || recorder_->State() == TState::Stopped) return true;
         QEventLoop loop;
         QTimer limit;
         limit.setSingleShot(true);
         QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(recorder_.get(), &QMediaRecorder::recorderStateChanged, &loop,
-                         [&loop](QMediaRecorder::RecorderState s) {
-                             if (s == QMediaRecorder::StoppedState) loop.quit();
-                         });
-        recorder_->stop();
+        recorder_->StateChanged = [&loop](TState s) {
+            if (s == TState::Stopped) loop.quit();
+        };
+        recorder_->StopRecording();
         limit.start(kStopWaitMs);
-        if (recorder_->recorderState() != QMediaRecorder::StoppedState) loop.exec();
-        camera_->stop();
-        if (recorder_->recorderState() != QMediaRecorder::StoppedState) {
+        if (recorder_->State() != TState::Stopped) loop.exec();
+        recorder_->StateChanged = nullptr;
+        recorder_->StopCamera();
+        if (recorder_->State() != TState::Stopped) {
             error = TVideoRecording::tr("La caméra n'a pas terminé son enregistrement à temps.");
             return false;
         }
-        if (recorder_->error() != QMediaRecorder::NoError) {
-            error = recorder_->errorString();
+        if (recorder_->HasError()) {
+            error = recorder_->ErrorString();
             return false;
         }
         return true;
     }
     bool Recording() const override {
-        return recorder_ && recorder_->recorderState() == QMediaRecorder::RecordingState;
+        return recorder_ && recorder_->State() == platform::media::TCameraRecorder::TState::Recording;
     }
 
 private:
     // The chosen source and format, when the machine still has them.
     void applyOptions() {
-        for (const QCameraDevice& d : QMediaDevices::videoInputs()) {
-            if (Options.Device.isEmpty() || QString::fromUtf8(d.id()) != Options.Device) continue;
-            if (camera_->cameraDevice() != d) camera_->setCameraDevice(d);
-            for (const QCameraFormat& f : d.videoFormats())
-                if (f.resolution() == Options.Size && int(f.maxFrameRate()) == Options.FrameRate) {
-                    camera_->setCameraFormat(f);
+        for (const platform::media::TCameraInput& d : media_.VideoInputs()) {
+            if (Options.Device.isEmpty() || QString::fromUtf8(d.Id) != Options.Device) continue;
+            recorder_->SetInput(d.Id);
+            for (const platform::media::TCameraFormat& f : d.Formats)
+                if (f.Resolution == Options.Size && f.MaxFrameRate == Options.FrameRate) {
+                    recorder_->SetFormat(f);
                     break;
                 }
         }
     }
-    QMediaCaptureSession session_;
-    std::unique_ptr<QCamera> camera_;
-    std::unique_ptr<QMediaRecorder> recorder_;
+    platform::media::TModule& media_;
+    std::unique_ptr<platform::media::TCameraRecorder> recorder_;
 };
 
 } // namespace
@@ -255,16 +242,16 @@ private:
 } // namespace
 
 std::unique_ptr<TVideoRecorder> MakeCameraRecorder() {
-    // Listing the cameras through a backend that cannot load would end the run.
-    QString problem = platform::MediaBackendProblem();
+    // Listing the cameras through a back end that cannot load would end the run.
+    QString problem = platform::media::Problem();
     if (!problem.isEmpty()) return std::make_unique<TUnavailableRecorder>(std::move(problem));
-    return std::make_unique<TCameraRecorder>();
+    return std::make_unique<TCameraRecorder>(*platform::media::Module());
 }
 
 std::unique_ptr<TVideoRecorder> MakeDefaultRecorder() {
-    QString problem = platform::MediaBackendProblem();
+    QString problem = platform::media::Problem();
     if (!problem.isEmpty()) return std::make_unique<TUnavailableRecorder>(std::move(problem));
-    if (!QMediaDevices::videoInputs().isEmpty()) return MakeCameraRecorder();
+    if (!platform::media::Module()->VideoInputs().isEmpty()) return MakeCameraRecorder();
     return std::make_unique<TSimulatedRecorder>();
 }
 

@@ -1,56 +1,48 @@
 #include "analysis/mediaview.h"
 
 #include "model/videosync.h"
-#include "platform/mediabackend.h"
+#include "platform/mediamodule.h"
 
-#include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 #include <algorithm>
 
-TVideoPlayback::TVideoPlayback(QObject* parent)
-    : QObject(parent), unavailable_(platform::MediaBackendProblem()) {
-    // Without a usable backend no player is made (Qt would end the run): every file fails
+TVideoPlayback::TVideoPlayback(QObject* parent) : QObject(parent), unavailable_(platform::media::Problem()) {
+    // Without a usable back end no player is made (Qt would end the run): every file fails
     // with the reason.
     if (!unavailable_.isEmpty()) return;
-    player_ = new QMediaPlayer(this);
-    sink_ = new QVideoSink(this);
-    player_->setVideoSink(sink_);
-    connect(sink_, &QVideoSink::videoFrameChanged, this, &TVideoPlayback::onFrame);
-    connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
-        if (s == QMediaPlayer::LoadedMedia && loading_) {
+    using TMediaStatus = platform::media::TPlayer::TMediaStatus;
+    player_ = platform::media::Module()->MakePlayer();
+    player_->FrameChanged = [this](const QImage& frame, qint64 startUs) { onFrame(frame, startUs); };
+    player_->MediaStatusChanged = [this](TMediaStatus s) {
+        if (s == TMediaStatus::Loaded && loading_) {
             loading_ = false;
             active_ = true;
             emit Loaded();
-        } else if (s == QMediaPlayer::EndOfMedia && active_) {
+        } else if (s == TMediaStatus::End && active_) {
             emit EndReached();
-        } else if (s == QMediaPlayer::InvalidMedia && loading_) {
+        } else if (s == TMediaStatus::Invalid && loading_) {
             loading_ = false;
-            emit Failed(player_->errorString());
+            emit Failed(player_->ErrorString());
         }
-    });
-    connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
+    };
+    player_->ErrorOccurred = [this](const QString& text) {
         if (!loading_) return;
         loading_ = false;
         active_ = false;
         emit Failed(text);
-    });
-    connect(player_, &QMediaPlayer::positionChanged, this, [this](qint64) {
+    };
+    player_->PositionChanged = [this] {
         if (active_) emit PositionChanged();
-    });
+    };
 }
 
 TVideoPlayback::~TVideoPlayback() {
     loading_ = active_ = false;
-    if (!player_) return;
-    // Stopping reports status changes: nobody hears them once the owner goes.
-    player_->disconnect(this);
-    sink_->disconnect(this);
-    player_->stop();
+    // The player stops as it goes, and tells nobody.
+    player_.reset();
 }
 
 void TVideoPlayback::Open(const QString& path) {
@@ -68,7 +60,7 @@ void TVideoPlayback::Open(const QString& path) {
             Qt::QueuedConnection);
         return;
     }
-    player_->setSource(QUrl::fromLocalFile(path));
+    player_->SetSource(QUrl::fromLocalFile(path));
 }
 
 void TVideoPlayback::Stop() {
@@ -78,40 +70,40 @@ void TVideoPlayback::Stop() {
     frameTime_ = -1;
     framesShown_ = 0;
     if (!player_) return;
-    player_->stop();
-    player_->setSource(QUrl());
+    player_->Stop();
+    player_->SetSource(QUrl());
 }
 
 void TVideoPlayback::Play() {
-    if (active_) player_->play();
+    if (active_) player_->Play();
 }
 
 void TVideoPlayback::Pause() {
-    if (active_) player_->pause();
+    if (active_) player_->Pause();
 }
 
 void TVideoPlayback::Seek(std::int64_t position) {
     if (!active_) return;
     const std::int64_t p = std::clamp<std::int64_t>(position, 0, Duration());
-    player_->setPosition(p / videosync::kHnsPerMs);
+    player_->SetPosition(p / videosync::kHnsPerMs);
 }
 
 bool TVideoPlayback::Playing() const {
-    return player_ && player_->playbackState() == QMediaPlayer::PlayingState;
+    return player_ && player_->IsPlaying();
 }
 
 std::int64_t TVideoPlayback::Position() const {
-    return active_ ? std::int64_t(player_->position()) * videosync::kHnsPerMs : 0;
+    return active_ ? std::int64_t(player_->Position()) * videosync::kHnsPerMs : 0;
 }
 
 std::int64_t TVideoPlayback::Duration() const {
-    return active_ ? std::int64_t(player_->duration()) * videosync::kHnsPerMs : 0;
+    return active_ ? std::int64_t(player_->Duration()) * videosync::kHnsPerMs : 0;
 }
 
-void TVideoPlayback::onFrame(const QVideoFrame& frame) {
-    if (!active_ || !frame.isValid()) return;
-    frame_ = frame.toImage();
-    frameTime_ = frame.startTime() >= 0 ? frame.startTime() * 10 : -1; // microseconds
+void TVideoPlayback::onFrame(const QImage& frame, qint64 startUs) {
+    if (!active_) return;
+    frame_ = frame;
+    frameTime_ = startUs >= 0 ? startUs * 10 : -1; // microseconds to 100-ns units
     ++framesShown_;
     emit FrameChanged();
 }

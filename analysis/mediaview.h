@@ -14,10 +14,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
-class QMediaPlayer;
-class QVideoSink;
-class QVideoFrame;
+namespace platform::media {
+class TPlayer;
+}
 
 class TVideoPlayback : public QObject {
     Q_OBJECT
@@ -55,10 +56,9 @@ signals:
     void EndReached();
 
 private:
-    void onFrame(const QVideoFrame& frame);
+    void onFrame(const QImage& frame, qint64 startUs);
     QString unavailable_;
-    QMediaPlayer* player_ = nullptr;
-    QVideoSink* sink_ = nullptr;
+    std::unique_ptr<platform::media::TPlayer> player_;
     bool active_ = false;
     bool loading_ = false;
     QImage frame_;

@@ -8,7 +8,9 @@ namespace platform {
 // one Qt's font database then asks; a second call finds it loaded.
 TFontWarmUp::TFontWarmUp() : thread_([] { FcInit(); }) {}
 
-TFontWarmUp::~TFontWarmUp() { Wait(); }
+TFontWarmUp::~TFontWarmUp() {
+    Wait();
+}
 
 void TFontWarmUp::Wait() {
     if (thread_.joinable()) thread_.join();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # install_test.sh <build folder> <probe executable>: installs the build with cmake --install into
 # a temporary DESTDIR under prefix /usr, checks the layout (programs in bin/, the program's
-# files in share/vantri/, desktop entry, icon and AppStream metadata, which must validate, the
-# manual pages, the licence and the changelog as Debian wants them), then
+# files in share/vantri/, its Qt Multimedia module in lib/vantri/, desktop entry, icon and
+# AppStream metadata, which must validate, the manual pages, the licence and the changelog as
+# Debian wants them), then
 # runs the probe from the installed bin/ folder with a new program folder.
 set -euo pipefail
 build="$1"
@@ -19,7 +20,7 @@ expect() {
     failed=1
   fi
 }
-for f in bin/vantri99 bin/qzwificfg \
+for f in bin/vantri99 bin/qzwificfg lib/vantri/vantri-media.so \
   share/vantri/pepites/splash.png share/vantri/pepites/FPI_1.bmp share/vantri/pepites/picto \
   share/vantri/AlarmAnt.wav share/vantri/AlarmLat.wav \
   share/vantri/FPI.html share/vantri/CPEI_EN.html share/vantri/Bessou_IT.html \

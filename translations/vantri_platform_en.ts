@@ -30,6 +30,14 @@
         <source>les greffons GStreamer de base manquent (paquet gstreamer1.0-plugins-base).</source>
         <translation>the GStreamer base plug-ins are missing (package gstreamer1.0-plugins-base).</translation>
     </message>
+    <message>
+        <source>le module « %1 » du programme est introuvable.</source>
+        <translation>the program's module &quot;%1&quot; cannot be found.</translation>
+    </message>
+    <message>
+        <source>le module « %1 » du programme ne se charge pas (%2).</source>
+        <translation>the program's module &quot;%1&quot; does not load (%2).</translation>
+    </message>
 </context>
 <context>
     <name>TScanner</name>

@@ -7,11 +7,14 @@
 #include "app/shell/startup.h"
 #include "model/globals.h"
 #include "model/overlays.h"
+#include "platform/mediamodule.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +76,18 @@ TEST_F(InstalledProgram, CopiesInTheProgramFolderComeFirst) {
     // A file that neither has is named in the program folder, where it is said to be missing.
     EXPECT_EQ(ProgramFile("pepites/none.png"), ExePath + "pepites/none.png");
     QDir(ExePath + "pepites").removeRecursively();
+}
+
+// Qt Multimedia's module is found in the installed lib/vantri folder, and plays the installed
+// alarm sounds.
+TEST_F(InstalledProgram, LoadsItsMediaModuleFromTheLibFolder) {
+    ASSERT_TRUE(platform::media::Problem().isEmpty()) << platform::media::Problem().toStdString();
+    platform::media::TModule* module = platform::media::Module();
+    ASSERT_NE(module, nullptr);
+    std::unique_ptr<platform::media::TSound> sound = module->MakeSound();
+    sound->SetSource(QUrl::fromLocalFile(ProgramFile("AlarmAnt.wav")));
+    using TStatus = platform::media::TSound::TStatus;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sound->Status() == TStatus::Ready; }, 10000));
 }
 
 } // namespace
