@@ -15,12 +15,12 @@ namespace {
 constexpr const char* kModuleFile = "vantri-media.so";
 
 // Where the module is: beside the program, or one folder up (the tests and benchmarks of a
-// build), or in <prefix>/lib/vantri/ for a program installed in <prefix>/bin.
+// build), or in <prefix>/lib/<multiarch>/vantri/ for a program installed in <prefix>/bin.
 QString FindModule() {
     if (!QCoreApplication::instance()) return {};
     const QDir exeDir(QCoreApplication::applicationDirPath());
     for (const QString& relative :
-         {QStringLiteral("."), QStringLiteral(".."), QStringLiteral("../lib/vantri")}) {
+         {QStringLiteral("."), QStringLiteral(".."), QStringLiteral("../" VANTRI_INSTALL_MODULEDIR)}) {
         const QFileInfo file(QDir(exeDir.filePath(relative)).filePath(QString::fromLatin1(kModuleFile)));
         if (file.isFile()) return file.canonicalFilePath();
     }

@@ -3,7 +3,7 @@
 //
 // Qt Multimedia and the audio libraries under it (PulseAudio, the sound file codecs: about a
 // dozen libraries) are not linked into the programs: they live in the module "vantri-media.so",
-// built beside the programs and installed in <prefix>/lib/vantri/, which Module() loads the
+// built beside the programs and installed in <prefix>/lib/<multiarch>/vantri/, which Module() loads the
 // first time a sound, a video or a camera is needed. The start of the programs then does not
 // load them. The classes below are the few calls of Qt Multimedia the program makes; the
 // module implements them (platform/media/), and every rule of their use stays with the callers.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # install_test.sh <build folder> <probe executable>: installs the build with cmake --install into
 # a temporary DESTDIR under prefix /usr, checks the layout (programs in bin/, the program's
-# files in share/vantri/, its Qt Multimedia module in lib/vantri/, desktop entry, icon and
+# files in share/vantri/, its Qt Multimedia module in lib/<multiarch>/vantri/, desktop entry, icon and
 # AppStream metadata, which must validate, the manual pages, the licence and the changelog as
 # Debian wants them), then
 # runs the probe from the installed bin/ folder with a new program folder.
@@ -20,7 +20,7 @@ expect() {
     failed=1
   fi
 }
-for f in bin/vantri99 bin/qzwificfg lib/vantri/vantri-media.so \
+for f in bin/vantri99 bin/qzwificfg \
   share/vantri/pepites/splash.png share/vantri/pepites/FPI_1.bmp share/vantri/pepites/picto \
   share/vantri/AlarmAnt.wav share/vantri/AlarmLat.wav \
   share/vantri/FPI.html share/vantri/CPEI_EN.html share/vantri/Bessou_IT.html \
@@ -31,6 +31,9 @@ for f in bin/vantri99 bin/qzwificfg lib/vantri/vantri-media.so \
   share/doc/vantri/copyright share/doc/vantri/changelog.gz; do
   expect "$f"
 done
+# Qt Multimedia's module, in the multiarch library folder (lib/vantri without one).
+module="$(cd "$usr" && ls -d lib/*/vantri/vantri-media.so lib/vantri/vantri-media.so 2>/dev/null | head -1 || true)"
+[ -n "$module" ] || { echo "missing from the installation: lib/<multiarch>/vantri/vantri-media.so"; failed=1; }
 # The manual pages and the changelog are compressed as Debian ships them (gzip -9n: no file
 # name and no time stamp in the header: flags 0, time 0), and the manual pages read without a
 # warning.

@@ -78,8 +78,8 @@ TEST_F(InstalledProgram, CopiesInTheProgramFolderComeFirst) {
     QDir(ExePath + "pepites").removeRecursively();
 }
 
-// Qt Multimedia's module is found in the installed lib/vantri folder, and plays the installed
-// alarm sounds.
+// Qt Multimedia's module is found in the installed library folder (lib/<multiarch>/vantri), and plays the
+// installed alarm sounds.
 TEST_F(InstalledProgram, LoadsItsMediaModuleFromTheLibFolder) {
     ASSERT_TRUE(platform::media::Problem().isEmpty()) << platform::media::Problem().toStdString();
     platform::media::TModule* module = platform::media::Module();
