@@ -51,6 +51,7 @@
 #include "program/exchangeforms.h"
 #include "program/recordsports.h"
 #include "program/reportforms.h"
+#include "program/shellhooks.h"
 #include "reports/ports.h"
 #include "reports/printcore.h"
 #include "reports/printmono.h"
@@ -90,6 +91,7 @@ void RegisterProgramForms() {
     RegisterReportForms();
     RegisterCompareForms();
     RegisterExchangeForms();
+    WireShellHooks();
     WireAcquisitionPorts();
     WireAnalysisPorts();
     WireAnalysesPorts();
