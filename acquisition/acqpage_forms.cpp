@@ -1,5 +1,6 @@
 // The acquisition page, the type chooser and the progress window in the start-up (group 4),
-// docked as page 2 and connected to the main window, the record pages and the browser.
+// docked as page 2 and connected to the main window and the record pages. The program wires
+// the shell's and the browser's hooks to it (program/shellhooks.cpp).
 #include "acquisition/acqui.h"
 #include "acquisition/configplate.h"
 #include "acquisition/forms.h"
@@ -146,28 +147,6 @@ void CreateAcquisitionPage(TfmVantriMain& main) {
     WirePlateConfig(h);
     fmAcqui->UpdatePlateState();
     main.DockPage(kPageAcquisition, fmAcqui);
-
-    // While a video is recorded with the capture, the main window leaves the private message
-    // of practice software alone.
-    ShellHooks.VideoSyncRecording = [] { return fmAcqui && fmAcqui->EnrVideoSynch; };
-    // The page's tabs follow the expert switch.
-    auto previousLayout = ShellHooks.ExpertLayoutChanged;
-    ShellHooks.ExpertLayoutChanged = [previousLayout](bool expert) {
-        if (fmAcqui) fmAcqui->pcAcqui->tabBar()->setVisible(expert);
-        if (previousLayout) previousLayout(expert);
-    };
-    ShellHooks.StartNewMeasurement = [] {
-        if (fmAcqui) fmAcqui->B_NewClick(0);
-    };
-    auto previousEdit = ShellHooks.EditInProgress;
-    ShellHooks.EditInProgress = [previousEdit] {
-        return (fmAcqui && (fmAcqui->Measuring() || fmAcqui->Capturing() || fmAcqui->Saving())) ||
-               (previousEdit && previousEdit());
-    };
-    if (fmLoad)
-        fmLoad->Hooks.DeleteMesure = [] {
-            if (fmAcqui) fmAcqui->B_DelClick();
-        };
 }
 
 } // namespace

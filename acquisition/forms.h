@@ -1,6 +1,7 @@
 #pragma once
-// Registers the acquisition side's windows with the start-up sequence and wires the shell's
-// plate hooks. Called once by the program before the start-up runs.
+// Registers the acquisition side's windows with the start-up sequence. Called once by the
+// program before the start-up runs; the program wires the shell's, the options' and the
+// browser's hooks to them (program/shellhooks.cpp).
 void RegisterAcquisitionForms();
 
 // The two halves: the platform configuration and acquisition parameters, and the acquisition

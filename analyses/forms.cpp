@@ -141,10 +141,6 @@ void CreateScanPage(TfmVantriMain&) {
         // The options' "Paramètres de capture": the page's dialog for the source chosen there.
         if (fmOptions->B_Scan)
             fmOptions->B_Scan->setEnabled(page->ScannerOK && page->Scanner()->HasOptions());
-        OptionsHooks.ScanSourceSetup = [] {
-            if (fmAnaScan && fmOptions && fmOptions->ListSourcesScan)
-                fmAnaScan->B_Scan_ParamClick(fmOptions->ListSourcesScan->currentIndex());
-        };
     }
 }
 
@@ -185,10 +181,6 @@ void ConnectSpeed(TfmSpeed& speed, TfmAnalyse* host) {
     speed.AddAnimatedView([](int interval, int) {
         if (fmAnaRunPas) fmAnaRunPas->timerAnime->setInterval(std::max(interval, 1));
     });
-    if (fmLoad)
-        fmLoad->Hooks.InitSpeed = [](TTypeAcq kind) {
-            if (fmSpeed) fmSpeed->InitSpeed(int(kind));
-        };
 }
 
 void RegisterAnalysesForms() {
@@ -204,20 +196,11 @@ void RegisterAnalysesForms() {
     // The zone page of the analysis host.
     RegisterFormCreation(6, QStringLiteral("fmAnaZone"), [](TfmVantriMain&) {
         if (!fmAnalyse) return;
-        // The run's two-zone symmetry setting, as the main settings file held it at start-up
-        // (a change in the options takes effect at the next start).
-        const bool symmetry =
-            TIniFile(ExePath + (IniFileName->isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName))
-                .ReadBool(QStringLiteral("Options"), QStringLiteral("IdxSym"), false);
-        OptionsHooks.TwoZoneSymmetry = [symmetry] { return symmetry; };
         TfmAnaZone* zone = DockZonePage(*fmAnalyse);
         WireZoneExports(*zone, [](TWorksheet& ws) {
             if (RecordsPorts.XlsPatSheet) RecordsPorts.XlsPatSheet(ws);
         });
     });
-    OptionsHooks.IsoPanelColor = [](int panel, TColor c) {
-        if (F_Iso) F_Iso->SetPanelColor(panel, c);
-    };
     // The butterfly and the mosaic dock in the analysis host's pages; the playback speed
     // drives the animated views.
     RegisterFormCreation(6, QStringLiteral("fmButterfly"), [](TfmVantriMain&) {

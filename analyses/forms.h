@@ -1,7 +1,8 @@
 #pragma once
 // Registers the analysis tools of this folder with the start-up sequence (the iso-level
-// window) and wires the options dialog's hooks to them. Called once by the program before the
-// start-up runs.
+// window, the walkway, running, zone, scan and 3-D pages, the playback speed). Called once by
+// the program before the start-up runs; the program wires the browser's and the options'
+// hooks to them (program/shellhooks.cpp).
 void RegisterAnalysesForms();
 
 #include <vector>
@@ -11,7 +12,7 @@ class TfmSpeed;
 class TfmXAcqDyn;
 class TSampleList;
 // The playback speed drives the host's, the video page's and the butterfly's animation, its
-// window opens from the host's speed button, and the loader gives it each loaded kind.
+// window opens from the host's speed button.
 void ConnectSpeed(TfmSpeed& speed, TfmAnalyse* host);
 // The captures of one side (0 left, 1 right) of the multiple dynamic capture window, in order.
 std::vector<const TSampleList*> CaptureLists(const TfmXAcqDyn& w, int side);

@@ -42,18 +42,6 @@ template <class T> T* Tracked(T* w, T*& global) {
 
 void ConnectBrowserToAnalysis(TfmAnalyse& host) {
     if (!fmLoad) return;
-    fmLoad->Hooks.InitNavigation = [](TTypeAcq kind) {
-        if (fmAnalyse) fmAnalyse->InitNavigation(kind);
-    };
-    fmLoad->Hooks.ShowScreen = [](TTypeAcq kind, const TAnalyseState& state) {
-        if (fmAnalyse) fmAnalyse->ShowLoaded(kind, state);
-    };
-    fmLoad->Hooks.Draw = [] {
-        if (fmAnalyse) fmAnalyse->Draw();
-    };
-    fmLoad->Hooks.ZoomReset = [] {
-        if (fmAnalyse) fmAnalyse->B_ZoomClick();
-    };
     host.ShowBrowser = [] {
         if (fmLoad) fmLoad->exec();
     };
@@ -69,63 +57,6 @@ void ConnectBrowserToAnalysis(TfmAnalyse& host) {
         if (F_Data->tMes->Locate(QStringLiteral("TYPE"), letter)) fmLoad->ChangeMesure(true);
     };
 }
-
-namespace {
-
-void WireShell(TfmAnalyse& host) {
-    auto previousPrepare = ShellHooks.PreparePage;
-    ShellHooks.PreparePage = [previousPrepare](int page) {
-        if (page == kPageAnalyse && fmAnalyse) {
-            // The first visit loads the current measurement; a resize while hidden redraws.
-            if (fmAnalyse->NbImages == -1 && fmLoad)
-                fmLoad->ChangeMesure(false);
-            else if (fmAnalyse->SizeChanged) {
-                fmAnalyse->SizeChanged = false;
-                fmAnalyse->Draw();
-            }
-        }
-        if (previousPrepare) previousPrepare(page);
-    };
-    auto previousLeave = ShellHooks.LeaveAnalysis;
-    ShellHooks.LeaveAnalysis = [previousLeave] {
-        if (fmAnalyse) fmAnalyse->OutAnalyse();
-        if (previousLeave) previousLeave();
-    };
-    OptionsHooks.RedrawAnalysis = [] {
-        if (fmAnalyse) fmAnalyse->Draw();
-    };
-    OptionsHooks.DrawDynamicView = [] {
-        if (fmAnalyse) fmAnalyse->DrawDynamicView();
-    };
-    OptionsHooks.CpeiChanged = [](bool on) {
-        if (!fmAnaDyn) return;
-        for (QWidget* p : fmAnaDyn->P_CPEI)
-            p->setVisible(on);
-    };
-    OptionsHooks.FootTypeChanged = [](bool on) {
-        if (on && fmAnaSta && OpenMeasurement().Static()) fmAnaSta->GereInfosAnaSta();
-    };
-    // The pen width goes to the curves of the dynamic and posture screens (built again) and
-    // to those the active screen draws.
-    auto previousPen = OptionsHooks.ApplyPenWidth;
-    OptionsHooks.ApplyPenWidth = [previousPen](int width) {
-        if (fmAnaDyn && OpenMeasurement().Dynamic()) fmAnaDyn->cbGraphChange();
-        if (fmAnaPost && OpenMeasurement().Posture()) fmAnaPost->cbGraphChange();
-        if (fmAnalyse) fmAnalyse->Draw();
-        if (previousPen) previousPen(width);
-    };
-    // The expert switch re-evaluates the navigation: the simple-mode buttons, the attachment
-    // entries.
-    auto previousLayout = ShellHooks.ExpertLayoutChanged;
-    ShellHooks.ExpertLayoutChanged = [previousLayout](bool expert) {
-        if (fmAnalyse) fmAnalyse->InitNavigation(fmAnalyse->CurAcq);
-        if (previousLayout) previousLayout(expert);
-    };
-    // The posture charts of plates 13 and 16 share their range.
-    host.PlateMajor = [] { return ActivePlate ? ActivePlate->typePFMajor : -1; };
-}
-
-} // namespace
 
 void ConnectMeasuringPalette(TfmAnalyse& host) {
     host.OpenMeasuringPalette = [] {
@@ -164,7 +95,6 @@ void RegisterAnalysisForms() {
         host->AddScreen(new TfmAnaPost(*host, host->Screens));
         host->AddScreen(new TfmAnaDyn(*host, host->Screens));
         ConnectBrowserToAnalysis(*host);
-        WireShell(*host);
         // The configured plate's major type code (the walkway loads its "T" measurements).
         host->PlateMajor = [] { return ActivePlate ? ActivePlate->typePFMajor : -1; };
     });

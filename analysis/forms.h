@@ -1,12 +1,12 @@
 #pragma once
 // Registers the analysis workspace's windows with the start-up sequence (the analysis host
-// with its screens, and the measuring palette) and fills the loader's and the shell's
-// analysis hooks. Called once by the program before the start-up runs.
+// with its screens, and the measuring palette). Called once by the program before the
+// start-up runs; the program wires the browser's, the shell's and the options' hooks to them
+// (program/shellhooks.cpp).
 void RegisterAnalysisForms();
 
 class TfmAnalyse;
-// The measurement browser fmLoad loads into the host (its analysis hooks), and the host's
-// browser and simple-mode commands use fmLoad.
+// The host's browser and simple-mode commands use the measurement browser fmLoad.
 void ConnectBrowserToAnalysis(TfmAnalyse& host);
 // The host's measuring command and annotation events work with the palette fmToolMesure.
 void ConnectMeasuringPalette(TfmAnalyse& host);

@@ -25,20 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-void ConnectBrowserToCompare(TfmCompare& page, TfmLoad& load) {
-    load.Hooks.CreateChild = [](bool newSet, int nbImages, int poids) {
-        if (fmCompare) fmCompare->CreateChild(newSet, nbImages, poids);
-    };
-    load.Hooks.CompareRefresh = [] {
-        if (!fmCompare) return;
-        fmCompare->IsRombergVisible();
-        fmCompare->IsGraphVisible();
-    };
-    load.Hooks.HideCompareTabs = [] {
-        if (!fmCompare) return;
-        fmCompare->pcCompare->setTabVisible(1, false);
-        fmCompare->pcCompare->setTabVisible(2, false);
-    };
+void ConnectBrowserToCompare(TfmCompare& page) {
     // A measurement chosen from the page is appended to the set.
     page.OpenLoader = [] {
         if (!fmLoad) return;
@@ -92,6 +79,25 @@ QString OpenMeasurementTitle() {
 }
 } // namespace
 
+void FillMedLat(TfmAnalyse& h, TfmAnaLateral& page) {
+    if (page.Slots[0].Used()) return;
+    TAcquisition* acq = h.CurAcq == taDynamic  ? static_cast<TAcquisition*>(OpenMeasurement().Dynamic())
+                        : h.CurAcq == taMarvex ? static_cast<TAcquisition*>(OpenMeasurement().Walkway())
+                                               : nullptr;
+    if (!acq) return;
+    // The phases of a dynamic measurement as its screen read them from the stored row.
+    TPhaseTimes left{}, right{};
+    if (h.CurAcq == taDynamic) {
+        left = OpenMeasurement().Phases()[0];
+        right = OpenMeasurement().Phases()[1];
+    }
+    page.InitMedLat(1, acq, OpenMeasurementTitle(), h.Poids(), left, right);
+}
+
+TfmAnaLateral* AnalysisMedLatPage() {
+    return fmAnalyse ? fmAnalyse->TS_MedLat->findChild<TfmAnaLateral*>() : nullptr;
+}
+
 void DockMedLat(TfmAnalyse& host, TfmAnaLateral& screen) {
     auto* layout = new QVBoxLayout(host.TS_MedLat);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -99,20 +105,8 @@ void DockMedLat(TfmAnalyse& host, TfmAnaLateral& screen) {
     host.pcAnalyse->setTabEnabled(kMedLatPage, true);
     QPointer<TfmAnalyse> h(&host);
     QPointer<TfmAnaLateral> page(&screen);
-    // The open dynamic or walkway measurement in the first slot, when the page shows.
     auto fill = [h, page] {
-        if (!h || !page || page->Slots[0].Used()) return;
-        TAcquisition* acq = h->CurAcq == taDynamic  ? static_cast<TAcquisition*>(OpenMeasurement().Dynamic())
-                            : h->CurAcq == taMarvex ? static_cast<TAcquisition*>(OpenMeasurement().Walkway())
-                                                    : nullptr;
-        if (!acq) return;
-        // The phases of a dynamic measurement as its screen read them from the stored row.
-        TPhaseTimes left{}, right{};
-        if (h->CurAcq == taDynamic) {
-            left = OpenMeasurement().Phases()[0];
-            right = OpenMeasurement().Phases()[1];
-        }
-        page->InitMedLat(1, acq, OpenMeasurementTitle(), h->Poids(), left, right);
+        if (h && page) FillMedLat(*h, *page);
     };
     // The slot refers to the run's current measurement, which a load or a capture replaces:
     // it is filled while the page shows and emptied as soon as it is hidden.
@@ -122,19 +116,8 @@ void DockMedLat(TfmAnalyse& host, TfmAnaLateral& screen) {
         else if (page)
             page->ClearSlots();
     });
-    // A load while the page shows: emptied first, then filled with the new measurement.
-    if (fmLoad) {
-        auto previous = fmLoad->Hooks.InitNavigation;
-        fmLoad->Hooks.InitNavigation = [previous, page, fill](TTypeAcq kind) {
-            if (page) page->ClearSlots();
-            if (previous) previous(kind);
-            if (page && page->isVisible()) fill();
-        };
-    }
 }
 
-namespace {
-// The composer page (page 5 of the main window), created by the main window's first show.
 void CreateReportComposer(TfmVantriMain& main) {
     if (!F_Data || fmRapport) return;
     auto* page = new TfmRapport(*F_Data, &main);
@@ -153,18 +136,7 @@ void CreateReportComposer(TfmVantriMain& main) {
     page->ShowMessage = [&main](const QString& m) {
         if (main.ShowMessage) main.ShowMessage(m);
     };
-    auto previous = ShellHooks.PreparePage;
-    ShellHooks.PreparePage = [previous](int p) {
-        // The composer starts from the measurements being compared when the set changed.
-        if (p == kPageRapport && fmRapport && fmCompare && fmCompare->ChangeConfig) {
-            fmRapport->InitRapport(fmCompare->Children());
-            fmCompare->ChangeConfig = false;
-        }
-        if (previous) previous(p);
-    };
 }
-
-} // namespace
 
 void RegisterCompareForms() {
     RegisterFormCreation(7, QStringLiteral("fmCompare"), [](TfmVantriMain& main) {
@@ -177,7 +149,7 @@ void RegisterCompareForms() {
             fmSpeed->AddAnimatedView([](int interval, int) {
                 if (fmCompare) fmCompare->timerAnime->setInterval(interval);
             });
-        if (fmLoad) ConnectBrowserToCompare(*page, *fmLoad);
+        if (fmLoad) ConnectBrowserToCompare(*page);
         // "Calculs": the spatio-temporal window of the walkway children, the active one chosen.
         page->OpenSpacioTemp = [page] {
             std::vector<TSpacioSource> sources;
@@ -187,39 +159,10 @@ void RegisterCompareForms() {
             if (page->SpacioWindowShown) page->SpacioWindowShown(window);
             window.ShowModal(2, sources, page->mesActive);
         };
-        // The posture calculations of the analysis host read the active child's measurement
-        // (AnalysisPorts.ComparePosture).
-        auto previous = ShellHooks.PreparePage;
-        ShellHooks.PreparePage = [previous, lastPage = -1](int p) mutable {
-            // Back from the comparison to the analysis: the active child's measurement is
-            // loaded there when the host shows another one; the set is left as it is.
-            if (p == kPageAnalyse && lastPage == kPageCompare && fmCompare && fmCompare->CurIdMes > 0 &&
-                fmAnalyse && fmLoad && F_Data && fmAnalyse->CurIdMes.toInt() != fmCompare->CurIdMes &&
-                F_Data->tMes->Locate(QStringLiteral("PK_MES"), fmCompare->CurIdMes))
-                fmLoad->ChangeMesure(false);
-            lastPage = p;
-            if (p == kPageCompare && fmCompare) {
-                // The first visit of the run loads the current measurement into the set.
-                if (fmAnalyse && fmAnalyse->NbImages == -1 && fmLoad) fmLoad->ChangeMesure(true);
-                fmCompare->Relayout();
-            }
-            if (previous) previous(p);
-        };
     });
     // The analysis window's medio-lateral page shows the open measurement.
     RegisterFormCreation(7, QStringLiteral("fmAnaLateral"), [](TfmVantriMain&) {
         if (!fmAnalyse) return;
         DockMedLat(*fmAnalyse, *new TfmAnaLateral(fmAnalyse->TS_MedLat));
     });
-    // The composer page and its printing are created by the main window's first show.
-    ShellHooks.CreateReportComposer = &CreateReportComposer;
-    // The comparison's curves read the series colours and the pen width when they are drawn.
-    OptionsHooks.ApplySeriesColor = [](int, TColor) {
-        if (fmCompare) fmCompare->cbGraphChange();
-    };
-    auto previousPen = OptionsHooks.ApplyPenWidth;
-    OptionsHooks.ApplyPenWidth = [previousPen](int width) {
-        if (fmCompare) fmCompare->cbGraphChange();
-        if (previousPen) previousPen(width);
-    };
 }

@@ -1,17 +1,25 @@
 #pragma once
 // Registers the comparison page with the start-up sequence (docked as page 4 of the main
-// window) and wires the measurement browser's comparison hooks and the shell's page hook to
-// it. Called once by the program before the start-up runs.
+// window) and the analysis window's medio-lateral page. Called once by the program before the
+// start-up runs; the program wires the browser's, the shell's and the options' hooks to them
+// (program/shellhooks.cpp).
 void RegisterCompareForms();
 
 class TfmCompare;
-class TfmLoad;
-// The browser's comparison hooks (new child, refresh, hidden tabs) and the page's loader
-// button, on that page and browser.
-void ConnectBrowserToCompare(TfmCompare& page, TfmLoad& load);
+class TfmVantriMain;
+// The page's loader button: a measurement chosen in the browser fmLoad is appended to the set.
+void ConnectBrowserToCompare(TfmCompare& page);
+// The composer page (page 5 of the main window), created by the main window's first show
+// (ShellHooks.CreateReportComposer).
+void CreateReportComposer(TfmVantriMain& main);
 
 class TfmAnalyse;
 class TfmAnaLateral;
 // The analysis window's medio-lateral page: `screen` docked on it, showing the open dynamic
-// or walkway measurement whenever the page is shown; emptied at every load.
+// or walkway measurement whenever the page is shown, emptied when it is hidden.
 void DockMedLat(TfmAnalyse& host, TfmAnaLateral& screen);
+// Fills the page's first slot with the host's open dynamic or walkway measurement, unless the
+// slot is used.
+void FillMedLat(TfmAnalyse& host, TfmAnaLateral& page);
+// The medio-lateral page docked in the analysis window fmAnalyse; null without one.
+TfmAnaLateral* AnalysisMedLatPage();

@@ -51,6 +51,7 @@
 #include "program/exchangeforms.h"
 #include "program/recordsports.h"
 #include "program/reportforms.h"
+#include "program/shellhooks.h"
 #include "reports/ports.h"
 #include "reports/printcore.h"
 #include "reports/printmono.h"
@@ -90,6 +91,7 @@ void RegisterProgramForms() {
     RegisterReportForms();
     RegisterCompareForms();
     RegisterExchangeForms();
+    WireShellHooks();
     WireAcquisitionPorts();
     WireAnalysisPorts();
     WireAnalysesPorts();
@@ -134,10 +136,6 @@ THookStates ProgramHookStates() {
                  // The board's USB link: the FTDI driver, or the simulated board of a run
                  // without hardware.
                  HookState("boardUsbTransportFactory", boardUsbTransportFactory),
-                 HookState("TfmStat::UserFilterOn", TfmStat::UserFilterOn),
-                 HookState("TfmStat::CurrentUserKey", TfmStat::CurrentUserKey),
-                 HookState("TClinicalExam::FirstRunAfterInstall", TClinicalExam::FirstRunAfterInstall),
-                 HookState("TfmFPI::SetNavigationEnabled", TfmFPI::SetNavigationEnabled),
                  OptionalHookState("AlarmSoundFactory", AlarmSoundFactory,
                                    QStringLiteral("a seam for the tests; empty: MakeAlarmSound")),
                  OptionalHookState("AskVideoCaptureOptions", AskVideoCaptureOptions, dialog),
@@ -149,10 +147,6 @@ THookStates ProgramHookStates() {
                  OptionalHookState("SynthesisNotes", SynthesisNotes, dialog),
                  OptionalHookState("RunSynthNotes", RunSynthNotes, dialog),
              });
-    AppendWindow(all, QStringLiteral("fmPatient"), fmPatient,
-                 [](const TfmPatient& w) { return w.HookStates(); });
-    AppendWindow(all, QStringLiteral("fmExamen"), fmExamen,
-                 [](const TfmExamen& w) { return w.HookStates(); });
     AppendWindow(all, QStringLiteral("fmLoad.Hooks"), fmLoad,
                  [](const TfmLoad& w) { return w.Hooks.States(); });
     AppendWindow(all, QStringLiteral("fmAcqui.Hooks"), fmAcqui,

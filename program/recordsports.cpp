@@ -1,15 +1,22 @@
 #include "program/recordsports.h"
 
 #include "acquisition/acqui.h"
+#include "app/options/options.h"
+#include "app/records/clinical.h"
+#include "app/records/courbes.h"
 #include "app/records/examen.h"
 #include "app/records/fpi.h"
+#include "app/records/loadmesure.h"
 #include "app/records/patient.h"
 #include "app/records/ports.h"
 #include "app/records/practice.h"
+#include "app/records/reflist.h"
 #include "app/shell/formwiring.h"
+#include "app/shell/login.h"
 #include "devices/plate.h"
 #include "reports/sheets.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -23,6 +30,33 @@ void WireRecordsPorts() {
         if (fmAcqui) fmAcqui->B_NewClick(0);
     };
     RecordsPorts.PlateMinorType = [] { return ActivePlate ? ActivePlate->typePFMinor : -1; };
+    WireRecordScreenPorts();
+}
+
+void WireRecordScreenPorts() {
+    // The main window's navigation as the shell holds it.
+    RecordsPorts.SetNavigationEnabled = &SetRecordNavigationEnabled;
+    // The patient page chains a new patient into the examination page.
+    RecordsPorts.ShowExaminationPage = [] { ShowRecordPage(kPageExamen); };
+    RecordsPorts.NextPage = &NextRecordPage;
+    RecordsPorts.CurrentUser = &RecordCurrentUser;
+    RecordsPorts.ShowMeasurementBrowser = [] {
+        if (fmLoad) fmLoad->exec();
+    };
+    // The patient's curves (weight, height, body-mass index, shoe size).
+    RecordsPorts.ShowCurves = [](int curve) {
+        if (fmCourbes) fmCourbes->ShowModal(curve);
+    };
+    RecordsPorts.EditPrescriber = [] {
+        TfmPres pres(fmExamen);
+        pres.exec();
+    };
+    RecordsPorts.FPIEditing = [] { return fmFPI && fmFPI->B_OK->isEnabled(); };
+    // The first run on a new database writes the clinical lists the edition starts with.
+    RecordsPorts.FirstRunAfterInstall = [] { return TClinicalExam::ClinicalListsEmpty(); };
+    // The statistics count only the current user's patients when the options say so.
+    RecordsPorts.StatUserFilterOn = [] { return fmOptions && fmOptions->cbUserFilter->isChecked(); };
+    RecordsPorts.StatUserKey = [] { return CurrentUserKey ? CurrentUserKey() : 0; };
 }
 
 void WireRecordSheetPrints() {

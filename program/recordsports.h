@@ -9,6 +9,13 @@
 // acquisition page, a new measurement on it); RegisterProgramForms calls it.
 void WireRecordsPorts();
 
+// Sets what the record pages ask of the main window's navigation (as the shell holds it,
+// app/shell/formwiring.h) and of the windows the shell makes beside them: the browser, the
+// patient's curves, the prescriber, the FPI page's editing, the clinical lists' first run and
+// the statement's user filter. WireRecordsPorts calls it; the tests of the record windows call
+// it after they created them.
+void WireRecordScreenPorts();
+
 // Sets the print ports above and brings the print buttons of the windows already there up to
 // date; the print module's registration (program/reportforms.cpp) calls it when the record
 // sheets' print module is created.

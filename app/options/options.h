@@ -53,7 +53,9 @@ struct TOptionsWifiParams {
     bool channelAvailable = false; // the firmware lets the channel be chosen
 };
 
-// Services of the plate, the board and other windows, wired by the start-up.
+// Services of the plate, the board and other windows: the shell sets the reload of the
+// measurement and the expert layout (app/shell/formwiring.cpp), the program the others
+// (program/shellhooks.cpp).
 struct TOptionsHooks {
     std::function<int()> PlateMajorType; // major type code of the active plate, -1 without
     std::function<int()> PlateMinorType; // minor type code of the active plate, -1 without

@@ -5,6 +5,7 @@
 #include "app/dialogs/actionerror.h"
 #include "app/dialogs/modalresult.h"
 #include "app/records/clinicalui.h"
+#include "app/records/ports.h"
 #include "model/globals.h"
 #include "model/settings.h"
 
@@ -27,7 +28,6 @@
 #include <QVBoxLayout>
 
 TClinicalExam* fmClinicalExam = nullptr;
-std::function<bool()> TClinicalExam::FirstRunAfterInstall;
 
 namespace {
 
@@ -390,7 +390,7 @@ void TClinicalExam::InitOPM() {
     for (QLineEdit* e : {DB_Autre, DBEd1, DBEd2, DBEd3, DBEd4, DBEd5})
         e->hide();
     gbWear->hide();
-    if (FirstRunAfterInstall && FirstRunAfterInstall()) InitBDD_OPM();
+    if (RecordsPorts.FirstRunAfterInstall && RecordsPorts.FirstRunAfterInstall()) InitBDD_OPM();
 }
 
 void TClinicalExam::InitBDD_OPM() {

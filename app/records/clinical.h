@@ -83,10 +83,6 @@ public:
     // Shows the current BILAN row (done on every change of its current row).
     void ShowBilan();
 
-    // Tells whether this is the first run after an installation (the dental lists are
-    // written only then); not set: never.
-    static std::function<bool()> FirstRunAfterInstall;
-
     QGroupBox* gbClinical;  // "Examen clinique"
     QGroupBox* gbShoes;     // "Type de chaussures"
     QGroupBox* gbWear;      // "Usure des chaussures"

@@ -4,6 +4,7 @@
 #include "app/db/database.h"
 #include "app/dialogs/actionerror.h"
 #include "app/dialogs/shareddialogs.h"
+#include "app/records/clinical.h"
 #include "app/records/patient.h"
 #include "app/records/ports.h"
 #include "model/helpers.h"
@@ -372,7 +373,9 @@ void TfmExamen::Maj(bool Flag) {
     for (QPushButton* b : {B_Load, B_Modif, B_New, B_Del, B_Print})
         b->setEnabled(!Flag);
     RefreshHookedButtons();
-    if (SetNavigationEnabled) SetNavigationEnabled(!Flag);
+    // The clinical groups follow the editing mode, the main window's navigation the other way.
+    if (fmClinicalExam) fmClinicalExam->Maj(Flag);
+    if (RecordsPorts.SetNavigationEnabled) RecordsPorts.SetNavigationEnabled(!Flag);
     if (Flag) T_Intitule->setFocus();
 }
 
@@ -514,7 +517,7 @@ void TfmExamen::B_DelClick() {
 
 void TfmExamen::B_LoadClick() {
     B_Load->setChecked(true);
-    if (ShowMeasurementBrowser) ShowMeasurementBrowser();
+    if (RecordsPorts.ShowMeasurementBrowser) RecordsPorts.ShowMeasurementBrowser();
     B_Load->setChecked(false);
 }
 
@@ -581,7 +584,7 @@ void TfmExamen::T_PresExit() {
                 pres.SetField("PRENOM", prenom.isEmpty() ? QVariant() : QVariant(prenom));
                 pres.Post();
                 pres.Refresh();
-                if (EditPrescriber) EditPrescriber();
+                if (RecordsPorts.EditPrescriber) RecordsPorts.EditPrescriber();
                 FillCombo(T_Pres, pres, QStringLiteral("NOM"));
                 T_Pres->setEditText(nom);
                 added = true;
@@ -593,7 +596,7 @@ void TfmExamen::T_PresExit() {
 }
 
 bool TfmExamen::pcExamenChanging() {
-    if (B_OK->isEnabled() || (FPIEditing && FPIEditing())) {
+    if (B_OK->isEnabled() || (RecordsPorts.FPIEditing && RecordsPorts.FPIEditing())) {
         ShowRecordMessage(this, kMsgEditMode);
         return false;
     }

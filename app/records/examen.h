@@ -39,18 +39,6 @@ class TfmExamen : public QWidget {
 public:
     explicit TfmExamen(QWidget* parent = nullptr);
 
-    // Hooks wired by the main window.
-    std::function<void(bool)> SetNavigationEnabled; // SV, imgPrec, imgSuiv enabled
-    std::function<void()> ShowMeasurementBrowser;   // fmLoad shown modally
-    std::function<void()> EditPrescriber;           // new TfmPres shown modally on the current PRES row
-    std::function<bool()> FPIEditing;               // the FPI page's B_OK is enabled
-    // The hooks above with whether they are set.
-    THookStates HookStates() const {
-        return {HookState("SetNavigationEnabled", SetNavigationEnabled),
-                HookState("ShowMeasurementBrowser", ShowMeasurementBrowser),
-                HookState("EditPrescriber", EditPrescriber), HookState("FPIEditing", FPIEditing)};
-    }
-
     // Docks a companion page into tab 1 (documents), 2 (FPI) or 3 (history).
     void DockPage(int tab, QWidget* page);
 

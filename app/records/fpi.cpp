@@ -33,7 +33,6 @@
 #include <xlsxwriter.h>
 
 TfmFPI* fmFPI = nullptr;
-std::function<void(bool)> TfmFPI::SetNavigationEnabled;
 std::function<bool(const QString&)> TfmFPI::OpenFile = [](const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 };
@@ -437,7 +436,7 @@ void TfmFPI::Maj(bool Flag) {
     B_Aide->setEnabled(!Flag && QFileInfo(ManualFile()).isFile());
     for (QLineEdit* e : eNotes)
         e->setReadOnly(!Flag);
-    if (SetNavigationEnabled) SetNavigationEnabled(!Flag);
+    if (RecordsPorts.SetNavigationEnabled) RecordsPorts.SetNavigationEnabled(!Flag);
     if (Flag) {
         nbScoreCreated = 0;
         MsgChange = false;

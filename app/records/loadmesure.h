@@ -60,7 +60,9 @@ struct TAnalyseState {
     bool CompareTabsHidden = false;
 };
 
-// Calls into windows that other parts of the program own; the start-up wires them.
+// Calls into windows that other parts of the program own: the shell sets the record pages'
+// (deletes of a patient or an examination, the page switch) when it creates the browser, the
+// program the others (program/shellhooks.cpp).
 struct TLoadHooks {
     // TfmAnalyse.InitNavigation for a type.
     std::function<void(TTypeAcq)> InitNavigation;

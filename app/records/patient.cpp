@@ -662,7 +662,7 @@ void TfmPatient::Maj(bool Flag) {
     for (QPushButton* b : {B_Load, B_Modif, B_New, B_Del, B_Print})
         b->setEnabled(!Flag);
     RefreshHookedButtons();
-    if (SetNavigationEnabled) SetNavigationEnabled(!Flag);
+    if (RecordsPorts.SetNavigationEnabled) RecordsPorts.SetNavigationEnabled(!Flag);
     T_PoidsExit();
     if (Flag) T_Nom->setFocus();
 }
@@ -670,7 +670,7 @@ void TfmPatient::Maj(bool Flag) {
 void TfmPatient::RefreshHookedButtons() {
     B_Print->setEnabled(!editing_ && RecordsPorts.PrintPatient);
     for (QPushButton* b : {B_Poids, B_Taille, B_IMC, B_Pointure})
-        b->setEnabled(static_cast<bool>(ShowCurves));
+        b->setEnabled(static_cast<bool>(RecordsPorts.ShowCurves));
 }
 
 void TfmPatient::InitNavigation() {
@@ -704,7 +704,7 @@ void TfmPatient::B_NewClick() {
     TDataTable& t = *F_Data->tPat;
     t.Append();
     t.SetField("DATE_PAT", QDate::currentDate());
-    const QString user = CurrentUser ? CurrentUser() : QString();
+    const QString user = RecordsPorts.CurrentUser ? RecordsPorts.CurrentUser() : QString();
     bool ok = false;
     const int pkUse = user.toInt(&ok);
     t.SetField("FK_USE", ok ? QVariant(pkUse) : QVariant());
@@ -792,10 +792,10 @@ void TfmPatient::B_OKClick() {
         // 10. chain into the next step
         if (ModeNew) {
             if (modeExpert) {
-                if (ShowExaminationPage) ShowExaminationPage();
+                if (RecordsPorts.ShowExaminationPage) RecordsPorts.ShowExaminationPage();
                 if (fmExamen) fmExamen->B_NewClick();
             } else {
-                if (NextPage) NextPage();
+                if (RecordsPorts.NextPage) RecordsPorts.NextPage();
                 if (typeEasy == 2) {
                     if (fmExamen) fmExamen->B_NewClick();
                 } else if (RecordsPorts.NewMeasurement) {
@@ -819,7 +819,7 @@ void TfmPatient::B_DelClick() {
 
 void TfmPatient::B_LoadClick() {
     B_Load->setChecked(true);
-    if (ShowMeasurementBrowser) ShowMeasurementBrowser();
+    if (RecordsPorts.ShowMeasurementBrowser) RecordsPorts.ShowMeasurementBrowser();
     B_Load->setChecked(false);
 }
 
@@ -832,7 +832,7 @@ void TfmPatient::B_PrintClick() {
 }
 
 void TfmPatient::B_PointureClick(int tag) {
-    if (ShowCurves) ShowCurves(tag);
+    if (RecordsPorts.ShowCurves) RecordsPorts.ShowCurves(tag);
 }
 
 void TfmPatient::ImgQRCodeClick() {

@@ -101,23 +101,6 @@ public:
     explicit TfmPatient(QWidget* parent = nullptr);
     ~TfmPatient() override;
 
-    // Hooks wired by the main window.
-    std::function<void(bool)> SetNavigationEnabled; // SV, imgPrec, imgSuiv enabled
-    std::function<void()> ShowExaminationPage;      // page selector item 1 + ChargePageControl(1)
-    std::function<void()> NextPage;                 // next-page action of the main window
-    std::function<void()> ShowMeasurementBrowser;   // fmLoad shown modally
-    std::function<void(int)> ShowCurves;            // curves dialog on curve 0..3
-    std::function<QString()> CurrentUser;           // text of the options' edUser (PK_USE)
-    // The hooks above with whether they are set.
-    THookStates HookStates() const {
-        return {HookState("SetNavigationEnabled", SetNavigationEnabled),
-                HookState("ShowExaminationPage", ShowExaminationPage),
-                HookState("NextPage", NextPage),
-                HookState("ShowMeasurementBrowser", ShowMeasurementBrowser),
-                HookState("ShowCurves", ShowCurves),
-                HookState("CurrentUser", CurrentUser)};
-    }
-
     void InitPatient();
     void UpdateQRCode(QImage& theImg);
     QImage QRCodeImage(); // the QR code of the current values on a 700 x 700 image

@@ -1,10 +1,13 @@
 #pragma once
-// The ports of the record screens: the calls the patient, examination, FPI, history, list,
-// statistics, practice and mailing windows make to the acquisition, reports and exports above
-// them (the sheets' prints, the online export of an examination and of the pharmacy, the
+// The ports of the record screens: the calls the patient, examination, FPI, clinical, history,
+// list, statistics, practice and mailing windows make to the acquisition, reports and exports
+// above them (the sheets' prints, the online export of an examination and of the pharmacy, the
 // workbook check, the patient sheet of the workbooks, the plate's state and the new
-// measurement). The program sets them when it is assembled and when it wires the reports and
-// the exports onto the windows (program/recordsports.cpp, program/exchangeforms.cpp) and
+// measurement) and to the main window and the windows the shell makes beside them (the
+// navigation, the browser, the curves, the prescriber, the FPI page's editing, the logged-in
+// user and the statement's user filter). The program sets them when it is assembled and when
+// it wires the reports and the exports onto the windows (program/recordsports.cpp,
+// program/exchangeforms.cpp) and
 // lists them in ProgramHookStates(); nothing else sets them but the tests. An empty port means
 // "not there": the command that uses it stays disabled or does nothing.
 #include "app/records/stats.h"
@@ -56,6 +59,27 @@ struct TRecordsPorts {
     std::function<void()> ShowAcquisitionPage;
     std::function<void()> NewMeasurement;
     std::function<int()> PlateMinorType;
+    // What the record pages ask of the main window and of the windows the shell makes beside
+    // them: the main window's navigation (menu, previous and next images) enabled or not while
+    // a page edits (the patient, examination and FPI pages); the examination page shown after
+    // a new patient, and the next page of the simple layout; the measurement browser shown
+    // modally (the patient and examination pages' "Charger"); the patient's curves dialog on
+    // curve 0..3 (unset: the curve buttons are disabled); the logged-in user's key (the owner
+    // of a new patient); the prescriber window on the current prescriber; whether the FPI page
+    // is editing (it holds the examination's tabs); whether this is the first run after an
+    // installation (the dental lists are written only then; unset: never); and the statement's
+    // user filter: whether the options' filter is on, and the current user's key.
+    std::function<void(bool enabled)> SetNavigationEnabled;
+    std::function<void()> ShowExaminationPage;
+    std::function<void()> NextPage;
+    std::function<void()> ShowMeasurementBrowser;
+    std::function<void(int curve)> ShowCurves;
+    std::function<QString()> CurrentUser;
+    std::function<void()> EditPrescriber;
+    std::function<bool()> FPIEditing;
+    std::function<bool()> FirstRunAfterInstall;
+    std::function<bool()> StatUserFilterOn;
+    std::function<int()> StatUserKey;
 
     // Every port above with whether it is set, named "RecordsPorts.<port>".
     THookStates States() const {
@@ -75,7 +99,18 @@ struct TRecordsPorts {
                 HookState(name("InterfaceInitialized"), InterfaceInitialized),
                 HookState(name("ShowAcquisitionPage"), ShowAcquisitionPage),
                 HookState(name("NewMeasurement"), NewMeasurement),
-                HookState(name("PlateMinorType"), PlateMinorType)};
+                HookState(name("PlateMinorType"), PlateMinorType),
+                HookState(name("SetNavigationEnabled"), SetNavigationEnabled),
+                HookState(name("ShowExaminationPage"), ShowExaminationPage),
+                HookState(name("NextPage"), NextPage),
+                HookState(name("ShowMeasurementBrowser"), ShowMeasurementBrowser),
+                HookState(name("ShowCurves"), ShowCurves),
+                HookState(name("CurrentUser"), CurrentUser),
+                HookState(name("EditPrescriber"), EditPrescriber),
+                HookState(name("FPIEditing"), FPIEditing),
+                HookState(name("FirstRunAfterInstall"), FirstRunAfterInstall),
+                HookState(name("StatUserFilterOn"), StatUserFilterOn),
+                HookState(name("StatUserKey"), StatUserKey)};
     }
 };
 

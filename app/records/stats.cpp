@@ -419,9 +419,9 @@ TStatFilter TfmStat::CurrentFilter() const {
         f.deb = ReadMaskedDate(meDateDeb->text());
         f.fin = ReadMaskedDate(meDateFin->text());
     }
-    if (UserFilterOn && UserFilterOn()) {
+    if (RecordsPorts.StatUserFilterOn && RecordsPorts.StatUserFilterOn()) {
         f.byUser = true;
-        f.userKey = CurrentUserKey ? CurrentUserKey() : 0;
+        f.userKey = RecordsPorts.StatUserKey ? RecordsPorts.StatUserKey() : 0;
     }
     return f;
 }

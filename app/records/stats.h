@@ -135,10 +135,6 @@ public:
     // The filter of the current options: date range from the edits when ticked, user filter.
     TStatFilter CurrentFilter() const;
 
-    // The options' user filter (cbUserFilter) and the current user's key (edUser).
-    static inline std::function<bool()> UserFilterOn;
-    static inline std::function<int()> CurrentUserKey;
-
     TStat CurType = tsPath;
     // Rows of the three statements (all, men, women); the sex statements are empty for the
     // prescriber kind.

@@ -40,14 +40,6 @@ void ShowPage(int page) {
     if (Nav.ShowPage) Nav.ShowPage(page);
 }
 
-void SetNavigationEnabled(bool enabled) {
-    if (Nav.SetNavigationEnabled) Nav.SetNavigationEnabled(enabled);
-}
-
-void ShowMeasurementBrowser() {
-    if (fmLoad) fmLoad->exec();
-}
-
 // The dental age classes follow the examination shown (only where the dental edition
 // shows them).
 void ShowAgeClasses() {
@@ -88,12 +80,8 @@ bool RecordEditInProgress() {
 
 void CreatePatientForms(QWidget* parent) {
     Tracked(new TfmPatient(parent), fmPatient);
-    fmPatient->ShowMeasurementBrowser = &ShowMeasurementBrowser;
     // The patient's curves (weight, height, body-mass index, shoe size).
     Tracked(new TfmCourbes(parent), fmCourbes);
-    fmPatient->ShowCurves = [](int curve) {
-        if (fmCourbes) fmCourbes->ShowModal(curve);
-    };
     fmPatient->RefreshHookedButtons();
 }
 
@@ -104,8 +92,8 @@ void CreateExamenForms(QWidget* parent) {
     Tracked(new TClinicalExam(fmExamen->TS_Exa), fmClinicalExam);
     if (auto* page = qobject_cast<QBoxLayout*>(fmExamen->TS_Exa->layout()))
         page->addWidget(fmClinicalExam, 2);
-    // The first run on a new database writes the clinical lists the edition starts with.
-    TClinicalExam::FirstRunAfterInstall = [] { return TClinicalExam::ClinicalListsEmpty(); };
+    // The first run on a new database writes the clinical lists the edition starts with
+    // (RecordsPorts.FirstRunAfterInstall).
     if (codeDistrib != kDentalEdition && TClinicalExam::ClinicalListsEmpty())
         fmClinicalExam->InitBDD_Default();
     fmClinicalExam->InitAllParams();
@@ -122,19 +110,6 @@ void CreateExamenForms(QWidget* parent) {
     // Examination history of the patient in the history tab.
     fmExamen->DockPage(3, Tracked(new TfmHist, fmHist));
 
-    fmExamen->FPIEditing = [] { return fmFPI && fmFPI->B_OK->isEnabled(); };
-    // The page's editing mode (its Maj) switches the navigation; the clinical groups follow.
-    fmExamen->SetNavigationEnabled = [](bool enabled) {
-        if (fmClinicalExam) fmClinicalExam->Maj(!enabled);
-        SetNavigationEnabled(enabled);
-    };
-    fmExamen->ShowMeasurementBrowser = &ShowMeasurementBrowser;
-    fmExamen->EditPrescriber = [] {
-        TfmPres pres(fmExamen);
-        pres.exec();
-    };
-    TfmFPI::SetNavigationEnabled = &SetNavigationEnabled;
-
     if (F_Data) {
         // Connected after the page's own refresh, so the age classes see the new row.
         QObject::connect(F_Data, &TF_Data::sExaDataChange, fmExamen, [] {
@@ -143,9 +118,6 @@ void CreateExamenForms(QWidget* parent) {
         QObject::connect(F_Data, &TF_Data::sPatDataChange, fmExamen, &RecreateFPI);
     }
     ShowAgeClasses();
-
-    // The patient page chains a new patient into the examination page.
-    if (fmPatient) fmPatient->ShowExaminationPage = [] { ShowPage(kPageExamen); };
 }
 
 void CreateBrowserForms(QWidget* parent) {
@@ -171,17 +143,23 @@ void ConnectProgramTools() {
 
 void WireRecordNavigation(const TRecordNavigation& nav) {
     Nav = nav;
-    if (fmPatient) {
-        fmPatient->SetNavigationEnabled = &SetNavigationEnabled;
-        fmPatient->NextPage = [] {
-            if (Nav.NextPage) Nav.NextPage();
-        };
-        // The logged-in user's key, kept in the options' user field.
-        fmPatient->CurrentUser = [] {
-            if (Nav.CurrentUser) return Nav.CurrentUser();
-            return fmOptions ? fmOptions->edUser->text() : QString();
-        };
-    }
+}
+
+void ShowRecordPage(int page) {
+    ShowPage(page);
+}
+
+void NextRecordPage() {
+    if (Nav.NextPage) Nav.NextPage();
+}
+
+void SetRecordNavigationEnabled(bool enabled) {
+    if (Nav.SetNavigationEnabled) Nav.SetNavigationEnabled(enabled);
+}
+
+QString RecordCurrentUser() {
+    if (Nav.CurrentUser) return Nav.CurrentUser();
+    return fmOptions ? fmOptions->edUser->text() : QString();
 }
 
 void CreateRecordForms(QWidget* parent, const TRecordNavigation& nav) {
@@ -199,8 +177,6 @@ void FreeRecordForms() {
     delete fmExamen;
     delete fmCourbes;
     delete fmPatient;
-    TfmFPI::SetNavigationEnabled = nullptr;
-    TClinicalExam::FirstRunAfterInstall = nullptr;
     Nav = {};
 }
 
@@ -332,9 +308,6 @@ void RegisterOptionsForms() {
             if (fmExamen) fmExamen->InitNavigation();
             if (ShellHooks.ExpertLayoutChanged) ShellHooks.ExpertLayoutChanged(expert);
         };
-        // The statistics count only the current user's patients when the options say so.
-        TfmStat::UserFilterOn = [] { return fmOptions && fmOptions->cbUserFilter->isChecked(); };
-        TfmStat::CurrentUserKey = [] { return CurrentUserKey ? CurrentUserKey() : 0; };
     });
     RegisterFormCreation(9, QStringLiteral("fmCab"), [](TfmVantriMain& main) {
         Tracked(new TfmCab(&main), fmCab);

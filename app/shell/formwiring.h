@@ -40,6 +40,14 @@ void ConnectProgramTools();               // F_Confirm knows the browser
 // Connects the record windows to the main window's navigation (may run again when the
 // main window changes).
 void WireRecordNavigation(const TRecordNavigation& nav);
+// What the navigation offers the record pages, each doing nothing where it offers nothing:
+// page `page` shown, the next page of the simple layout, the navigation enabled or not, and
+// the logged-in user's key (by default the options' user field). The program sets the record
+// screens' ports to them (program/recordsports.cpp).
+void ShowRecordPage(int page);
+void NextRecordPage();
+void SetRecordNavigationEnabled(bool enabled);
+QString RecordCurrentUser();
 
 // All of the above in the start-up order.
 void CreateRecordForms(QWidget* parent, const TRecordNavigation& nav = {});

@@ -1,8 +1,9 @@
 #pragma once
 // Hooks through which the shell reaches the windows and modules of the rest of the program
-// (pages, options dialog, acquisition, coupling files, video capture). The start-up wires
-// them when the windows that answer them are created; an empty hook means "not there", and
-// the shell then behaves as if the feature were off.
+// (pages, options dialog, acquisition, coupling files, video capture). The record pages and
+// the options dialog answer their own part when they are created (app/shell/formwiring.cpp);
+// the program sets the rest (program/shellhooks.cpp, program/exchangeforms.cpp). An empty
+// hook means "not there", and the shell then behaves as if the feature were off.
 #include "model/hookstate.h"
 
 #include <QString>

@@ -12,6 +12,7 @@
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
 #include "model/palette.h"
+#include "program/shellhooks.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -47,6 +48,7 @@ protected:
 TEST_F(PlateWake, LoginWindowIsUpBeforeThePlateAndThePageFollowsIt) {
     SaveChoices(CARTE_TORVO15, 1, 0); // the simulated board on USB
     RegisterPlateConfigForms();
+    WireShellHooks();
     RegisterAcquisitionPageForms();
     PaletteOwner palette;
     TF_About splash(nullptr);
@@ -88,6 +90,7 @@ TEST_F(PlateWake, APlateThatDoesNotAnswerIsReported) {
     SaveChoices(CARTE_TORVO15, 1, 0, false); // a real board on USB, and none plugged in
     boardUsbTransportFactory = [] { return std::unique_ptr<TBoardUsbTransport>(); };
     RegisterPlateConfigForms();
+    WireShellHooks();
     RegisterAcquisitionPageForms();
     PaletteOwner palette;
     TF_About splash(nullptr);
@@ -108,6 +111,7 @@ TEST_F(PlateWake, APlateThatDoesNotAnswerIsReported) {
 TEST_F(PlateWake, ClosingDuringTheInitialisationWaitsForItAndReleasesThePlate) {
     SaveChoices(CARTE_TORVO15, 1, 0);
     RegisterPlateConfigForms();
+    WireShellHooks();
     PaletteOwner palette;
     {
         TF_About splash(nullptr);

@@ -8,6 +8,7 @@
 #include "app/shell/about.h"
 #include "app/shell/hooks.h"
 #include "model/palette.h"
+#include "program/shellhooks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +33,7 @@ protected:
 TEST_F(Wiring, SplashCreatesThePlatformAndTheOptionsReachTheBoard) {
     SaveChoices(CARTE_TORVO15, 1, 1); // the simulated board over Wi-Fi
     RegisterPlateConfigForms();
+    WireShellHooks();
     PaletteOwner palette;
     {
         TF_About splash(nullptr);
@@ -73,6 +75,7 @@ TEST_F(Wiring, SplashCreatesThePlatformAndTheOptionsReachTheBoard) {
 
 TEST_F(Wiring, NoSleepOnUsbNorWithoutPlate) {
     RegisterPlateConfigForms();
+    WireShellHooks();
     PaletteOwner palette;
     TfmOptions options;
     fmOptions = &options;

@@ -29,6 +29,7 @@
 #include "model/palette.h"
 #include "model/settings.h"
 #include "program/acquisitionports.h"
+#include "program/shellhooks.h"
 #include "results/mosaicpicture.h"
 #include "results/openmeasurement.h"
 
@@ -477,9 +478,9 @@ protected:
         MainWindowFixture::SetUp();
         // Every window of the start-up but the scan page, whose scanner library the scan tests
         // set up themselves.
-        CreateMainWindow(
-            {RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterAnalysesForms},
-            [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms,
+                          RegisterAnalysesForms, WireShellHooks},
+                         [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
     }
     void TearDown() override {
         MainWindowFixture::TearDown();

@@ -15,6 +15,7 @@
 #include "model/palette.h"
 #include "model/resrunning.h"
 #include "model/settings.h"
+#include "program/shellhooks.h"
 #include "results/openmeasurement.h"
 #include "running_fixture.h"
 #include "walkway_fixture.h"
@@ -44,9 +45,9 @@ protected:
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
         AnalysesPorts = {};
-        CreateMainWindow(
-            {RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterAnalysesForms},
-            [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms,
+                          RegisterAnalysesForms, WireShellHooks},
+                         [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
         ASSERT_TRUE(fmAnalyse && fmLoad);
         host = fmAnalyse;
         load = fmLoad;

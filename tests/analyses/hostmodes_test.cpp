@@ -24,6 +24,7 @@
 #include "model/settings.h"
 #include "program/analysesports.h"
 #include "program/analysisports.h"
+#include "program/shellhooks.h"
 #include "results/openmeasurement.h"
 
 #include <QAction>
@@ -75,9 +76,9 @@ protected:
         // The iso-level window's showing, redraw and position, as the program wires them.
         WireAnalysisPorts();
         WireAnalysesPorts();
-        CreateMainWindow(
-            {RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterAnalysesForms},
-            [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms,
+                          RegisterAnalysesForms, WireShellHooks},
+                         [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
         main->resize(1500, 900);
         main->show();
         AddRow(*data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Marc"}, {"PIED", "Droit"}});

@@ -8,6 +8,7 @@
 #include "model/inifile.h"
 #include "model/sampledraw.h"
 #include "model/settings.h"
+#include "program/shellhooks.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -101,7 +102,7 @@ TEST_F(IsoLevels, SettingsWrittenOnlyAfterAChange) {
 }
 
 // The window is created by the start-up with the analysis tools; the options dialog's iso
-// colours reach its panels.
+// colours reach its panels through the program's wiring.
 TEST_F(IsoLevels, RegisteredAndColouredByTheOptions) {
     ClearFormCreations();
     RegisterAnalysesForms();
@@ -122,6 +123,8 @@ TEST_F(IsoLevels, RegisteredAndColouredByTheOptions) {
         EXPECT_EQ(FormCreations()[std::size_t(4 + i)].group, 6);
         EXPECT_EQ(FormCreations()[std::size_t(4 + i)].name, names[i]);
     }
+    ClearFormCreations();
+    WireShellHooks();
     ClearFormCreations();
     TF_Iso w;
     ASSERT_EQ(F_Iso, &w);

@@ -13,6 +13,7 @@
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
 #include "model/palette.h"
+#include "program/shellhooks.h"
 #include "results/openmeasurement.h"
 
 #include <QAction>
@@ -34,9 +35,9 @@ protected:
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
         MainWindowFixture::SetUp();
-        CreateMainWindow(
-            {RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterAnalysesForms},
-            [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms,
+                          RegisterAnalysesForms, WireShellHooks},
+                         [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
         ASSERT_TRUE(fmAnalyse && fmLoad && fmAnaSta && fm3D);
         host = fmAnalyse;
         load = fmLoad;

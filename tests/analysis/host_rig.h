@@ -7,6 +7,7 @@
 #include "analysis/ports.h"
 #include "analysis/toolmesure.h"
 #include "app/records/loadmesure.h"
+#include "program/shellhooks.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -31,6 +32,7 @@ struct THostRig {
         load = std::make_unique<TfmLoad>(data);
         fmLoad = load.get();
         ConnectBrowserToAnalysis(*host);
+        WireBrowserHooks(*load);
         if (wire) wire(*host);
         if (tool) {
             *tool = std::make_unique<TfmToolMesure>(&data, host.get());

@@ -18,6 +18,7 @@
 #include "model/palette.h"
 #include "model/sample.h"
 #include "model/settings.h"
+#include "program/shellhooks.h"
 #include "results/openmeasurement.h"
 
 #include <QApplication>
@@ -150,7 +151,7 @@ protected:
         MainWindowFixture::SetUp();
         palette = std::make_unique<PaletteOwner>();
         saved = {AttachPath, KXdocPath, PictureDir, formatImg, ExePath, AddOn};
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms});
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, WireShellHooks});
         // The folders of the run, once the windows read their settings.
         AttachPath = tmp.filePath("Documents/Attached/");
         KXdocPath = tmp.filePath("Documents/");

@@ -12,6 +12,7 @@
 #include "model/palette.h"
 #include "model/plategeometry.h"
 #include "model/settings.h"
+#include "program/shellhooks.h"
 #include "results/openmeasurement.h"
 
 #include <QApplication>
@@ -55,7 +56,7 @@ protected:
         InitMetrique(0, 0);
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms});
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, WireShellHooks});
         ASSERT_TRUE(fmAnalyse && fmAnaSta && fmAnaPost);
         host = fmAnalyse;
         sta = fmAnaSta;

@@ -20,6 +20,7 @@
 #include "model/palette.h"
 #include "model/settings.h"
 #include "model/videosync.h"
+#include "program/shellhooks.h"
 #include "results/openmeasurement.h"
 
 #include <QApplication>
@@ -116,6 +117,7 @@ protected:
         load = std::make_unique<TfmLoad>(*data);
         fmLoad = load.get();
         ConnectBrowserToAnalysis(*host);
+        WireBrowserHooks(*load);
         docs = std::make_unique<TfmLoadDocs>();
         fmLoadDocs = docs.get();
         video = new TfmVideo(data.get(), host.get());

@@ -14,6 +14,7 @@
 #include "app/shell/mainwindow.h"
 #include "model/acquisition.h"
 #include "model/palette.h"
+#include "program/shellhooks.h"
 #include "results/openmeasurement.h"
 
 #include <QStackedWidget>
@@ -30,7 +31,7 @@ protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
         InitMetrique(0, 0);
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms});
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, WireShellHooks});
         main->show();
     }
     void TearDown() override {

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/confirm.h"
 #include "app/dialogs/shareddialogs.h"
+#include "app/records/ports.h"
 #include "clinicaltest_util.h"
 #include "model/globals.h"
 #include "model/settings.h"
@@ -236,10 +237,10 @@ TEST_F(ClinicalTest, EditorAddsRenamesAndDeletesEntriesAndRefreshesThePage) {
 TEST_F(ClinicalTest, DentalEditionRelabelsWritesItsListsAndTakesSymptoms) {
     codeDistrib = kDentalEdition;
     AddRow(*data->tPath, {{"NOM", "Arthrose"}});
-    TClinicalExam::FirstRunAfterInstall = [] { return true; };
+    RecordsPorts.FirstRunAfterInstall = [] { return true; };
     TClinicalExam page;
     page.InitOPM();
-    TClinicalExam::FirstRunAfterInstall = nullptr;
+    RecordsPorts.FirstRunAfterInstall = nullptr;
     EXPECT_EQ(page.T_RGFormule->title(), "Masticación");
     EXPECT_EQ(page.Formule[1]->text(), "Izquierda");
     EXPECT_EQ(page.gbOrtheses->title(), "Respiración");

@@ -27,6 +27,7 @@
 #include "model/acquisition.h"
 #include "model/inifile.h"
 #include "model/settings.h"
+#include "program/recordsports.h"
 #include "records_testutil.h"
 #include "results/openmeasurement.h"
 
@@ -58,12 +59,14 @@ protected:
         TRecordNavigation nav;
         nav.ShowPage = [this](int page) { pages.push_back(page); };
         nav.SetNavigationEnabled = [this](bool on) { navigation.push_back(on); };
+        WireRecordScreenPorts();
         CreateRecordForms(host.get(), nav);
         host->show();
     }
     void TearDown() override {
         FreeRecordForms();
         host.reset();
+        RecordsPorts = TRecordsPorts{};
         RecordsFixture::TearDown();
     }
     QVariant AddPatient(const QString& nom) {
@@ -527,6 +530,7 @@ TEST(RecordStartUp, StartUpCreatesAndDocksTheRecordWindows) {
     ClearFormCreations();
     RegisterOptionsForms();
     RegisterRecordForms();
+    WireRecordScreenPorts();
     {
         TVantriStartup st;
         st.InitUnits();
@@ -543,7 +547,7 @@ TEST(RecordStartUp, StartUpCreatesAndDocksTheRecordWindows) {
         EXPECT_EQ(fmVantriMain->Page(kPagePatient), fmPatient);
         EXPECT_EQ(fmVantriMain->Page(kPageExamen), fmExamen);
         EXPECT_EQ(fmVantriMain->Pages->currentWidget(), fmPatient);
-        EXPECT_EQ(fmPatient->CurrentUser(), QString::number(CurrentUserKey()));
+        EXPECT_EQ(RecordsPorts.CurrentUser(), QString::number(CurrentUserKey()));
     }
     // The start-up leaves these pointing at the windows it freed.
     F_Confirm = nullptr;
@@ -558,6 +562,7 @@ TEST(RecordStartUp, StartUpCreatesAndDocksTheRecordWindows) {
     SetCurrentUserKey = savedSetUserKey;
     ShowLogin = savedShowLogin;
     ShellHooks = TShellHooks{};
+    RecordsPorts = TRecordsPorts{};
     ClearFormCreations();
     qputenv("VANTRI_HOME", oldHome);
 }

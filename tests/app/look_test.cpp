@@ -29,6 +29,7 @@
 #include "model/inifile.h"
 #include "model/palette.h"
 #include "model/settings.h"
+#include "program/recordsports.h"
 #include "records_testutil.h"
 
 #include <QAbstractButton>
@@ -101,6 +102,7 @@ protected:
         ClearFormCreations();
         RegisterOptionsForms();
         RegisterRecordForms();
+        WireRecordScreenPorts();
     }
     void TearDown() override {
         Stop();

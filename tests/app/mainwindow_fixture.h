@@ -6,6 +6,7 @@
 #include "app/shell/hooks.h"
 #include "app/shell/login.h"
 #include "app/shell/mainwindow.h"
+#include "program/recordsports.h"
 #include "records_testutil.h"
 
 #include <functional>
@@ -22,6 +23,7 @@ protected:
                           const std::function<bool(const TFormCreation&)>& keep = {}) {
         ShellHooks = TShellHooks{};
         RecordsPorts = TRecordsPorts{};
+        WireRecordScreenPorts();
         ClearFormCreations();
         savedUserKey_ = CurrentUserKey;
         savedSetUserKey_ = SetCurrentUserKey;

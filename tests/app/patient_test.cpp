@@ -30,8 +30,8 @@ protected:
     void SetUp() override {
         RecordsFixture::SetUp();
         page = std::make_unique<TfmPatient>();
-        page->CurrentUser = [] { return QStringLiteral("7"); };
-        page->SetNavigationEnabled = [this](bool on) { navigation.push_back(on); };
+        RecordsPorts.CurrentUser = [] { return QStringLiteral("7"); };
+        RecordsPorts.SetNavigationEnabled = [this](bool on) { navigation.push_back(on); };
         page->show();
         page->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
@@ -305,7 +305,7 @@ TEST_F(PatientPage, DeletingAsksAndCascadesToExaminations) {
 
 TEST_F(PatientPage, FunctionKeysDriveTheToolBar) {
     int searches = 0;
-    page->ShowMeasurementBrowser = [&] {
+    RecordsPorts.ShowMeasurementBrowser = [&] {
         ++searches;
         EXPECT_TRUE(page->B_Load->isChecked());
     };
@@ -337,8 +337,8 @@ TEST_F(PatientPage, NewPatientChainsIntoTheNextStep) {
         modeExpert = c.expert;
         typeEasy = c.easy;
         bool examPage = false, nextPage = false, measurement = false;
-        page->ShowExaminationPage = [&] { examPage = true; };
-        page->NextPage = [&] { nextPage = true; };
+        RecordsPorts.ShowExaminationPage = [&] { examPage = true; };
+        RecordsPorts.NextPage = [&] { nextPage = true; };
         RecordsPorts.NewMeasurement = [&] { measurement = true; };
         TypeNew("CHAIN" + QString::number(n++), "Eve", "01021990");
         QTest::mouseClick(page->B_OK, Qt::LeftButton);

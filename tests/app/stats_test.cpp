@@ -2,6 +2,7 @@
 #include "app/records/stats.h"
 
 #include "app/db/database.h"
+#include "app/records/ports.h"
 #include "dbtest_util.h"
 #include "loadmesure_util.h"
 #include "model/settings.h"
@@ -93,8 +94,8 @@ protected:
     }
     void TearDown() override {
         fSettings = keepLocale;
-        TfmStat::UserFilterOn = nullptr;
-        TfmStat::CurrentUserKey = nullptr;
+        RecordsPorts.StatUserFilterOn = nullptr;
+        RecordsPorts.StatUserKey = nullptr;
     }
     QLocale keepLocale;
 };
@@ -207,7 +208,7 @@ TEST_F(Stats, ListWindowFiltersAsTheUserTypes) {
 }
 
 TEST_F(Stats, StatisticsWindowCountersSexChoiceAndDateFilter) {
-    TfmStat::UserFilterOn = [] { return false; };
+    RecordsPorts.StatUserFilterOn = [] { return false; };
     auto* w = new TfmStat(*data);
     w->CurType = tsPath;
     ASSERT_TRUE(w->GenereStat());
@@ -239,8 +240,8 @@ TEST_F(Stats, StatisticsWindowCountersSexChoiceAndDateFilter) {
     EXPECT_EQ(Sorted(w->StatAll, false), (Counts{{"Entorse", 3}, {"Hallux valgus", 2}}));
 
     // The user filter of the options restricts the counted patients.
-    TfmStat::UserFilterOn = [] { return true; };
-    TfmStat::CurrentUserKey = [] { return 2; };
+    RecordsPorts.StatUserFilterOn = [] { return true; };
+    RecordsPorts.StatUserKey = [] { return 2; };
     w->CurType = tsProf;
     ASSERT_TRUE(w->GenereStat());
     EXPECT_EQ(Sorted(w->StatAll, false), (Counts{{"Infirmière", 1}, {"Maçon", 1}}));

@@ -16,6 +16,7 @@
 #include "model/gaitfixture.h"
 #include "model/palette.h"
 #include "model/settings.h"
+#include "program/shellhooks.h"
 #include "reports/printcore.h"
 #include "results/openmeasurement.h"
 
@@ -62,8 +63,8 @@ protected:
         globalDrawMode = DrawModeNormal;
         MainWindowFixture::SetUp();
         palette = std::make_unique<PaletteOwner>();
-        CreateMainWindow(
-            {RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterCompareForms});
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms,
+                          RegisterCompareForms, WireShellHooks});
         ASSERT_TRUE(fmCompare && fmLoad);
         page = fmCompare;
         load = fmLoad;

@@ -16,6 +16,7 @@
 #include "compare/forms.h"
 #include "model/acquisition.h"
 #include "model/palette.h"
+#include "program/shellhooks.h"
 #include "results/openmeasurement.h"
 
 #include <QDir>
@@ -34,8 +35,8 @@ protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
         InitMetrique(0, 0);
-        CreateMainWindow(
-            {RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterCompareForms});
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms,
+                          RegisterCompareForms, WireShellHooks});
         main->show();
     }
     void TearDown() override {

@@ -20,6 +20,7 @@
 #include "model/settings.h"
 #include "program/exchangeforms.h"
 #include "program/reportforms.h"
+#include "program/shellhooks.h"
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
 #include "reports/printreferto.h"
@@ -53,7 +54,7 @@ protected:
         PrintRedirect = {out.path(), {}};
         CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms,
                           RegisterAnalysesForms, RegisterReportForms, RegisterCompareForms,
-                          RegisterExchangeForms});
+                          RegisterExchangeForms, WireShellHooks});
         main->resize(1400, 900);
         main->show();
         ASSERT_TRUE(fmAnalyse && fmLoad);

@@ -97,6 +97,10 @@ TEST_F(Program, EveryHolderNamesItsHookLeftUnset) {
     ExpectNamedWhenUnset("RecordsPorts.PrintNotes", RecordsPorts.PrintNotes);
     ExpectNamedWhenUnset("RecordsPorts.SendPharmacy", RecordsPorts.SendPharmacy);
     ExpectNamedWhenUnset("RecordsPorts.NewMeasurement", RecordsPorts.NewMeasurement);
+    ExpectNamedWhenUnset("RecordsPorts.SetNavigationEnabled", RecordsPorts.SetNavigationEnabled);
+    ExpectNamedWhenUnset("RecordsPorts.ShowMeasurementBrowser", RecordsPorts.ShowMeasurementBrowser);
+    ExpectNamedWhenUnset("RecordsPorts.FPIEditing", RecordsPorts.FPIEditing);
+    ExpectNamedWhenUnset("RecordsPorts.StatUserFilterOn", RecordsPorts.StatUserFilterOn);
     ExpectNamedWhenUnset("boardUsbTransportFactory", boardUsbTransportFactory);
     // The hooks that may stay empty are listed with their reason.
     QStringList optional;
