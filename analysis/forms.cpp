@@ -73,6 +73,7 @@ void ConnectBrowserToAnalysis(TfmAnalyse& host) {
 namespace {
 
 void WireShell(TfmAnalyse& host) {
+    TOpenMeasurement* measurement = &host.Measurement;
     auto previousPrepare = ShellHooks.PreparePage;
     ShellHooks.PreparePage = [previousPrepare](int page) {
         if (page == kPageAnalyse && fmAnalyse) {
@@ -102,15 +103,15 @@ void WireShell(TfmAnalyse& host) {
         for (QWidget* p : fmAnaDyn->P_CPEI)
             p->setVisible(on);
     };
-    OptionsHooks.FootTypeChanged = [](bool on) {
-        if (on && fmAnaSta && OpenMeasurement().Static()) fmAnaSta->GereInfosAnaSta();
+    OptionsHooks.FootTypeChanged = [measurement](bool on) {
+        if (on && fmAnaSta && measurement->Static()) fmAnaSta->GereInfosAnaSta();
     };
     // The pen width goes to the curves of the dynamic and posture screens (built again) and
     // to those the active screen draws.
     auto previousPen = OptionsHooks.ApplyPenWidth;
-    OptionsHooks.ApplyPenWidth = [previousPen](int width) {
-        if (fmAnaDyn && OpenMeasurement().Dynamic()) fmAnaDyn->cbGraphChange();
-        if (fmAnaPost && OpenMeasurement().Posture()) fmAnaPost->cbGraphChange();
+    OptionsHooks.ApplyPenWidth = [previousPen, measurement](int width) {
+        if (fmAnaDyn && measurement->Dynamic()) fmAnaDyn->cbGraphChange();
+        if (fmAnaPost && measurement->Posture()) fmAnaPost->cbGraphChange();
         if (fmAnalyse) fmAnalyse->Draw();
         if (previousPen) previousPen(width);
     };
@@ -155,14 +156,14 @@ void ConnectMeasuringPalette(TfmAnalyse& host) {
     };
 }
 
-void RegisterAnalysisForms() {
-    RegisterFormCreation(5, QStringLiteral("fmAnalyse"), [](TfmVantriMain& main) {
-        auto* host = Tracked(new TfmAnalyse(F_Data, &main), fmAnalyse);
+void RegisterAnalysisForms(TOpenMeasurement& measurement) {
+    RegisterFormCreation(5, QStringLiteral("fmAnalyse"), [&measurement](TfmVantriMain& main) {
+        auto* host = Tracked(new TfmAnalyse(measurement, F_Data, &main), fmAnalyse);
         main.DockPage(kPageAnalyse, host);
         // The screens are the detail page's; the host reaches them through their interface.
-        host->AddScreen(new TfmAnaSta(*host, host->Screens));
-        host->AddScreen(new TfmAnaPost(*host, host->Screens));
-        host->AddScreen(new TfmAnaDyn(*host, host->Screens));
+        host->AddScreen(new TfmAnaSta(*host, measurement, host->Screens));
+        host->AddScreen(new TfmAnaPost(*host, measurement, host->Screens));
+        host->AddScreen(new TfmAnaDyn(*host, measurement, host->Screens));
         ConnectBrowserToAnalysis(*host);
         WireShell(*host);
         // The configured plate's major type code (the walkway loads its "T" measurements).
@@ -173,9 +174,9 @@ void RegisterAnalysisForms() {
         if (fmAnalyse) ConnectMeasuringPalette(*fmAnalyse);
     });
     // The video page docks in the host; its light measuring palette is a tool window.
-    RegisterFormCreation(6, QStringLiteral("fmVideo"), [](TfmVantriMain& main) {
+    RegisterFormCreation(6, QStringLiteral("fmVideo"), [&measurement](TfmVantriMain& main) {
         if (!fmAnalyse) return;
-        DockVideoPage(*fmAnalyse, *Tracked(new TfmVideo(F_Data, fmAnalyse), fmVideo), F_Data);
+        DockVideoPage(*fmAnalyse, *Tracked(new TfmVideo(measurement, F_Data, fmAnalyse), fmVideo), F_Data);
         // The video page turns the dynamic screen's feet without writing them back.
         fmVideo->RotateFeet = [](TFoot foot, bool right) {
             if (fmAnaDyn)

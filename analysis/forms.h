@@ -1,8 +1,10 @@
 #pragma once
 // Registers the analysis workspace's windows with the start-up sequence (the analysis host
 // with its screens, and the measuring palette) and fills the loader's and the shell's
-// analysis hooks. Called once by the program before the start-up runs.
-void RegisterAnalysisForms();
+// analysis hooks. Called once by the program before the start-up runs; the windows show
+// `measurement`, the run's open measurement.
+class TOpenMeasurement;
+void RegisterAnalysisForms(TOpenMeasurement& measurement);
 
 class TfmAnalyse;
 // The measurement browser fmLoad loads into the host (its analysis hooks), and the host's

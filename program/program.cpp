@@ -57,6 +57,7 @@
 #include "reports/printreferto.h"
 #include "reports/printrun.h"
 #include "reports/printwalkway.h"
+#include "results/openmeasurement.h"
 
 #include <vector>
 
@@ -85,8 +86,8 @@ void RegisterProgramForms() {
     RegisterOptionsForms();
     RegisterRecordForms();
     RegisterAcquisitionForms();
-    RegisterAnalysisForms();
-    RegisterAnalysesForms();
+    RegisterAnalysisForms(OpenMeasurement());
+    RegisterAnalysesForms(OpenMeasurement());
     RegisterReportForms();
     RegisterCompareForms();
     RegisterExchangeForms();

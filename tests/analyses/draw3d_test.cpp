@@ -44,9 +44,10 @@ protected:
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
         AnalysesPorts = {};
-        CreateMainWindow(
-            {RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterAnalysesForms},
-            [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms,
+                          [] { RegisterAnalysisForms(OpenMeasurement()); },
+                          [] { RegisterAnalysesForms(OpenMeasurement()); }},
+                         [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
         ASSERT_TRUE(fmAnalyse && fmLoad);
         host = fmAnalyse;
         load = fmLoad;

@@ -75,9 +75,10 @@ protected:
         // The iso-level window's showing, redraw and position, as the program wires them.
         WireAnalysisPorts();
         WireAnalysesPorts();
-        CreateMainWindow(
-            {RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterAnalysesForms},
-            [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms,
+                          [] { RegisterAnalysisForms(OpenMeasurement()); },
+                          [] { RegisterAnalysesForms(OpenMeasurement()); }},
+                         [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
         main->resize(1500, 900);
         main->show();
         AddRow(*data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Marc"}, {"PIED", "Droit"}});

@@ -8,6 +8,7 @@
 #include "model/inifile.h"
 #include "model/sampledraw.h"
 #include "model/settings.h"
+#include "results/openmeasurement.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -104,7 +105,7 @@ TEST_F(IsoLevels, SettingsWrittenOnlyAfterAChange) {
 // colours reach its panels.
 TEST_F(IsoLevels, RegisteredAndColouredByTheOptions) {
     ClearFormCreations();
-    RegisterAnalysesForms();
+    RegisterAnalysesForms(OpenMeasurement());
     // The balance view with the acquisition page, the iso levels, the walkway, running and zone
     // screens, the butterfly with the mosaic, the playback speed, the scan page and the 3-D view
     // with the analysis tools.

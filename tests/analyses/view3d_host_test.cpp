@@ -34,9 +34,10 @@ protected:
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
         MainWindowFixture::SetUp();
-        CreateMainWindow(
-            {RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterAnalysesForms},
-            [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms,
+                          [] { RegisterAnalysisForms(OpenMeasurement()); },
+                          [] { RegisterAnalysesForms(OpenMeasurement()); }},
+                         [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
         ASSERT_TRUE(fmAnalyse && fmLoad && fmAnaSta && fm3D);
         host = fmAnalyse;
         load = fmLoad;

@@ -55,7 +55,8 @@ protected:
         InitMetrique(0, 0);
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms});
+        CreateMainWindow(
+            {RegisterOptionsForms, RegisterRecordForms, [] { RegisterAnalysisForms(OpenMeasurement()); }});
         ASSERT_TRUE(fmAnalyse && fmAnaSta && fmAnaPost);
         host = fmAnalyse;
         sta = fmAnaSta;

@@ -107,10 +107,10 @@ protected:
         AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Léa"}, {"PIED", "Droit"}});
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 3, 1)}, {"POIDS", 72}, {"FLAG1", 0}});
         gTblAcquisition = data->tMes.get();
-        host = std::make_unique<TfmAnalyse>(data.get());
+        host = std::make_unique<TfmAnalyse>(OpenMeasurement(), data.get());
         fmAnalyse = host.get();
-        host->AddScreen(new TfmAnaSta(*host, host->Screens));
-        post = new TfmAnaPost(*host, host->Screens);
+        host->AddScreen(new TfmAnaSta(*host, OpenMeasurement(), host->Screens));
+        post = new TfmAnaPost(*host, OpenMeasurement(), host->Screens);
         host->AddScreen(post);
         host->ReportError = [this](const QString& t) { messages << t; };
         load = std::make_unique<TfmLoad>(*data);
@@ -118,7 +118,7 @@ protected:
         ConnectBrowserToAnalysis(*host);
         docs = std::make_unique<TfmLoadDocs>();
         fmLoadDocs = docs.get();
-        video = new TfmVideo(data.get(), host.get());
+        video = new TfmVideo(OpenMeasurement(), data.get(), host.get());
         fmVideo = video;
         DockVideoPage(*host, *video, data.get());
         light = std::make_unique<TfmToolMesureLight>();

@@ -62,8 +62,8 @@ protected:
         globalDrawMode = DrawModeNormal;
         MainWindowFixture::SetUp();
         palette = std::make_unique<PaletteOwner>();
-        CreateMainWindow(
-            {RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterCompareForms});
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms,
+                          [] { RegisterAnalysisForms(OpenMeasurement()); }, RegisterCompareForms});
         ASSERT_TRUE(fmCompare && fmLoad);
         page = fmCompare;
         load = fmLoad;

@@ -34,8 +34,8 @@ protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
         InitMetrique(0, 0);
-        CreateMainWindow(
-            {RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterCompareForms});
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms,
+                          [] { RegisterAnalysisForms(OpenMeasurement()); }, RegisterCompareForms});
         main->show();
     }
     void TearDown() override {

@@ -51,9 +51,10 @@ protected:
         ExePath = home.path() + "/";
         InitMetrique(0, 0);
         PrintRedirect = {out.path(), {}};
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms,
-                          RegisterAnalysesForms, RegisterReportForms, RegisterCompareForms,
-                          RegisterExchangeForms});
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms,
+                          [] { RegisterAnalysisForms(OpenMeasurement()); },
+                          [] { RegisterAnalysesForms(OpenMeasurement()); }, RegisterReportForms,
+                          RegisterCompareForms, RegisterExchangeForms});
         main->resize(1400, 900);
         main->show();
         ASSERT_TRUE(fmAnalyse && fmLoad);
