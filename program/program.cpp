@@ -85,7 +85,7 @@ void RegisterProgramForms() {
     RecordsPorts = TRecordsPorts{};
     RegisterOptionsForms();
     RegisterRecordForms();
-    RegisterAcquisitionForms();
+    RegisterAcquisitionForms(OpenMeasurement());
     RegisterAnalysisForms(OpenMeasurement());
     RegisterAnalysesForms(OpenMeasurement());
     RegisterReportForms();

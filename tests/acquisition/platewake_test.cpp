@@ -47,7 +47,7 @@ protected:
 TEST_F(PlateWake, LoginWindowIsUpBeforeThePlateAndThePageFollowsIt) {
     SaveChoices(CARTE_TORVO15, 1, 0); // the simulated board on USB
     RegisterPlateConfigForms();
-    RegisterAcquisitionPageForms();
+    RegisterAcquisitionPageForms(OpenMeasurement());
     PaletteOwner palette;
     TF_About splash(nullptr);
     splash.show();
@@ -88,7 +88,7 @@ TEST_F(PlateWake, APlateThatDoesNotAnswerIsReported) {
     SaveChoices(CARTE_TORVO15, 1, 0, false); // a real board on USB, and none plugged in
     boardUsbTransportFactory = [] { return std::unique_ptr<TBoardUsbTransport>(); };
     RegisterPlateConfigForms();
-    RegisterAcquisitionPageForms();
+    RegisterAcquisitionPageForms(OpenMeasurement());
     PaletteOwner palette;
     TF_About splash(nullptr);
     ASSERT_TRUE(fmConfigPlate);
