@@ -92,7 +92,7 @@ QString OpenMeasurementTitle() {
 }
 } // namespace
 
-void DockMedLat(TfmAnalyse& host, TfmAnaLateral& screen) {
+void DockMedLat(TfmAnalyse& host, TfmAnaLateral& screen, TOpenMeasurement& measurement) {
     auto* layout = new QVBoxLayout(host.TS_MedLat);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(&screen);
@@ -100,17 +100,17 @@ void DockMedLat(TfmAnalyse& host, TfmAnaLateral& screen) {
     QPointer<TfmAnalyse> h(&host);
     QPointer<TfmAnaLateral> page(&screen);
     // The open dynamic or walkway measurement in the first slot, when the page shows.
-    auto fill = [h, page] {
+    auto fill = [h, page, &measurement] {
         if (!h || !page || page->Slots[0].Used()) return;
-        TAcquisition* acq = h->CurAcq == taDynamic  ? static_cast<TAcquisition*>(OpenMeasurement().Dynamic())
-                            : h->CurAcq == taMarvex ? static_cast<TAcquisition*>(OpenMeasurement().Walkway())
+        TAcquisition* acq = h->CurAcq == taDynamic  ? static_cast<TAcquisition*>(measurement.Dynamic())
+                            : h->CurAcq == taMarvex ? static_cast<TAcquisition*>(measurement.Walkway())
                                                     : nullptr;
         if (!acq) return;
         // The phases of a dynamic measurement as its screen read them from the stored row.
         TPhaseTimes left{}, right{};
         if (h->CurAcq == taDynamic) {
-            left = OpenMeasurement().Phases()[0];
-            right = OpenMeasurement().Phases()[1];
+            left = measurement.Phases()[0];
+            right = measurement.Phases()[1];
         }
         page->InitMedLat(1, acq, OpenMeasurementTitle(), h->Poids(), left, right);
     };
@@ -166,10 +166,10 @@ void CreateReportComposer(TfmVantriMain& main) {
 
 } // namespace
 
-void RegisterCompareForms() {
-    RegisterFormCreation(7, QStringLiteral("fmCompare"), [](TfmVantriMain& main) {
+void RegisterCompareForms(TOpenMeasurement& measurement) {
+    RegisterFormCreation(7, QStringLiteral("fmCompare"), [&measurement](TfmVantriMain& main) {
         if (!F_Data) return;
-        auto* page = new TfmCompare(*F_Data, &main);
+        auto* page = new TfmCompare(*F_Data, measurement, &main);
         fmCompare = page;
         main.DockPage(kPageCompare, page);
         // The playback speed sets the page's animation interval.
@@ -207,9 +207,9 @@ void RegisterCompareForms() {
         };
     });
     // The analysis window's medio-lateral page shows the open measurement.
-    RegisterFormCreation(7, QStringLiteral("fmAnaLateral"), [](TfmVantriMain&) {
+    RegisterFormCreation(7, QStringLiteral("fmAnaLateral"), [&measurement](TfmVantriMain&) {
         if (!fmAnalyse) return;
-        DockMedLat(*fmAnalyse, *new TfmAnaLateral(fmAnalyse->TS_MedLat));
+        DockMedLat(*fmAnalyse, *new TfmAnaLateral(fmAnalyse->TS_MedLat), measurement);
     });
     // The composer page and its printing are created by the main window's first show.
     ShellHooks.CreateReportComposer = &CreateReportComposer;

@@ -89,7 +89,7 @@ void RegisterProgramForms() {
     RegisterAnalysisForms(OpenMeasurement());
     RegisterAnalysesForms(OpenMeasurement());
     RegisterReportForms();
-    RegisterCompareForms();
+    RegisterCompareForms(OpenMeasurement());
     RegisterExchangeForms();
     WireAcquisitionPorts();
     WireAnalysisPorts();

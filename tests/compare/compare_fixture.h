@@ -63,7 +63,8 @@ protected:
         MainWindowFixture::SetUp();
         palette = std::make_unique<PaletteOwner>();
         CreateMainWindow({RegisterOptionsForms, RegisterRecordForms,
-                          [] { RegisterAnalysisForms(OpenMeasurement()); }, RegisterCompareForms});
+                          [] { RegisterAnalysisForms(OpenMeasurement()); },
+                          [] { RegisterCompareForms(OpenMeasurement()); }});
         ASSERT_TRUE(fmCompare && fmLoad);
         page = fmCompare;
         load = fmLoad;

@@ -35,7 +35,8 @@ protected:
         MainWindowFixture::SetUp();
         InitMetrique(0, 0);
         CreateMainWindow({RegisterOptionsForms, RegisterRecordForms,
-                          [] { RegisterAnalysisForms(OpenMeasurement()); }, RegisterCompareForms});
+                          [] { RegisterAnalysisForms(OpenMeasurement()); },
+                          [] { RegisterCompareForms(OpenMeasurement()); }});
         main->show();
     }
     void TearDown() override {

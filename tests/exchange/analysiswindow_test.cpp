@@ -54,7 +54,7 @@ protected:
         CreateMainWindow({RegisterOptionsForms, RegisterRecordForms,
                           [] { RegisterAnalysisForms(OpenMeasurement()); },
                           [] { RegisterAnalysesForms(OpenMeasurement()); }, RegisterReportForms,
-                          RegisterCompareForms, RegisterExchangeForms});
+                          [] { RegisterCompareForms(OpenMeasurement()); }, RegisterExchangeForms});
         main->resize(1400, 900);
         main->show();
         ASSERT_TRUE(fmAnalyse && fmLoad);
