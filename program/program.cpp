@@ -84,7 +84,7 @@ void RegisterProgramForms() {
     ReportsPorts = TReportsPorts{};
     RecordsPorts = TRecordsPorts{};
     RegisterOptionsForms();
-    RegisterRecordForms();
+    RegisterRecordForms(OpenMeasurement());
     RegisterAcquisitionForms(OpenMeasurement());
     RegisterAnalysisForms(OpenMeasurement());
     RegisterAnalysesForms(OpenMeasurement());

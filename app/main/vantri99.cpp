@@ -4,6 +4,7 @@
 #include "model/programnames.h"
 #include "platform/mediabackend.h"
 #include "program/program.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         RegisterProgramForms();
-        TVantriStartup startup;
+        TVantriStartup startup(OpenMeasurement());
         code = startup.Exec();
     }
     return code;

@@ -148,8 +148,8 @@ void CreateExamenForms(QWidget* parent) {
     if (fmPatient) fmPatient->ShowExaminationPage = [] { ShowPage(kPageExamen); };
 }
 
-void CreateBrowserForms(QWidget* parent) {
-    Tracked(new TfmLoad(*F_Data, parent), fmLoad);
+void CreateBrowserForms(QWidget* parent, TOpenMeasurement& measurement) {
+    Tracked(new TfmLoad(*F_Data, measurement, parent), fmLoad);
     fmLoad->Hooks.DeletePatient = [] {
         if (fmPatient) fmPatient->B_DelClick();
     };
@@ -184,10 +184,10 @@ void WireRecordNavigation(const TRecordNavigation& nav) {
     }
 }
 
-void CreateRecordForms(QWidget* parent, const TRecordNavigation& nav) {
+void CreateRecordForms(QWidget* parent, TOpenMeasurement& measurement, const TRecordNavigation& nav) {
     CreatePatientForms(parent);
     CreateExamenForms(parent);
-    CreateBrowserForms(parent);
+    CreateBrowserForms(parent, measurement);
     ConnectProgramTools();
     WireRecordNavigation(nav);
 }
@@ -344,7 +344,7 @@ void RegisterOptionsForms() {
     });
 }
 
-void RegisterRecordForms() {
+void RegisterRecordForms(TOpenMeasurement& measurement) {
     RegisterFormCreation(2, QStringLiteral("fmPatient"), [](TfmVantriMain& main) {
         CreatePatientForms(&main);
         main.DockPage(kPagePatient, fmPatient);
@@ -367,7 +367,8 @@ void RegisterRecordForms() {
         CreateExamenForms(&main);
         main.DockPage(kPageExamen, fmExamen);
     });
-    RegisterFormCreation(4, QStringLiteral("fmLoad"), [](TfmVantriMain& main) { CreateBrowserForms(&main); });
+    RegisterFormCreation(4, QStringLiteral("fmLoad"),
+                         [&measurement](TfmVantriMain& main) { CreateBrowserForms(&main, measurement); });
     // The options' user filter changed the current examination: its measurement is reloaded.
     OptionsHooks.ReloadMeasurement = [] {
         if (fmLoad) fmLoad->ChangeMesure(true);

@@ -477,7 +477,7 @@ protected:
         MainWindowFixture::SetUp();
         // Every window of the start-up but the scan page, whose scanner library the scan tests
         // set up themselves.
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms,
+        CreateMainWindow({RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); },
                           [] { RegisterAnalysisForms(OpenMeasurement()); },
                           [] { RegisterAnalysesForms(OpenMeasurement()); }},
                          [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });

@@ -44,7 +44,7 @@ protected:
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
         AnalysesPorts = {};
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms,
+        CreateMainWindow({RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); },
                           [] { RegisterAnalysisForms(OpenMeasurement()); },
                           [] { RegisterAnalysesForms(OpenMeasurement()); }},
                          [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });

@@ -50,7 +50,7 @@ protected:
         savedExe_ = ExePath;
         ExePath = program.path() + "/";
         // The program's pictures, installed into the program folder as the start-up does.
-        TVantriStartup().InstallProgramFiles(kResources);
+        TVantriStartup(OpenMeasurement()).InstallProgramFiles(kResources);
         MainWindowFixture::SetUp();
         InitMetrique(0, 0);
         CurFilter = 5;
@@ -75,7 +75,7 @@ protected:
         // The iso-level window's showing, redraw and position, as the program wires them.
         WireAnalysisPorts();
         WireAnalysesPorts();
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms,
+        CreateMainWindow({RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); },
                           [] { RegisterAnalysisForms(OpenMeasurement()); },
                           [] { RegisterAnalysesForms(OpenMeasurement()); }},
                          [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });

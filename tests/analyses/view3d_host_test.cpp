@@ -34,7 +34,7 @@ protected:
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
         MainWindowFixture::SetUp();
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms,
+        CreateMainWindow({RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); },
                           [] { RegisterAnalysisForms(OpenMeasurement()); },
                           [] { RegisterAnalysesForms(OpenMeasurement()); }},
                          [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });

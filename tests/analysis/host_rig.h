@@ -28,7 +28,7 @@ struct THostRig {
         fmAnalyse = host.get();
         addScreens(*host);
         host->ReportError = [&errors](const QString& t) { errors << t; };
-        load = std::make_unique<TfmLoad>(data);
+        load = std::make_unique<TfmLoad>(data, OpenMeasurement());
         fmLoad = load.get();
         ConnectBrowserToAnalysis(*host);
         if (wire) wire(*host);

@@ -55,8 +55,8 @@ protected:
         InitMetrique(0, 0);
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
-        CreateMainWindow(
-            {RegisterOptionsForms, RegisterRecordForms, [] { RegisterAnalysisForms(OpenMeasurement()); }});
+        CreateMainWindow({RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); },
+                          [] { RegisterAnalysisForms(OpenMeasurement()); }});
         ASSERT_TRUE(fmAnalyse && fmAnaSta && fmAnaPost);
         host = fmAnalyse;
         sta = fmAnaSta;

@@ -113,7 +113,7 @@ protected:
         post = new TfmAnaPost(*host, OpenMeasurement(), host->Screens);
         host->AddScreen(post);
         host->ReportError = [this](const QString& t) { messages << t; };
-        load = std::make_unique<TfmLoad>(*data);
+        load = std::make_unique<TfmLoad>(*data, OpenMeasurement());
         fmLoad = load.get();
         ConnectBrowserToAnalysis(*host);
         docs = std::make_unique<TfmLoadDocs>();

@@ -30,8 +30,8 @@ protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
         InitMetrique(0, 0);
-        CreateMainWindow(
-            {RegisterOptionsForms, RegisterRecordForms, [] { RegisterAnalysisForms(OpenMeasurement()); }});
+        CreateMainWindow({RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); },
+                          [] { RegisterAnalysisForms(OpenMeasurement()); }});
         main->show();
     }
     void TearDown() override {

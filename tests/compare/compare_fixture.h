@@ -62,7 +62,7 @@ protected:
         globalDrawMode = DrawModeNormal;
         MainWindowFixture::SetUp();
         palette = std::make_unique<PaletteOwner>();
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms,
+        CreateMainWindow({RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); },
                           [] { RegisterAnalysisForms(OpenMeasurement()); },
                           [] { RegisterCompareForms(OpenMeasurement()); }});
         ASSERT_TRUE(fmCompare && fmLoad);

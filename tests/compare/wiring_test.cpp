@@ -34,7 +34,7 @@ protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
         InitMetrique(0, 0);
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms,
+        CreateMainWindow({RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); },
                           [] { RegisterAnalysisForms(OpenMeasurement()); },
                           [] { RegisterCompareForms(OpenMeasurement()); }});
         main->show();

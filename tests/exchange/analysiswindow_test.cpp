@@ -51,7 +51,7 @@ protected:
         ExePath = home.path() + "/";
         InitMetrique(0, 0);
         PrintRedirect = {out.path(), {}};
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms,
+        CreateMainWindow({RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); },
                           [] { RegisterAnalysisForms(OpenMeasurement()); },
                           [] { RegisterAnalysesForms(OpenMeasurement()); }, RegisterReportForms,
                           [] { RegisterCompareForms(OpenMeasurement()); }, RegisterExchangeForms});

@@ -7,6 +7,7 @@
 #include "app/shell/startup.h"
 #include "model/globals.h"
 #include "model/overlays.h"
+#include "results/openmeasurement.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,7 +39,7 @@ protected:
 
 TEST_F(InstalledProgram, FindsItsFilesInTheShareFolder) {
     ASSERT_FALSE(QFileInfo::exists(ExePath + "pepites")) << "the program folder must start new";
-    TVantriStartup startup;
+    TVantriStartup startup(OpenMeasurement());
     startup.CreateSettingsFiles();
     EXPECT_EQ(Canonical(ProgramFilesFolder()), shared);
 
