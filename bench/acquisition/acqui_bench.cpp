@@ -153,7 +153,7 @@ void BM_AcquisitionPage(benchmark::State& state) {
         }
         TSimBoard& board = *sim.Board;
         {
-            TfmAcqui page;
+            TfmAcqui page(OpenMeasurement());
             page.resize(900, 700);
             page.show();
             StallProbe probe(10);

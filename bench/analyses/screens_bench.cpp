@@ -112,7 +112,7 @@ struct RunningHost {
     const bool ready = (InitMetrique(0, 0), CurFilter = 5, true); // before the palette
     PaletteOwner palette;
     benchexam::Exam exam;
-    TfmAnalyse host{&exam.data};
+    TfmAnalyse host{OpenMeasurement(), &exam.data};
     TRunScreen* screen = nullptr;
     RunningHost() {
         screen = AddRunningScreens(host, OpenMeasurement());

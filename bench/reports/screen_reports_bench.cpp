@@ -86,7 +86,7 @@ TSample PostureFrame(int i) {
 
 struct Host {
     PaletteOwner palette;
-    TfmAnalyse host{nullptr};
+    TfmAnalyse host{OpenMeasurement(), nullptr};
     Host() {
         InitMetrique(0, 0);
         CurFilter = 5;
