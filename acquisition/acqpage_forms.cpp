@@ -101,7 +101,7 @@ void WirePlateConfig(TAcquiHooks& h) {
     }
 }
 
-void CreateAcquisitionPage(TfmVantriMain& main) {
+void CreateAcquisitionPage(TfmVantriMain& main, TOpenMeasurement& measurement) {
     const int major = ActivePlate ? ActivePlate->typePFMajor : -1;
     const int minor = ActivePlate ? ActivePlate->typePFMinor : -1;
     fmType = new TfmType(major, minor, &main);
@@ -109,7 +109,7 @@ void CreateAcquisitionPage(TfmVantriMain& main) {
     fmProgress->CancelPlate = [] {
         if (ActivePlate) ActivePlate->CancelAcqui();
     };
-    fmAcqui = new TfmAcqui(&main);
+    fmAcqui = new TfmAcqui(measurement, &main);
     // The recording side of the video page: the camera when there is one, else the simulated
     // recorder.
     auto* recording = new TVideoRecording(MakeDefaultRecorder(), &main);
@@ -163,6 +163,7 @@ std::optional<TAcqParams> ParamAcqDialog(int kind, bool showVid) {
     return p;
 }
 
-void RegisterAcquisitionPageForms() {
-    RegisterFormCreation(4, QStringLiteral("fmAcqui"), &CreateAcquisitionPage);
+void RegisterAcquisitionPageForms(TOpenMeasurement& measurement) {
+    RegisterFormCreation(4, QStringLiteral("fmAcqui"),
+                         [&measurement](TfmVantriMain& main) { CreateAcquisitionPage(main, measurement); });
 }

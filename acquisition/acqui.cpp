@@ -196,7 +196,8 @@ THookStates TAcquiHooks::States() const {
             HookState("DelaiAcqui", DelaiAcqui)};
 }
 
-TfmAcqui::TfmAcqui(QWidget* parent) : QWidget(parent) {
+TfmAcqui::TfmAcqui(TOpenMeasurement& measurement, QWidget* parent)
+    : QWidget(parent), Measurement(measurement) {
     setObjectName("fmAcqui");
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -720,8 +721,8 @@ void TfmAcqui::B_AcquiClick() {
 }
 
 void TfmAcqui::DoStatic() {
-    OpenMeasurement().InitFromType("S");
-    if (!OpenMeasurement().Static()) {
+    Measurement.InitFromType("S");
+    if (!Measurement.Static()) {
         Fail(tr("Type d'acquisition non valide"));
         return;
     }
@@ -741,12 +742,12 @@ void TfmAcqui::DoStatic() {
         StaticAveragingStep();
         return;
     }
-    if (!OpenMeasurement().Static()->sample) {
-        OpenMeasurement().Static()->sample = std::make_unique<TSample>();
-        OpenMeasurement().Static()->sample->SetBuffer(ActivePlate->GetNbCapX(), ActivePlate->GetNbCapY(),
-                                                      ActivePlate->GetDimCapX(), ActivePlate->GetDimCapY());
+    if (!Measurement.Static()->sample) {
+        Measurement.Static()->sample = std::make_unique<TSample>();
+        Measurement.Static()->sample->SetBuffer(ActivePlate->GetNbCapX(), ActivePlate->GetNbCapY(),
+                                                ActivePlate->GetDimCapX(), ActivePlate->GetDimCapY());
     }
-    if (SampleRT) *OpenMeasurement().Static()->sample = *SampleRT;
+    if (SampleRT) *Measurement.Static()->sample = *SampleRT;
     FinishStatic(true);
 }
 
@@ -789,7 +790,7 @@ void TfmAcqui::StaticAveragingStep() {
         });
         return;
     }
-    OpenMeasurement().Static()->sample = average_->ComputeMax();
+    Measurement.Static()->sample = average_->ComputeMax();
     average_.reset();
     if (fmProgress) fmProgress->hide();
     FinishStatic(true);
@@ -799,8 +800,8 @@ void TfmAcqui::FinishStatic(bool stored) {
     StopRealTime();
     capturing_ = false;
     int r = 0;
-    if (stored && OpenMeasurement().Static() && OpenMeasurement().Static()->sample) {
-        PrepareStatic(*OpenMeasurement().Static()->sample, PlateMajor() == kWalkwayMajor,
+    if (stored && Measurement.Static() && Measurement.Static()->sample) {
+        PrepareStatic(*Measurement.Static()->sample, PlateMajor() == kWalkwayMajor,
                       Checked(&TfmOptions::AutoCenter));
         TMesureValues v = Values(1, 0, 0, ed_Note->toPlainText());
         v.idPla = StoredPlateCode(TMesKind::Static, ConfiguredCode(), PlateMajor(), ActivePlate->NbCapX);
@@ -822,8 +823,8 @@ void TfmAcqui::AfterStatic() {
 
 int TfmAcqui::DoStaticLunetra() {
     if (cptLunetra == 1) {
-        OpenMeasurement().InitFromType("S");
-        if (!OpenMeasurement().Static()) {
+        Measurement.InitFromType("S");
+        if (!Measurement.Static()) {
             Fail(tr("Type d'acquisition non valide"));
             return 0;
         }
@@ -840,12 +841,12 @@ int TfmAcqui::DoStaticLunetra() {
         return 0;
     }
     try {
-        OpenMeasurement().Static()->sample = AssembleHalves(*SampleLunetra[0], *SampleLunetra[1]);
+        Measurement.Static()->sample = AssembleHalves(*SampleLunetra[0], *SampleLunetra[1]);
     } catch (const std::exception& e) {
         Fail(tr(kMsgSaveFailed) + "\n" + QString::fromUtf8(e.what()));
         return 0;
     }
-    if (Checked(&TfmOptions::AutoCenter)) OpenMeasurement().Static()->sample->Center(true, true);
+    if (Checked(&TfmOptions::AutoCenter)) Measurement.Static()->sample->Center(true, true);
     TMesureValues v = Values(1, 0, 0, ed_Note->toPlainText());
     v.idPla = StoredPlateCode(TMesKind::Static40x20, ConfiguredCode(), PlateMajor(), ActivePlate->NbCapX);
     const bool ok = Store(TMesKind::Static40x20, v).isValid();
@@ -887,11 +888,11 @@ void TfmAcqui::StartDynamic() {
     }
     Params = *p;
     WarmSave(2 * Params.NbImgAcq);
-    OpenMeasurement().InitFromType("D");
+    Measurement.InitFromType("D");
     B_Acqui->setEnabled(false);
     StartVideo();
-    OpenMeasurement().Dynamic()->SampleLeft = TSampleList();
-    OpenMeasurement().Dynamic()->SampleRight = TSampleList();
+    Measurement.Dynamic()->SampleLeft = TSampleList();
+    Measurement.Dynamic()->SampleRight = TSampleList();
     foot_ = 0;
     NextFoot();
 }
@@ -910,12 +911,11 @@ void TfmAcqui::NextFoot() {
 }
 
 void TfmAcqui::CaptureFoot() {
-    if (cancelled_ || !measuring_ || !OpenMeasurement().Dynamic()) {
+    if (cancelled_ || !measuring_ || !Measurement.Dynamic()) {
         FinishDynamic(false);
         return;
     }
-    TSampleList& list =
-        foot_ == 0 ? OpenMeasurement().Dynamic()->SampleLeft : OpenMeasurement().Dynamic()->SampleRight;
+    TSampleList& list = foot_ == 0 ? Measurement.Dynamic()->SampleLeft : Measurement.Dynamic()->SampleRight;
     list = TSampleList();
     int r;
     try {
@@ -972,8 +972,7 @@ void TfmAcqui::CaptureFoot() {
 }
 
 int TfmAcqui::DoDynamic(int freq, int nbImages, TSampleList& sList) {
-    if (!OpenMeasurement().Dynamic())
-        throw std::runtime_error(tr("Type d'acquisition non valide").toStdString());
+    if (!Measurement.Dynamic()) throw std::runtime_error(tr("Type d'acquisition non valide").toStdString());
     needCalibration = false;
     capturing_ = true;
     const int r = ActivePlate->createDynamicCapture(taDynamic, freq, nbImages, sList);
@@ -989,8 +988,8 @@ void TfmAcqui::FinishDynamic(bool saved) {
 }
 
 QVariant TfmAcqui::SaveDynamic(bool doRotate, bool doCenter, const QString& strNote) {
-    if (!OpenMeasurement().Dynamic() || OpenMeasurement().Dynamic()->SampleLeft.Count() == 0 ||
-        OpenMeasurement().Dynamic()->SampleRight.Count() == 0) {
+    if (!Measurement.Dynamic() || Measurement.Dynamic()->SampleLeft.Count() == 0 ||
+        Measurement.Dynamic()->SampleRight.Count() == 0) {
         Message(tr(kMsgSaveFailed) + QStringLiteral("\n") + tr("Les deux pieds n'ont pas été enregistrés."));
         return {};
     }
@@ -1001,15 +1000,15 @@ QVariant TfmAcqui::SaveDynamic(bool doRotate, bool doCenter, const QString& strN
     // Rescaled, then turned and centred when asked, beside the GUI thread with the payload:
     // the row receives the payload of the turned feet, as the second write of a turned
     // measurement always left it.
-    TAcqDynamique* acq = OpenMeasurement().Dynamic();
+    TAcqDynamique* acq = Measurement.Dynamic();
     v.prepare = [acq, eachFoot = Checked(&TfmOptions::CalibratePiedDyn), doRotate, doCenter] {
         RescaleFeet(*acq, eachFoot);
         if (doRotate || doCenter) OrientFeet(*acq, doRotate, doCenter);
     };
     const QVariant key = Store(TMesKind::Dynamic, v);
     if (key.isValid())
-        AfterSave(TMesKind::Dynamic, std::max(OpenMeasurement().Dynamic()->SampleLeft.Count(),
-                                              OpenMeasurement().Dynamic()->SampleRight.Count()));
+        AfterSave(TMesKind::Dynamic, std::max(Measurement.Dynamic()->SampleLeft.Count(),
+                                              Measurement.Dynamic()->SampleRight.Count()));
     return key;
 }
 
@@ -1026,7 +1025,7 @@ bool TfmAcqui::BeginMultiple(const std::optional<TAcqParams>& p, const char* typ
     B_Acqui->setEnabled(false);
     B_Cancel->setEnabled(false);
     needCalibration = false;
-    OpenMeasurement().InitFromType(QString::fromLatin1(type));
+    Measurement.InitFromType(QString::fromLatin1(type));
     return true;
 }
 
@@ -1071,10 +1070,10 @@ void TfmAcqui::DoDynamicMultiple() {
         AfterSignal(self, [self, run, left, right, note] {
             if (!self) return;
             if (left && right && self->run_ == run) {
-                OpenMeasurement().InitFromType("D");
-                if (OpenMeasurement().Dynamic()) {
-                    OpenMeasurement().Dynamic()->SampleLeft = std::move(*left);
-                    OpenMeasurement().Dynamic()->SampleRight = std::move(*right);
+                self->Measurement.InitFromType("D");
+                if (self->Measurement.Dynamic()) {
+                    self->Measurement.Dynamic()->SampleLeft = std::move(*left);
+                    self->Measurement.Dynamic()->SampleRight = std::move(*right);
                     self->SaveDynamic(false, false, note);
                 }
             }
@@ -1097,9 +1096,9 @@ void TfmAcqui::DoWalkwayMultiple() {
     AcquisitionPorts.MultiTrack(*this, [self, run](std::unique_ptr<TSampleList> pass, const QString& note) {
         if (!self) return;
         if (pass && self->run_ == run) {
-            OpenMeasurement().InitFromType("T");
-            if (OpenMeasurement().Walkway()) {
-                OpenMeasurement().Walkway()->SampleList = std::move(*pass);
+            self->Measurement.InitFromType("T");
+            if (self->Measurement.Walkway()) {
+                self->Measurement.Walkway()->SampleList = std::move(*pass);
                 self->SaveTrack(note);
             }
         }
@@ -1123,10 +1122,10 @@ int TfmAcqui::CaptureTrackPass(TSampleList& list) {
 }
 
 QVariant TfmAcqui::StoreTrackPass(TSampleList pass, const QString& strNote) {
-    OpenMeasurement().InitFromType("T");
-    if (!OpenMeasurement().Walkway() || pass.Count() == 0) return {};
-    OpenMeasurement().Walkway()->SampleList = std::move(pass);
-    const TSampleList& list = OpenMeasurement().Walkway()->SampleList;
+    Measurement.InitFromType("T");
+    if (!Measurement.Walkway() || pass.Count() == 0) return {};
+    Measurement.Walkway()->SampleList = std::move(pass);
+    const TSampleList& list = Measurement.Walkway()->SampleList;
     TMesureValues v = RecordedValues(list.Count(), list.Freq, strNote);
     v.idPla = StoredPlateCode(TMesKind::Walkway, ConfiguredCode(), PlateMajor(),
                               ActivePlate ? ActivePlate->NbCapX : 0);
@@ -1135,14 +1134,14 @@ QVariant TfmAcqui::StoreTrackPass(TSampleList pass, const QString& strNote) {
 
 QVariant TfmAcqui::StoreDynamicPair(const TSampleList& left, const TSampleList& right,
                                     const QString& strNote) {
-    OpenMeasurement().InitFromType("D");
-    if (!OpenMeasurement().Dynamic()) return {};
-    OpenMeasurement().Dynamic()->SampleLeft = CopyRecording(left);
-    OpenMeasurement().Dynamic()->SampleRight = CopyRecording(right);
+    Measurement.InitFromType("D");
+    if (!Measurement.Dynamic()) return {};
+    Measurement.Dynamic()->SampleLeft = CopyRecording(left);
+    Measurement.Dynamic()->SampleRight = CopyRecording(right);
     TMesureValues v = Values(Params.NbImgAcq, Params.DureeAcq, Params.FreqAcq, strNote);
     v.idPla = StoredPlateCode(TMesKind::Dynamic, ConfiguredCode(), PlateMajor(),
                               ActivePlate ? ActivePlate->NbCapX : 0);
-    v.prepare = [acq = OpenMeasurement().Dynamic(), eachFoot = Checked(&TfmOptions::CalibratePiedDyn)] {
+    v.prepare = [acq = Measurement.Dynamic(), eachFoot = Checked(&TfmOptions::CalibratePiedDyn)] {
         RescaleFeet(*acq, eachFoot);
     };
     return Store(TMesKind::Dynamic, v);
@@ -1175,7 +1174,7 @@ int TfmAcqui::DoPosturo(int freq, int dureeMs) {
     // The images of the duration asked, as the parameters dialog counts them (a duration of
     // 1.5 s is not cut to 1 s).
     const int asked = int(vantri::RoundHalfEven(double(freq) * dureeMs / 1000.0));
-    OpenMeasurement().InitFromType("P");
+    Measurement.InitFromType("P");
     const bool walkway = PlateMajor() == kWalkwayMajor;
     needCalibration = walkway;
     TPagePreview preview(*this);
@@ -1184,7 +1183,7 @@ int TfmAcqui::DoPosturo(int freq, int dureeMs) {
     capturing_ = true;
     try {
         r = ActivePlate->createPosturoCapture(taPosturo, &preview, freq, asked,
-                                              OpenMeasurement().Posture()->SampleList);
+                                              Measurement.Posture()->SampleList);
     } catch (const std::exception& e) {
         capturing_ = false;
         StopVideo();
@@ -1201,7 +1200,7 @@ int TfmAcqui::DoPosturo(int freq, int dureeMs) {
         fmProgress->hide();
     }
     if (cancelled_) r = -3;
-    if (r <= 0 || OpenMeasurement().Posture()->SampleList.Count() == 0) {
+    if (r <= 0 || Measurement.Posture()->SampleList.Count() == 0) {
         EnrVideoSynch = false;
         ClearPicture();
         if (r < 0 && r != -3 && !cancelled_) {
@@ -1216,7 +1215,7 @@ int TfmAcqui::DoPosturo(int freq, int dureeMs) {
         // The recording is prepared beside the GUI thread, the page waiting for its save.
         const TSavingState saving(*this);
         int crop = 0;
-        TSampleList& list = OpenMeasurement().Posture()->SampleList;
+        TSampleList& list = Measurement.Posture()->SampleList;
         const bool center = Checked(&TfmOptions::AutoCenter);
         RunAside([&] { crop = PreparePosture(list, walkway, center); }, false);
         TMesureValues v = RecordedValues(list.Count(), freq, ed_Note->toPlainText(), asked, dureeMs);
@@ -1229,7 +1228,7 @@ int TfmAcqui::DoPosturo(int freq, int dureeMs) {
     MajAcqui(false);
     if (ok) {
         if (modeExpert || typeEasy != 2) {
-            AfterSave(TMesKind::Posture, OpenMeasurement().Posture()->SampleList.Count());
+            AfterSave(TMesKind::Posture, Measurement.Posture()->SampleList.Count());
         } else {
             ClearPicture();
             Chain(1);
@@ -1301,13 +1300,12 @@ void TfmAcqui::StartTrack() {
 }
 
 int TfmAcqui::DoTrack(int freq, int nbImages) {
-    OpenMeasurement().InitFromType("T");
-    if (!OpenMeasurement().Walkway()) return -1;
+    Measurement.InitFromType("T");
+    if (!Measurement.Walkway()) return -1;
     int r;
     capturing_ = true;
     try {
-        r = ActivePlate->createDynamicCapture(taMarvex, freq, nbImages,
-                                              OpenMeasurement().Walkway()->SampleList);
+        r = ActivePlate->createDynamicCapture(taMarvex, freq, nbImages, Measurement.Walkway()->SampleList);
     } catch (const std::exception& e) {
         capturing_ = false;
         Message(tr(kMsgPlateSilent) + "\n" + QString::fromUtf8(e.what()));
@@ -1323,17 +1321,17 @@ int TfmAcqui::DoTrack(int freq, int nbImages) {
     } else if (r < 0) {
         Message(tr(kMsgPlateSilent) + QStringLiteral(" (%1)").arg(r));
     } else {
-        TurnTrackIfNeeded(OpenMeasurement().Walkway()->SampleList, Yes(Hooks.tapisOn), Yes(Hooks.rightSide),
+        TurnTrackIfNeeded(Measurement.Walkway()->SampleList, Yes(Hooks.tapisOn), Yes(Hooks.rightSide),
                           ActivePlate->NbCapX);
     }
     return r;
 }
 
 QVariant TfmAcqui::SaveTrack(const QString& strNote) {
-    if (!OpenMeasurement().Walkway() || OpenMeasurement().Walkway()->SampleList.Count() == 0) return {};
+    if (!Measurement.Walkway() || Measurement.Walkway()->SampleList.Count() == 0) return {};
     const bool running = Yes(Hooks.tapisOn);
     const TMesKind kind = running ? TMesKind::Running : TMesKind::Walkway;
-    const TSampleList& list = OpenMeasurement().Walkway()->SampleList;
+    const TSampleList& list = Measurement.Walkway()->SampleList;
     const int count = list.Count();
     TMesureValues v = RecordedValues(count, list.Freq, strNote);
     v.idPla = StoredPlateCode(kind, ConfiguredCode(), PlateMajor(), ActivePlate ? ActivePlate->NbCapX : 0);
@@ -1428,7 +1426,7 @@ QVariant TfmAcqui::Store(TMesKind kind, const TMesureValues& values, const TAfte
             fmDisplay->Show(tr("Compression et enregistrement des vidéos en cours ... Patientez"), false);
         QStringList mediaFailures;
         bool opened = false;
-        const QVariant key = StoreMesure(*F_Data, kind, v, after, &mediaFailures, &opened);
+        const QVariant key = StoreMesure(*F_Data, Measurement, kind, v, after, &mediaFailures, &opened);
         storedOpen_ = opened;
         endProgress();
         if (fmDisplay && fmDisplay->isVisible()) fmDisplay->close();

@@ -141,8 +141,11 @@ void AfterSignal(QObject* context, std::function<void()> work);
 class TfmAcqui : public QWidget {
     Q_OBJECT
 public:
-    explicit TfmAcqui(QWidget* parent = nullptr); // FormCreate
+    // The page fills and stores `measurement`, the run's open measurement the program passes in.
+    explicit TfmAcqui(TOpenMeasurement& measurement, QWidget* parent = nullptr); // FormCreate
     ~TfmAcqui() override;
+
+    TOpenMeasurement& Measurement; // the open measurement the page fills
 
     TAcquiHooks Hooks;
     // Shows a message or a question and calls `answer` (true for Ok) once the user answered.

@@ -1,6 +1,6 @@
 #include "acquisition/forms.h"
 
-void RegisterAcquisitionForms() {
+void RegisterAcquisitionForms(TOpenMeasurement& measurement) {
     RegisterPlateConfigForms();
-    RegisterAcquisitionPageForms();
+    RegisterAcquisitionPageForms(measurement);
 }

@@ -26,19 +26,19 @@ namespace {
 constexpr int kSaveWalkwayMajor = 14;
 
 // The measurement object the kind stores.
-bool HoldsKind(TMesKind kind) {
+bool HoldsKind(const TOpenMeasurement& measurement, TMesKind kind) {
     switch (kind) {
     case TMesKind::Static:
     case TMesKind::Static40x20:
-        return OpenMeasurement().Static() && !OpenMeasurement().Static()->IsEmpty();
+        return measurement.Static() && !measurement.Static()->IsEmpty();
     case TMesKind::Dynamic:
-        return OpenMeasurement().Dynamic() != nullptr;
+        return measurement.Dynamic() != nullptr;
     case TMesKind::Posture:
-        return OpenMeasurement().Posture() != nullptr;
+        return measurement.Posture() != nullptr;
     case TMesKind::Walkway:
-        return OpenMeasurement().Walkway() != nullptr;
+        return measurement.Walkway() != nullptr;
     case TMesKind::Running:
-        return OpenMeasurement().Walkway() != nullptr || OpenMeasurement().Running() != nullptr;
+        return measurement.Walkway() != nullptr || measurement.Running() != nullptr;
     }
     return false;
 }
@@ -118,20 +118,19 @@ private:
 };
 
 // The images of the open measurement of a kind.
-int Frames(TMesKind kind) {
+int Frames(const TOpenMeasurement& measurement, TMesKind kind) {
     switch (kind) {
     case TMesKind::Static:
     case TMesKind::Static40x20:
         return 1;
     case TMesKind::Dynamic:
-        return OpenMeasurement().Dynamic()->SampleLeft.Count() +
-               OpenMeasurement().Dynamic()->SampleRight.Count();
+        return measurement.Dynamic()->SampleLeft.Count() + measurement.Dynamic()->SampleRight.Count();
     case TMesKind::Posture:
-        return OpenMeasurement().Posture()->SampleList.Count();
+        return measurement.Posture()->SampleList.Count();
     case TMesKind::Walkway:
     case TMesKind::Running:
-        if (OpenMeasurement().Walkway()) return OpenMeasurement().Walkway()->SampleList.Count();
-        return OpenMeasurement().Running() ? OpenMeasurement().Running()->SampleList.Count() : 0;
+        if (measurement.Walkway()) return measurement.Walkway()->SampleList.Count();
+        return measurement.Running() ? measurement.Running()->SampleList.Count() : 0;
     }
     return 0;
 }
@@ -208,14 +207,14 @@ QString TypeLetter(TMesKind kind) {
     return {};
 }
 
-QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
+QVariant StoreMesure(TF_Data& data, TOpenMeasurement& measurement, TMesKind kind, const TMesureValues& values,
                      const TAfterFirstWrite& afterWrite, QStringList* mediaFailures, bool* opened) {
     if (opened) *opened = false;
     if (!data.tExa || data.tExa->RecNo() < 0)
         throw std::runtime_error(
             QCoreApplication::translate("TSaveMesure", "Aucun examen en cours pour y enregistrer la mesure.")
                 .toStdString());
-    if (!HoldsKind(kind))
+    if (!HoldsKind(measurement, kind))
         throw std::runtime_error(
             QCoreApplication::translate("TSaveMesure", "Type d'acquisition non valide").toStdString());
     if (storing)
@@ -223,7 +222,7 @@ QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
             QCoreApplication::translate("TSaveMesure", "Une mesure est déjà en cours d'enregistrement.")
                 .toStdString());
     const TStoring guard;
-    TAcquisition* acq = OpenMeasurement().Get();
+    TAcquisition* acq = measurement.Get();
     acq->NoteMes = values.note;
     TDataTable& mes = *data.tMes;
     if (mes.Editing())
@@ -235,7 +234,7 @@ QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
     const QVariant exa = data.tExa->KeyValue();
     // How far the save is: the images whose bytes are compressed, then all while the row is
     // written.
-    const int frames = Frames(kind);
+    const int frames = Frames(measurement, kind);
     std::atomic<std::size_t> done{0}, total{0};
     const auto report = [&] {
         if (!values.progress) return;
@@ -336,7 +335,7 @@ QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
     if (mediaFailures) *mediaFailures << failures;
     if (handed) {
         handed->NoteMes = values.note;
-        OpenMeasurement().Install(std::move(handed));
+        measurement.Install(std::move(handed));
         if (opened) *opened = true;
     }
     mes.Refresh();

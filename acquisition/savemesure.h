@@ -72,7 +72,7 @@ struct TMesureValues {
 using TAfterFirstWrite = std::function<void()>;
 
 // Appends the row of `kind` under the current EXAMEN row of `data`, writes the payload of
-// the current measurement (OpenMeasurement().Get(), which must be of that kind), places the media,
+// `measurement`, the open one (Get(), which must be of that kind), places the media,
 // runs `afterWrite` (which may change the measurement and call TgAcquisition::SaveToDB
 // again) and commits. The new row is then the current MESURE row; returns its key. Throws
 // std::runtime_error when there is no current examination, no current measurement of the
@@ -87,12 +87,12 @@ using TAfterFirstWrite = std::function<void()>;
 // inside another throws std::runtime_error). The module's MESURE table reads its rows again at
 // the end.
 //
-// Once committed, the open measurement is replaced by the one a load of the new row gives
+// Once committed, `measurement` is replaced by the one a load of the new row gives
 // (frames, derived images, results), made on the write thread from the payload in memory;
 // `opened` then says true, and the screens may show it without reading the row back. When that
 // could not be made, the open measurement stays as the preparation left it and `opened` says
 // false.
-QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
+QVariant StoreMesure(TF_Data& data, TOpenMeasurement& measurement, TMesKind kind, const TMesureValues& values,
                      const TAfterFirstWrite& afterWrite = {}, QStringList* mediaFailures = nullptr,
                      bool* opened = nullptr);
 // Opens the database module's write thread and its connection ahead of a save, without

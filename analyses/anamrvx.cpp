@@ -33,11 +33,11 @@ namespace {
 
 constexpr int kInfoWidth = 250, kTimeHeight = 104, kChartHeight = 210;
 
-TPicturePainter paintTrack(int numImg, const TWalkPaintOptions& extra) {
-    return [numImg, extra](Canvas& C, QSize size, const TPictureOptions& o) {
+TPicturePainter paintTrack(const TOpenMeasurement& measurement, int numImg, const TWalkPaintOptions& extra) {
+    return [&measurement, numImg, extra](Canvas& C, QSize size, const TPictureOptions& o) {
         TWalkPaintOptions w = extra;
         w.Picture = o;
-        return PaintWalkway(C, size, *OpenMeasurement().Walkway(), numImg, w);
+        return PaintWalkway(C, size, *measurement.Walkway(), numImg, w);
     };
 }
 
@@ -47,7 +47,8 @@ QString FootWord(TFoot f) {
 
 } // namespace
 
-TfmAnaMrvx::TfmAnaMrvx(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host, parent) {
+TfmAnaMrvx::TfmAnaMrvx(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* parent)
+    : TPictureScreen(host, measurement, parent) {
     setObjectName(QStringLiteral("fmAnaMrvx"));
     PropSample = 3.0;
     // No split line and no moving of a stored walkway pass.
@@ -180,7 +181,7 @@ TfmAnaMrvx::~TfmAnaMrvx() {
     if (fmAnaMrvx == this) {
         fmAnaMrvx = nullptr;
         // Without the screen the comparison draws no gait or maximum line.
-        TViewChoices& c = OpenMeasurement().Choices();
+        TViewChoices& c = Measurement.Choices();
         c.WalkGaitLine = c.WalkMaxLine = false;
         c.WalkCurve = 0;
         c.WalkDiagramSize = QSize();
@@ -189,25 +190,23 @@ TfmAnaMrvx::~TfmAnaMrvx() {
 
 void TfmAnaMrvx::PublishLines() {
     if (fmAnaMrvx != this) return;
-    TViewChoices& c = OpenMeasurement().Choices();
+    TViewChoices& c = Measurement.Choices();
     c.WalkGaitLine = cbGaitLine->isChecked();
     c.WalkMaxLine = cbMaxLine->isChecked();
 }
 
 bool TfmAnaMrvx::HasMeasurement() const {
-    return OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->SampleMax &&
-           OpenMeasurement().Walkway()->SampleMax->NbrCptX > 0 &&
-           OpenMeasurement().Walkway()->SampleMax->NbrCptY > 0 &&
-           OpenMeasurement().Walkway()->SampleList.Count() > 0;
+    return Measurement.Walkway() && Measurement.Walkway()->SampleMax &&
+           Measurement.Walkway()->SampleMax->NbrCptX > 0 && Measurement.Walkway()->SampleMax->NbrCptY > 0 &&
+           Measurement.Walkway()->SampleList.Count() > 0;
 }
 
 const TSample* TfmAnaMrvx::MeasuredSample() const {
-    return HasMeasurement() ? OpenMeasurement().Walkway()->SampleMax.get() : nullptr;
+    return HasMeasurement() ? Measurement.Walkway()->SampleMax.get() : nullptr;
 }
 
 std::uint32_t TfmAnaMrvx::MeasuredSommeMax() const {
-    return OpenMeasurement().Walkway() ? std::uint32_t(std::max(OpenMeasurement().Walkway()->SommeMax, 0))
-                                       : 0;
+    return Measurement.Walkway() ? std::uint32_t(std::max(Measurement.Walkway()->SommeMax, 0)) : 0;
 }
 
 void TfmAnaMrvx::UpdateHookButtons() {
@@ -225,12 +224,11 @@ void TfmAnaMrvx::Load() {
 }
 
 void TfmAnaMrvx::GereInfosAnaTrack() {
-    if (!OpenMeasurement().Walkway()) return;
+    if (!Measurement.Walkway()) return;
     View = TWalkView{};
     SampleActif = MeasuredSample();
-    View.Cadence =
-        WalkCadenceText(OpenMeasurement().Walkway()->Res ? OpenMeasurement().Walkway()->Res->cadence : 0);
-    View.Results = WalkResultsOf(*OpenMeasurement().Walkway(), Host.Poids());
+    View.Cadence = WalkCadenceText(Measurement.Walkway()->Res ? Measurement.Walkway()->Res->cadence : 0);
+    View.Results = WalkResultsOf(*Measurement.Walkway(), Host.Poids());
     View.Grid = WalkResultsGrid(View.Results);
     View.Icons = WalkFootIcons(View.Results.firstFoot);
     showResults();
@@ -261,10 +259,9 @@ void TfmAnaMrvx::cbGraphChange() {
 
 void TfmAnaMrvx::AddSeries(int kelserie) {
     View.CurveKind = kelserie;
-    if (fmAnaMrvx == this) OpenMeasurement().Choices().WalkCurve = kelserie;
-    View.Curves =
-        WalkCurves(kelserie, View.Results,
-                   OpenMeasurement().Walkway() ? OpenMeasurement().Walkway()->Freq : 0, CurveOptions());
+    if (fmAnaMrvx == this) Measurement.Choices().WalkCurve = kelserie;
+    View.Curves = WalkCurves(kelserie, View.Results, Measurement.Walkway() ? Measurement.Walkway()->Freq : 0,
+                             CurveOptions());
     showCurves();
 }
 
@@ -277,14 +274,14 @@ void TfmAnaMrvx::showCurves() {
 
 void TfmAnaMrvx::showTimeDiagram() {
     if (!ImgGraph) return;
-    if (fmAnaMrvx == this) OpenMeasurement().Choices().WalkDiagramSize = ImgGraph->size();
-    if (!OpenMeasurement().Walkway() || !OpenMeasurement().Walkway()->Res) {
+    if (fmAnaMrvx == this) Measurement.Choices().WalkDiagramSize = ImgGraph->size();
+    if (!Measurement.Walkway() || !Measurement.Walkway()->Res) {
         ImgGraph->clear();
         return;
     }
     const QColor window = palette().color(QPalette::Window);
     const TColor back = RGBToColor(window.red(), window.green(), window.blue());
-    View.TimeDiagram = WalkTimePicture(*OpenMeasurement().Walkway()->Res,
+    View.TimeDiagram = WalkTimePicture(*Measurement.Walkway()->Res,
                                        QSize(std::max(ImgGraph->width(), 100), ImgGraph->height()), back);
     ImgGraph->setPixmap(QPixmap::fromImage(View.TimeDiagram));
 }
@@ -305,11 +302,11 @@ void TfmAnaMrvx::Draw(int curImage) {
         DrawDynamicView();
         return;
     }
-    const int n = OpenMeasurement().Walkway()->SampleList.Count();
-    SampleActif = curImage > n || curImage < 1 ? OpenMeasurement().Walkway()->SampleMax.get()
-                                               : &OpenMeasurement().Walkway()->SampleList[curImage - 1];
+    const int n = Measurement.Walkway()->SampleList.Count();
+    SampleActif = curImage > n || curImage < 1 ? Measurement.Walkway()->SampleMax.get()
+                                               : &Measurement.Walkway()->SampleList[curImage - 1];
     imColor->setVisible(globalDrawMode != DrawModeISO && globalDrawMode != DrawModeTrace);
-    PaintPicture(paintTrack(curImage, PaintOptions(true)));
+    PaintPicture(paintTrack(Measurement, curImage, PaintOptions(true)));
     if (View.Curves.marker != WalkCurveMarker(View.Curves, Host.CurImage)) showCurves();
 }
 
@@ -318,18 +315,18 @@ void TfmAnaMrvx::DrawDynamicView() {
     if (globalDrawMode != DrawModeLoad && globalDrawMode != DrawModeTime && globalDrawMode != DrawModeRisk)
         return;
     imColor->setVisible(true);
-    SampleActif = OpenMeasurement().Walkway()->SampleMax.get();
-    PaintPicture(paintTrack(OpenMeasurement().Walkway()->SampleList.Count() + 1, PaintOptions(true)));
+    SampleActif = Measurement.Walkway()->SampleMax.get();
+    PaintPicture(paintTrack(Measurement, Measurement.Walkway()->SampleList.Count() + 1, PaintOptions(true)));
 }
 
 void TfmAnaMrvx::ImagePaint(QImage& target, int numImg) {
-    if (HasMeasurement()) PaintWithAnnotations(target, paintTrack(numImg, PaintOptions(false)));
+    if (HasMeasurement()) PaintWithAnnotations(target, paintTrack(Measurement, numImg, PaintOptions(false)));
 }
 
 bool TfmAnaMrvx::Calculs() {
-    if (!OpenMeasurement().Walkway()) return false;
+    if (!Measurement.Walkway()) return false;
     TfmSpacioTemp dialog(this);
-    dialog.ShowModal(1, {TSpacioSource{OpenMeasurement().Walkway(), {}, {}, {}}}, 0);
+    dialog.ShowModal(1, {TSpacioSource{Measurement.Walkway(), {}, {}, {}}}, 0);
     return true;
 }
 
@@ -376,14 +373,14 @@ bool ConvertFootprintsToDyn(QWidget* parent, const TResTrack& res, const TSample
 }
 
 bool TfmAnaMrvx::ConvertToDyn() {
-    if (!HasMeasurement() || !OpenMeasurement().Walkway()->Res) return false;
-    const bool done = ConvertFootprintsToDyn(
-        this, *OpenMeasurement().Walkway()->Res, *OpenMeasurement().Walkway()->SampleMax,
-        OpenMeasurement().Walkway()->Freq, ChooseFootprints, [this](const QString& text) {
-            if (Host.ReportError) Host.ReportError(text);
-        });
+    if (!HasMeasurement() || !Measurement.Walkway()->Res) return false;
+    const bool done =
+        ConvertFootprintsToDyn(this, *Measurement.Walkway()->Res, *Measurement.Walkway()->SampleMax,
+                               Measurement.Walkway()->Freq, ChooseFootprints, [this](const QString& text) {
+                                   if (Host.ReportError) Host.ReportError(text);
+                               });
     // The walkway measurement may be gone: nothing of it is read again.
-    if (!OpenMeasurement().Walkway()) SampleActif = nullptr;
+    if (!Measurement.Walkway()) SampleActif = nullptr;
     return done;
 }
 
@@ -393,15 +390,14 @@ void TfmAnaMrvx::Relayout() {
     const QSize s = FitToProportion(wi, he, PropSample);
     pDessin->move(std::max((wi - s.width()) / 2, 0), 0);
     LayoutPicture(s.width(), s.height());
-    if (OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->Res && Host.ActiveScreen() == this)
-        showTimeDiagram();
+    if (Measurement.Walkway() && Measurement.Walkway()->Res && Host.ActiveScreen() == this) showTimeDiagram();
     if (HasMeasurement() && Host.NbImages != -1 && Host.ActiveScreen() == this) Host.Draw();
 }
 
 bool TfmAnaMrvx::eventFilter(QObject* watched, QEvent* event) {
     // The reports draw the contact-time diagram at the size the screen shows it.
     if (watched == ImgGraph && event->type() == QEvent::Resize && fmAnaMrvx == this)
-        OpenMeasurement().Choices().WalkDiagramSize = ImgGraph->size();
+        Measurement.Choices().WalkDiagramSize = ImgGraph->size();
     if (chart1 && watched == chart1->viewport()) {
         const bool time = fmOptions && fmOptions->rbTps && fmOptions->rbTps->isChecked();
         if (event->type() == QEvent::MouseButtonPress &&

@@ -56,7 +56,7 @@ inline constexpr const char* kMsgFootprintsSameSide =
 class TfmAnaMrvx : public TPictureScreen {
     Q_OBJECT
 public:
-    explicit TfmAnaMrvx(TfmAnalyse& host, QWidget* parent = nullptr); // FormCreate
+    TfmAnaMrvx(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* parent = nullptr); // FormCreate
     ~TfmAnaMrvx() override;
 
     TTypeAcq Kind() const override { return taMarvex; }

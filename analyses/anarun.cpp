@@ -89,8 +89,8 @@ TRunLook look(bool images, int freq) {
 }
 
 // How the views stand, kept with the running values for the prints.
-void keepDisplay(const TfmAnalyse& host) {
-    TRunDisplay& d = OpenMeasurement().Runs().display;
+void keepDisplay(TOpenMeasurement& measurement, const TfmAnalyse& host) {
+    TRunDisplay& d = measurement.Runs().display;
     d.curImage = host.CurImage;
     d.displayAxe = host.DisplayAxe;
     d.displayHorPos = host.DisplayHorPos;
@@ -186,9 +186,8 @@ QString currentNote(TfmAnalyse& host) {
     return data->tMes->AsString(QStringLiteral("NOTE"));
 }
 
-bool hasRunning() {
-    return OpenMeasurement().Running() && OpenMeasurement().Running()->SampleMax &&
-           OpenMeasurement().Running()->Res;
+bool hasRunning(const TOpenMeasurement& measurement) {
+    return measurement.Running() && measurement.Running()->SampleMax && measurement.Running()->Res;
 }
 
 // A view's track bar paints its image; each line box repaints and puts the same box of the
@@ -231,7 +230,8 @@ void setImageRange(QSlider* bar, int frames, int current) {
 
 // --- Raw view -----------------------------------------------------------------------------------
 
-TfmAnaRun::TfmAnaRun(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(host) {
+TfmAnaRun::TfmAnaRun(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* parent)
+    : QWidget(parent), Host(host), Measurement(measurement) {
     setObjectName(QStringLiteral("fmAnaRun"));
     gbControls = new QWidget(this);
     gbControls->setObjectName(QStringLiteral("gbControls"));
@@ -287,11 +287,12 @@ TfmAnaRun::TfmAnaRun(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
     connect(B_Init, &QPushButton::clicked, this, [this] { B_InitClick(); });
     connect(B_Rotate, &QPushButton::clicked, this, [this] { B_RotateClick(); });
     connect(B_Zoom, &QPushButton::clicked, this, [this] {
-        if (hasRunning()) showZoom(this, OpenMeasurement().Running()->SampleList.Count() + 1, Host.CurImage);
+        if (hasRunning(Measurement))
+            showZoom(this, Measurement.Running()->SampleList.Count() + 1, Host.CurImage);
     });
     Image1->MouseMove = [this](QMouseEvent* e) { PointerMoved(e->position().toPoint()); };
     Image1->Resized = [this] {
-        if (isVisible() && hasRunning()) Paint(Host.CurImage);
+        if (isVisible() && hasRunning(Measurement)) Paint(Host.CurImage);
     };
 }
 
@@ -312,24 +313,24 @@ void TfmAnaRun::resizeEvent(QResizeEvent* e) {
 void TfmAnaRun::GereInfosAnaRun(const QString& note, int vitesseMh) {
     setNote(ed_Note, note);
     edVitesse->setText(RunSpeedText(vitesseMh));
-    setImageRange(TrackBar, OpenMeasurement().Running() ? OpenMeasurement().Running()->SampleList.Count() : 0,
+    setImageRange(TrackBar, Measurement.Running() ? Measurement.Running()->SampleList.Count() : 0,
                   Host.CurImage);
 }
 
 void TfmAnaRun::ImagePaint(QImage& target, int n) {
     ++cptPaint;
-    if (!hasRunning() || target.isNull()) return;
-    keepDisplay(Host);
+    if (!hasRunning(Measurement) || target.isNull()) return;
+    keepDisplay(Measurement, Host);
     target.fill(background());
     QPainter painter(&target);
     Canvas C(painter);
     TRunPaintOptions o = paintOptions(Host, cbGaitLine->isChecked(), cbMaxLine->isChecked());
-    PaintRunRaw(C, target.size(), *OpenMeasurement().Running(), n, o, &SampleActif);
+    PaintRunRaw(C, target.size(), *Measurement.Running(), n, o, &SampleActif);
 }
 
 void TfmAnaRun::Paint(int n) {
-    if (!hasRunning()) return;
-    keepDisplay(Host);
+    if (!hasRunning(Measurement)) return;
+    keepDisplay(Measurement, Host);
     Image1->Picture = blankPicture(Image1->size());
     {
         QPainter painter(&Image1->Picture);
@@ -337,7 +338,7 @@ void TfmAnaRun::Paint(int n) {
         TRunPaintOptions o = paintOptions(Host, cbGaitLine->isChecked(), cbMaxLine->isChecked());
         o.Zoom = Host.SaveRect;
         ++cptPaint;
-        PaintRunRaw(C, Image1->Picture.size(), *OpenMeasurement().Running(), n, o, &SampleActif);
+        PaintRunRaw(C, Image1->Picture.size(), *Measurement.Running(), n, o, &SampleActif);
     }
     Image1->Annot = Image1->Picture;
     Image1->update();
@@ -346,11 +347,11 @@ void TfmAnaRun::Paint(int n) {
 }
 
 void TfmAnaRun::PointerMoved(QPoint p) {
-    if (!hasRunning() || !SampleActif) return;
+    if (!hasRunning(Measurement) || !SampleActif) return;
     const SampleDrawContext sdc =
-        Host.GetSDC(nullptr, Image1->size(), OpenMeasurement().Running()->SampleMax.get());
-    edVal->setText(QString::number(PressureUnderCursor(
-        *SampleActif, sdc, p, Host.Poids(), std::uint32_t(OpenMeasurement().Running()->SommeMax))));
+        Host.GetSDC(nullptr, Image1->size(), Measurement.Running()->SampleMax.get());
+    edVal->setText(QString::number(PressureUnderCursor(*SampleActif, sdc, p, Host.Poids(),
+                                                       std::uint32_t(Measurement.Running()->SommeMax))));
 }
 
 bool TfmAnaRun::B_InitClick() {
@@ -376,14 +377,14 @@ bool TfmAnaRun::B_InitClick() {
 }
 
 void TfmAnaRun::B_RotateClick() {
-    if (!hasRunning() || !Host.LocateLoaded()) return;
+    if (!hasRunning(Measurement) || !Host.LocateLoaded()) return;
     try {
-        OpenMeasurement().Running()->SampleList.Rotate(false);
-        OpenMeasurement().Running()->SampleList.Rotate(false);
-        OpenMeasurement().Running()->RecalMax();
+        Measurement.Running()->SampleList.Rotate(false);
+        Measurement.Running()->SampleList.Rotate(false);
+        Measurement.Running()->RecalMax();
         // The results follow the turned frames even when the save below fails.
-        OpenMeasurement().Running()->Res->Refresh(OpenMeasurement().Running()->SampleList);
-        OpenMeasurement().SaveToDB();
+        Measurement.Running()->Res->Refresh(Measurement.Running()->SampleList);
+        Measurement.SaveToDB();
     } catch (const std::exception& e) {
         reportError(Host, QString::fromUtf8(e.what()));
     }
@@ -403,8 +404,8 @@ void TfmAnaRun::ToggleSpeedEntry() {
 
 // --- Global view --------------------------------------------------------------------------------
 
-TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, QWidget* parent)
-    : QWidget(parent), Host(host), View(OpenMeasurement().Runs().glob) {
+TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* parent)
+    : QWidget(parent), Host(host), Measurement(measurement), View(measurement.Runs().glob) {
     setObjectName(QStringLiteral("fmAnaRunGlob"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);
@@ -528,7 +529,7 @@ TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, QWidget* parent)
     Image1->MouseMove = [this](QMouseEvent* e) { PointerMoved(e->position().toPoint()); };
     Image1->Resized = [this] {
         if (isVisible() && HasTrack()) {
-            GlobSize = RunTrackPictureSize(*OpenMeasurement().Running()->Res, zoomHeight());
+            GlobSize = RunTrackPictureSize(*Measurement.Running()->Res, zoomHeight());
             DrawOverview();
             Paint(Host.CurImage);
         }
@@ -541,8 +542,8 @@ bool TfmAnaRunGlob::Images() const {
 }
 
 bool TfmAnaRunGlob::HasTrack() const {
-    return hasRunning() && OpenMeasurement().Running()->Res->SamplePasMax &&
-           OpenMeasurement().Running()->Res->SamplePasList && initOK;
+    return hasRunning(Measurement) && Measurement.Running()->Res->SamplePasMax &&
+           Measurement.Running()->Res->SamplePasList && initOK;
 }
 
 int TfmAnaRunGlob::zoomHeight() const {
@@ -559,7 +560,7 @@ void TfmAnaRunGlob::resizeEvent(QResizeEvent* e) {
 }
 
 bool TfmAnaRunGlob::InitRun(const QVariant& key, bool readSpeed) {
-    if (!hasRunning()) return false;
+    if (!hasRunning(Measurement)) return false;
     QString speed = T_Vitesse->text();
     if (readSpeed) speed = RunSpeedText(currentVitesse(Host));
     const auto kmh = ParseRunSpeed(speed);
@@ -569,8 +570,8 @@ bool TfmAnaRunGlob::InitRun(const QVariant& key, bool readSpeed) {
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        RunLayOut(OpenMeasurement().Runs(), key.toString(), *OpenMeasurement().Running(), *kmh, Host.Poids(),
-                  cbGraph->currentIndex(), look(Images(), OpenMeasurement().Running()->Freq));
+        RunLayOut(Measurement.Runs(), key.toString(), *Measurement.Running(), *kmh, Host.Poids(),
+                  cbGraph->currentIndex(), look(Images(), Measurement.Running()->Freq));
     } catch (const RunTrackError& e) {
         // Nothing was laid out: the track shown before stays.
         QApplication::restoreOverrideCursor();
@@ -588,8 +589,8 @@ bool TfmAnaRunGlob::InitRun(const QVariant& key, bool readSpeed) {
     T_Vitesse->setText(speed.trimmed().isEmpty() ? QStringLiteral("0") : speed.trimmed());
     T_Cadence->setText(View.cadenceText);
     initOK = true;
-    setImageRange(TrackBar, OpenMeasurement().Running()->SampleList.Count(), Host.CurImage);
-    GlobSize = RunTrackPictureSize(*OpenMeasurement().Running()->Res, zoomHeight());
+    setImageRange(TrackBar, Measurement.Running()->SampleList.Count(), Host.CurImage);
+    GlobSize = RunTrackPictureSize(*Measurement.Running()->Res, zoomHeight());
     // Behind another page (the raw view, the step page) the view is drawn when it is shown.
     pending_ = true;
     if (isVisibleTo(window())) drawAll();
@@ -622,8 +623,8 @@ void TfmAnaRunGlob::FillGrid() {
 }
 
 void TfmAnaRunGlob::ShowCurves() {
-    if (!hasRunning()) return;
-    View.curves = RunGlobCurves(View, View.graph, Images(), OpenMeasurement().Running()->Freq, leftColour(),
+    if (!hasRunning(Measurement)) return;
+    View.curves = RunGlobCurves(View, View.graph, Images(), Measurement.Running()->Freq, leftColour(),
                                 rightColour(), penWidth());
     View.curves.marker = std::max(Host.CurImage - 1, 0);
     showCurves(chart1, View.curves);
@@ -631,7 +632,7 @@ void TfmAnaRunGlob::ShowCurves() {
 
 void TfmAnaRunGlob::DrawOverview() {
     if (!HasTrack()) return;
-    const QSize s = RunOverviewSize(*OpenMeasurement().Running()->Res, std::max(pTrack->width(), 1), 75);
+    const QSize s = RunOverviewSize(*Measurement.Running()->Res, std::max(pTrack->width(), 1), 75);
     pTotal->setFixedHeight(s.height() + 4);
     QImage img = blankPicture(s);
     {
@@ -640,7 +641,7 @@ void TfmAnaRunGlob::DrawOverview() {
         TRunPaintOptions o;
         o.GaitLine = o.MaxLine = false;
         o.Num = cbNum->isChecked();
-        PaintRunTrackWhole(C, s, *OpenMeasurement().Running(), o, 1);
+        PaintRunTrackWhole(C, s, *Measurement.Running(), o, 1);
     }
     ImgTotal->setPixmap(QPixmap::fromImage(img));
     ImgTotal->setGeometry(0, 2, s.width(), s.height());
@@ -650,44 +651,44 @@ void TfmAnaRunGlob::DrawOverview() {
 }
 
 void TfmAnaRunGlob::DrawGraph() {
-    if (!HasTrack() || !OpenMeasurement().Running()->Res->ResPas) return;
+    if (!HasTrack() || !Measurement.Running()->Res->ResPas) return;
     const QSize s(std::max(ImgGraph->width(), 100), ImgGraph->height());
     QImage img(s, QImage::Format_RGB32);
     img.fill(palette().color(QPalette::Window));
     {
         QPainter painter(&img);
         Canvas C(painter);
-        OpenMeasurement().Running()->Res->ResPas->DrawTime(
-            C, TRect{0, 0, s.width(), s.height()}, 0, ColorFromRgb(palette().color(QPalette::Window).rgb()));
+        Measurement.Running()->Res->ResPas->DrawTime(C, TRect{0, 0, s.width(), s.height()}, 0,
+                                                     ColorFromRgb(palette().color(QPalette::Window).rgb()));
     }
     ImgGraph->setPixmap(QPixmap::fromImage(img));
-    keepDisplay(Host);
+    keepDisplay(Measurement, Host);
 }
 
 void TfmAnaRunGlob::ImagePaint(QImage& target, int n) {
     ++cptPaint;
     if (!HasTrack() || target.isNull()) return;
-    keepDisplay(Host);
+    keepDisplay(Measurement, Host);
     target.fill(background());
     QPainter painter(&target);
     Canvas C(painter);
     TRunPaintOptions o = paintOptions(Host, cbGaitLine->isChecked(), cbMaxLine->isChecked());
     o.Calculs = cbCalculs->isChecked();
     o.Num = cbNum->isChecked();
-    const QSize track = RunTrackPictureSize(*OpenMeasurement().Running()->Res, target.height());
+    const QSize track = RunTrackPictureSize(*Measurement.Running()->Res, target.height());
     const int left =
-        RunWindowLeft(track.width(), target.width(), n, OpenMeasurement().Running()->SampleList.Count());
-    PaintRunTrack(C, target.size(), *OpenMeasurement().Running(), n, track, left, o);
+        RunWindowLeft(track.width(), target.width(), n, Measurement.Running()->SampleList.Count());
+    PaintRunTrack(C, target.size(), *Measurement.Running(), n, track, left, o);
 }
 
 void TfmAnaRunGlob::Paint(int n) {
     if (!HasTrack()) return;
-    keepDisplay(Host);
+    keepDisplay(Measurement, Host);
     ++cptPaint;
     Image1->Picture = blankPicture(Image1->size());
-    GlobSize = RunTrackPictureSize(*OpenMeasurement().Running()->Res, zoomHeight());
+    GlobSize = RunTrackPictureSize(*Measurement.Running()->Res, zoomHeight());
     const int left =
-        RunWindowLeft(GlobSize.width(), Image1->width(), n, OpenMeasurement().Running()->SampleList.Count());
+        RunWindowLeft(GlobSize.width(), Image1->width(), n, Measurement.Running()->SampleList.Count());
     RectZoom = QRect(left, 0, Image1->width(), Image1->height());
     {
         QPainter painter(&Image1->Picture);
@@ -695,8 +696,7 @@ void TfmAnaRunGlob::Paint(int n) {
         TRunPaintOptions o = paintOptions(Host, cbGaitLine->isChecked(), cbMaxLine->isChecked());
         o.Calculs = cbCalculs->isChecked();
         o.Num = cbNum->isChecked();
-        PaintRunTrack(C, Image1->Picture.size(), *OpenMeasurement().Running(), n, GlobSize, left, o,
-                      &SampleActif);
+        PaintRunTrack(C, Image1->Picture.size(), *Measurement.Running(), n, GlobSize, left, o, &SampleActif);
     }
     Image1->Annot = Image1->Picture;
     Image1->update();
@@ -715,26 +715,25 @@ void TfmAnaRunGlob::Paint(int n) {
 
 void TfmAnaRunGlob::PointerMoved(QPoint p) {
     if (!HasTrack()) return;
-    const int N = OpenMeasurement().Running()->Res->SamplePasList->Count();
+    const int N = Measurement.Running()->Res->SamplePasList->Count();
     const int n = Host.CurImage;
     if (n >= 1 && n <= N)
-        activeFrame_ = OpenMeasurement().Running()->Res->SamplePasList->Frame(n - 1);
+        activeFrame_ = Measurement.Running()->Res->SamplePasList->Frame(n - 1);
     else
         activeFrame_.reset();
-    const TSample* s =
-        activeFrame_ ? activeFrame_.get() : OpenMeasurement().Running()->Res->SamplePasMax.get();
+    const TSample* s = activeFrame_ ? activeFrame_.get() : Measurement.Running()->Res->SamplePasMax.get();
     const SampleDrawContext sdc = SampleDrawContext::Create(
-        nullptr, GlobSize, OpenMeasurement().Running()->Res->SamplePasMax.get(), 100, RectZoom.topLeft());
+        nullptr, GlobSize, Measurement.Running()->Res->SamplePasMax.get(), 100, RectZoom.topLeft());
     edVal->setText(QString::number(
-        PressureUnderCursor(*s, sdc, p, Host.Poids(), std::uint32_t(OpenMeasurement().Running()->SommeMax))));
+        PressureUnderCursor(*s, sdc, p, Host.Poids(), std::uint32_t(Measurement.Running()->SommeMax))));
 }
 
 void TfmAnaRunGlob::popSwitchFootClick() {
-    if (!HasTrack() || !OpenMeasurement().Running()->Res->ResPas) return;
-    TResTrack& t = *OpenMeasurement().Running()->Res->ResPas;
+    if (!HasTrack() || !Measurement.Running()->Res->ResPas) return;
+    TResTrack& t = *Measurement.Running()->Res->ResPas;
     t.firstFoot = t.firstFoot == tfRight ? tfLeft : tfRight;
-    FillRunRes(*OpenMeasurement().Running()->Res, Host.Poids(),
-               std::uint32_t(OpenMeasurement().Running()->SommeMax), View);
+    FillRunRes(*Measurement.Running()->Res, Host.Poids(), std::uint32_t(Measurement.Running()->SommeMax),
+               View);
     ShowCurves();
     DrawGraph();
     if (TrackChanged) TrackChanged();
@@ -787,9 +786,9 @@ bool TfmAnaRunGlob::eventFilter(QObject* watched, QEvent* event) {
 
 // --- Per-step view ------------------------------------------------------------------------------
 
-TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent)
-    : QWidget(parent), Host(host), View(OpenMeasurement().Runs().pas),
-      Butterfly(OpenMeasurement().Runs().butterfly) {
+TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* parent)
+    : QWidget(parent), Host(host), Measurement(measurement), View(measurement.Runs().pas),
+      Butterfly(measurement.Runs().butterfly) {
     setObjectName(QStringLiteral("fmAnaRunPas"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(4, 4, 4, 4);
@@ -976,7 +975,7 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent)
         chSupLR->setVisible(!down && !B_Avg->isChecked());
         chAvgLR->setVisible(false);
         tbAnime->setVisible(chSupLR->isVisible());
-        keepDisplay(Host);
+        keepDisplay(Measurement, Host);
         if (down) paintButterfly();
     });
     Image1->Resized = [this, paintButterfly] {
@@ -992,7 +991,7 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent)
             const QSignalBlocker block(B_Butterfly);
             B_Butterfly->setChecked(false);
         }
-        keepDisplay(Host);
+        keepDisplay(Measurement, Host);
     });
     connect(B_Convert, &QToolButton::clicked, this, [this] {
         if (Filled() && Convert) Convert();
@@ -1026,21 +1025,20 @@ bool TfmAnaRunPas::Images() const {
 }
 
 int TfmAnaRunPas::Freq() const {
-    return OpenMeasurement().Running() ? OpenMeasurement().Running()->Freq : 0;
+    return Measurement.Running() ? Measurement.Running()->Freq : 0;
 }
 
 bool TfmAnaRunPas::Filled() const {
-    return hasRunning() && OpenMeasurement().Running()->Res->ResPas && CurID.isValid() &&
+    return hasRunning(Measurement) && Measurement.Running()->Res->ResPas && CurID.isValid() &&
            !View.steps[0].empty() && !View.steps[1].empty();
 }
 
 bool TfmAnaRunPas::InitRunPas(const QVariant& key) {
-    if (!hasRunning() || !fmAnaRunGlob) return false;
-    if (fmAnaRunGlob->CurID != key || !fmAnaRunGlob->HasTrack() ||
-        !OpenMeasurement().Running()->Res->ResPas) {
+    if (!hasRunning(Measurement) || !fmAnaRunGlob) return false;
+    if (fmAnaRunGlob->CurID != key || !fmAnaRunGlob->HasTrack() || !Measurement.Running()->Res->ResPas) {
         if (!fmAnaRunGlob->InitRun(key, true)) return false;
     }
-    const TResTrack* track = OpenMeasurement().Running()->Res->ResPas.get();
+    const TResTrack* track = Measurement.Running()->Res->ResPas.get();
     if (!track || track->nbFullFeet < 4) {
         CurID = QVariant();
         View = TRunPasView{};
@@ -1051,9 +1049,8 @@ bool TfmAnaRunPas::InitRunPas(const QVariant& key) {
         return false;
     }
     CurID = key;
-    RunFillSteps(OpenMeasurement().Runs(), key.toString(), *OpenMeasurement().Running(),
-                 cbGraph->currentIndex(), OpenMeasurement().Running()->SampleList.Count(),
-                 look(Images(), Freq()));
+    RunFillSteps(Measurement.Runs(), key.toString(), *Measurement.Running(), cbGraph->currentIndex(),
+                 Measurement.Running()->SampleList.Count(), look(Images(), Freq()));
     fillLists();
     // RunFillSteps has just worked the step values out from the same inputs.
     showValues();
@@ -1094,14 +1091,14 @@ int TfmAnaRunPas::ChosenFoot(int side) const {
 }
 
 int TfmAnaRunPas::LongestChosen() const {
-    if (!hasRunning() || !OpenMeasurement().Running()->Res->ResPas) return 0;
-    return std::max(RunFootImages(*OpenMeasurement().Running()->Res->ResPas, ChosenFoot(0)),
-                    RunFootImages(*OpenMeasurement().Running()->Res->ResPas, ChosenFoot(1)));
+    if (!hasRunning(Measurement) || !Measurement.Running()->Res->ResPas) return 0;
+    return std::max(RunFootImages(*Measurement.Running()->Res->ResPas, ChosenFoot(0)),
+                    RunFootImages(*Measurement.Running()->Res->ResPas, ChosenFoot(1)));
 }
 
 void TfmAnaRunPas::Refresh() {
     if (!Filled() || !fmAnaRunGlob) return;
-    RefreshRunPas(View, *OpenMeasurement().Running()->Res->ResPas, fmAnaRunGlob->View, Images(), Freq());
+    RefreshRunPas(View, *Measurement.Running()->Res->ResPas, fmAnaRunGlob->View, Images(), Freq());
     showValues();
 }
 
@@ -1127,7 +1124,7 @@ void TfmAnaRunPas::showValues() {
     }
     View.chosen = {cbLeft->currentIndex(), cbRight->currentIndex()};
     filling_ = false;
-    keepDisplay(Host);
+    keepDisplay(Measurement, Host);
     L_Appuis->setText(View.calculs.supportLabel);
     B_Convert->setEnabled(bool(Convert) && bool(AnalysesPorts.SaveAsDynamic));
     RedrawFeet();
@@ -1167,7 +1164,7 @@ void TfmAnaRunPas::DrawFoot(QImage& target, int side, int entry) {
     QPainter painter(&target);
     Canvas C(painter);
     const bool maxLine = fmAnaRunGlob && fmAnaRunGlob->cbMaxLine->isChecked();
-    PaintRunFoot(C, target.size(), *OpenMeasurement().Running()->Res->ResPas, steps[std::size_t(entry)].foot,
+    PaintRunFoot(C, target.size(), *Measurement.Running()->Res->ResPas, steps[std::size_t(entry)].foot,
                  View.curImgFoot, maxLine);
 }
 
@@ -1175,12 +1172,12 @@ void TfmAnaRunPas::DrawGaitLines(QImage& left, QImage& right) {
     if (!Filled() || left.isNull() || right.isNull()) return;
     QPainter pl(&left), pr(&right);
     Canvas L(pl), R(pr);
-    PaintRunGaitLines(L, R, left.size(), *OpenMeasurement().Running()->Res->ResPas, View, leftColour(),
+    PaintRunGaitLines(L, R, left.size(), *Measurement.Running()->Res->ResPas, View, leftColour(),
                       rightColour());
 }
 
 void TfmAnaRunPas::DrawButterfly(QImage& target) {
-    if (!hasRunning() || target.isNull()) return;
+    if (!hasRunning(Measurement) || target.isNull()) return;
     QPainter painter(&target);
     Canvas C(painter);
     PaintRunButterfly(C, target.size(), Butterfly);
@@ -1239,7 +1236,7 @@ TCurveData TfmAnaRunPas::SupCurves(bool averages) const {
         d.title = averages ? QStringLiteral("MOYENNES - ") + title : title;
         return d;
     }
-    return RunSupCurves(View, fmAnaRunGlob->View, *OpenMeasurement().Running()->Res->ResPas, averages,
+    return RunSupCurves(View, fmAnaRunGlob->View, *Measurement.Running()->Res->ResPas, averages,
                         look(Images(), Freq()));
 }
 
@@ -1398,10 +1395,11 @@ bool TfmAnaRunPas::eventFilter(QObject* watched, QEvent* event) {
 
 // --- Screen of the detail page ------------------------------------------------------------------
 
-TRunScreen::TRunScreen(TfmAnalyse& host, QWidget* parent) : QStackedWidget(parent), Host(host) {
+TRunScreen::TRunScreen(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* parent)
+    : QStackedWidget(parent), Host(host), Measurement(measurement) {
     setObjectName(QStringLiteral("RunScreen"));
-    raw = new TfmAnaRun(host, this);
-    glob = new TfmAnaRunGlob(host, this);
+    raw = new TfmAnaRun(host, measurement, this);
+    glob = new TfmAnaRunGlob(host, measurement, this);
     addWidget(raw);
     addWidget(glob);
     fmAnaRun = raw;
@@ -1424,7 +1422,7 @@ TRunScreen::TRunScreen(TfmAnalyse& host, QWidget* parent) : QStackedWidget(paren
 }
 
 bool TRunScreen::HasMeasurement() const {
-    return hasRunning();
+    return hasRunning(Measurement);
 }
 
 void TRunScreen::Load() {
@@ -1443,7 +1441,7 @@ void TRunScreen::Load() {
 
 void TRunScreen::ShowTrack(bool piste) {
     setCurrentWidget(piste ? static_cast<QWidget*>(glob) : raw);
-    if (piste && hasRunning()) {
+    if (piste && hasRunning(Measurement)) {
         const QVariant key = currentKey(Host);
         if (glob->CurID != key || !glob->HasTrack()) glob->InitRun(key, true);
         glob->DrawPending();
@@ -1452,7 +1450,7 @@ void TRunScreen::ShowTrack(bool piste) {
 }
 
 void TRunScreen::Draw(int curImage) {
-    if (!hasRunning()) return;
+    if (!hasRunning(Measurement)) return;
     if (Piste())
         glob->Paint(curImage);
     else
@@ -1471,37 +1469,36 @@ TAnaImage* TRunScreen::Image() {
 }
 
 const TSample* TRunScreen::MeasuredSample() const {
-    if (!hasRunning()) return nullptr;
-    if (currentWidget() == glob) return OpenMeasurement().Running()->Res->SamplePasMax.get();
-    return raw->SampleActif ? raw->SampleActif : OpenMeasurement().Running()->SampleMax.get();
+    if (!hasRunning(Measurement)) return nullptr;
+    if (currentWidget() == glob) return Measurement.Running()->Res->SamplePasMax.get();
+    return raw->SampleActif ? raw->SampleActif : Measurement.Running()->SampleMax.get();
 }
 
 std::uint32_t TRunScreen::MeasuredSommeMax() const {
-    return OpenMeasurement().Running() ? std::uint32_t(std::max(OpenMeasurement().Running()->SommeMax, 0))
-                                       : 0;
+    return Measurement.Running() ? std::uint32_t(std::max(Measurement.Running()->SommeMax, 0)) : 0;
 }
 
 bool TRunScreen::CanConvertToDyn() const {
-    return hasRunning() && bool(AnalysesPorts.SaveAsDynamic);
+    return hasRunning(Measurement) && bool(AnalysesPorts.SaveAsDynamic);
 }
 
 bool TRunScreen::ConvertToDynamic() {
     if (!CanConvertToDyn()) return false;
-    if (!OpenMeasurement().Running()->Res->ResPas ||
-        OpenMeasurement().Running()->Res->ResPas->nbFullFeet == 0 || !glob->HasTrack()) {
-        if (!glob->InitRun(currentKey(Host), true) || !OpenMeasurement().Running()->Res->ResPas) return false;
+    if (!Measurement.Running()->Res->ResPas || Measurement.Running()->Res->ResPas->nbFullFeet == 0 ||
+        !glob->HasTrack()) {
+        if (!glob->InitRun(currentKey(Host), true) || !Measurement.Running()->Res->ResPas) return false;
     }
     bool done = false;
     try {
-        done = ConvertFootprintsToDyn(this, *OpenMeasurement().Running()->Res->ResPas,
-                                      *OpenMeasurement().Running()->SampleMax,
-                                      OpenMeasurement().Running()->Freq, ChooseFootprints,
+        done = ConvertFootprintsToDyn(this, *Measurement.Running()->Res->ResPas,
+                                      *Measurement.Running()->SampleMax, Measurement.Running()->Freq,
+                                      ChooseFootprints,
                                       [this](const QString& text) { reportError(Host, text); });
     } catch (const std::exception& e) {
         reportError(Host, QString::fromUtf8(e.what()));
     }
     // The save replaces the current measurement: the views never read the freed one.
-    if (!hasRunning()) Forget();
+    if (!hasRunning(Measurement)) Forget();
     return done;
 }
 
@@ -1553,10 +1550,10 @@ private:
 
 } // namespace
 
-TRunScreen* AddRunningScreens(TfmAnalyse& host) {
-    auto* screen = new TRunScreen(host, host.Screens);
+TRunScreen* AddRunningScreens(TfmAnalyse& host, TOpenMeasurement& measurement) {
+    auto* screen = new TRunScreen(host, measurement, host.Screens);
     host.AddScreen(screen);
-    auto* pas = new TfmAnaRunPas(host, host.TS_RunPas);
+    auto* pas = new TfmAnaRunPas(host, measurement, host.TS_RunPas);
     auto* l = host.TS_RunPas->layout() ? host.TS_RunPas->layout() : new QVBoxLayout(host.TS_RunPas);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(pas);
@@ -1595,8 +1592,8 @@ TRunScreen* AddRunningScreens(TfmAnalyse& host) {
         host.InitNavigation(taRunning);
     });
     // The step page fills itself for another measurement, else redraws its feet.
-    QObject::connect(host.pcAnalyse, &QTabWidget::currentChanged, pas, [&host, pas](int index) {
-        if (index != 7 || host.CurAcq != taRunning || !hasRunning()) return;
+    QObject::connect(host.pcAnalyse, &QTabWidget::currentChanged, pas, [&host, &measurement, pas](int index) {
+        if (index != 7 || host.CurAcq != taRunning || !hasRunning(measurement)) return;
         const QVariant key = currentKey(host);
         if (pas->CurID != key || !pas->Filled())
             pas->InitRunPas(key);

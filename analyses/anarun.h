@@ -46,7 +46,7 @@ inline constexpr const char* kMsgRunBadSpeed = QT_TRANSLATE_NOOP("TfmAnaRun", "V
 class TfmAnaRun : public QWidget {
     Q_OBJECT
 public:
-    explicit TfmAnaRun(TfmAnalyse& host, QWidget* parent = nullptr);
+    TfmAnaRun(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* parent = nullptr);
 
     // The note and the stored speed of the measurement just loaded.
     void GereInfosAnaRun(const QString& note, int vitesseMh);
@@ -64,6 +64,7 @@ public:
     void ToggleSpeedEntry();
 
     TfmAnalyse& Host;
+    TOpenMeasurement& Measurement; // the open measurement the screen shows
     const TSample* SampleActif = nullptr;
     int cptPaint = 0;
     QFrame* pTrack;
@@ -87,7 +88,7 @@ protected:
 class TfmAnaRunGlob : public QWidget {
     Q_OBJECT
 public:
-    explicit TfmAnaRunGlob(TfmAnalyse& host, QWidget* parent = nullptr);
+    TfmAnaRunGlob(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* parent = nullptr);
 
     // Lays the track out for the current measurement: key K, the speed read from the row when
     // readSpeed. False, with a message and the view left as it was, for a speed that is not a
@@ -111,7 +112,8 @@ public:
     void DrawPending();
 
     TfmAnalyse& Host;
-    TRunGlobView& View; // the open measurement's
+    TOpenMeasurement& Measurement; // the open measurement the screen shows
+    TRunGlobView& View;            // the open measurement's
     QVariant CurID;
     bool initOK = false;
     QRect RectZoom;
@@ -159,7 +161,7 @@ private:
 class TfmAnaRunPas : public QWidget {
     Q_OBJECT
 public:
-    explicit TfmAnaRunPas(TfmAnalyse& host, QWidget* parent = nullptr);
+    TfmAnaRunPas(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* parent = nullptr);
 
     // Fills the view for the current measurement; false with fewer than 4 full footprints
     // (the message, and the host back on its detail page).
@@ -198,8 +200,9 @@ public:
     int Freq() const;
 
     TfmAnalyse& Host;
-    TRunPasView& View;        // the open measurement's
-    TRunButterfly& Butterfly; // the open measurement's
+    TOpenMeasurement& Measurement; // the open measurement the screen shows
+    TRunPasView& View;             // the open measurement's
+    TRunButterfly& Butterfly;      // the open measurement's
     QVariant CurID;
     bool BtDown = false;
     int iSelGraph = -1;
@@ -244,7 +247,7 @@ private:
 class TRunScreen : public QStackedWidget, public TAnalysisScreen {
     Q_OBJECT
 public:
-    TRunScreen(TfmAnalyse& host, QWidget* parent = nullptr);
+    TRunScreen(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* parent = nullptr);
 
     TTypeAcq Kind() const override { return taRunning; }
     QWidget* Widget() override { return this; }
@@ -276,6 +279,7 @@ public:
     bool Piste() const { return currentWidget() == glob; }
 
     TfmAnalyse& Host;
+    TOpenMeasurement& Measurement; // the open measurement the screen shows
     TfmAnaRun* raw;
     TfmAnaRunGlob* glob;
     TfmAnaRunPas* pas = nullptr; // on the host's step page
@@ -288,4 +292,4 @@ inline TfmAnaRunPas* fmAnaRunPas = nullptr;
 
 // Creates the running screens in the host (detail page and step page), wires the host's
 // running buttons, its step page and the key "R"; returns the detail-page screen.
-TRunScreen* AddRunningScreens(TfmAnalyse& host);
+TRunScreen* AddRunningScreens(TfmAnalyse& host, TOpenMeasurement& measurement);

@@ -108,9 +108,10 @@ void TScanPicture::mouseMoveEvent(QMouseEvent* e) {
 
 // --- Page -------------------------------------------------------------------------------------
 
-TfmAnaScan::TfmAnaScan(TfmAnalyse& host, TF_Data* data, std::unique_ptr<TScanner> scanner,
-                       const QString& iniFile, QWidget* parent)
-    : QWidget(parent), host_(host), data_(data), scanner_(std::move(scanner)), iniFile_(iniFile) {
+TfmAnaScan::TfmAnaScan(TfmAnalyse& host, TOpenMeasurement& measurement, TF_Data* data,
+                       std::unique_ptr<TScanner> scanner, const QString& iniFile, QWidget* parent)
+    : QWidget(parent), Measurement(measurement), host_(host), data_(data), scanner_(std::move(scanner)),
+      iniFile_(iniFile) {
     setObjectName(QStringLiteral("fmAnaScan"));
     Work.Settings = TScanSettings::Read(iniFile_);
 
@@ -336,18 +337,18 @@ bool TfmAnaScan::setRecordedName(const QString& name) {
 }
 
 void TfmAnaScan::ConvertPodoToJpg() {
-    if (!OpenMeasurement().Static() || !OpenMeasurement().Static()->sample) return;
+    if (!Measurement.Static() || !Measurement.Static()->sample) return;
     std::unique_ptr<PaletteSaveGuard> colours;
     if (curPalette) colours = std::make_unique<PaletteSaveGuard>(*curPalette, true);
     TPictureOptions o;
     o.DrawMode = globalDrawMode == DrawMode3D ? DrawModeNormal : globalDrawMode;
     o.DisplayAxe = false;
-    const auto render = [&o](int size) {
+    const auto render = [this, &o](int size) {
         QImage img(size, size, QImage::Format_RGB32);
         img.fill(Qt::white);
         QPainter painter(&img);
         Canvas C(painter);
-        PaintStaticPicture(C, img.size(), *OpenMeasurement().Static(), o);
+        PaintStaticPicture(C, img.size(), *Measurement.Static(), o);
         return img;
     };
     Work.SetFootprint(render(hHR), render(hLR));
@@ -356,9 +357,9 @@ void TfmAnaScan::ConvertPodoToJpg() {
 void TfmAnaScan::InitScan(const QVariant& key) {
     if (key.isValid() && key == CurID) return;
     int plate = 0;
-    if (OpenMeasurement().Static() && OpenMeasurement().Static()->sample)
-        plate = int(vantri::RoundHalfEven(OpenMeasurement().Static()->sample->NbrCptY *
-                                          double(OpenMeasurement().Static()->sample->DimCptY)));
+    if (Measurement.Static() && Measurement.Static()->sample)
+        plate = int(vantri::RoundHalfEven(Measurement.Static()->sample->NbrCptY *
+                                          double(Measurement.Static()->sample->DimCptY)));
     Work.zoomScan = ZoomScan(Work.Settings.ScanHeight, plate);
     CurID = key;
     ConvertPodoToJpg();
@@ -419,9 +420,9 @@ bool TfmAnaScan::ReadAnnotationFromDB() {
         return false;
     }
     // The stored coordinates map onto the layer as the static image onto a picture its size.
-    if (OpenMeasurement().Static() && OpenMeasurement().Static()->sample)
+    if (Measurement.Static() && Measurement.Static()->sample)
         ObjMan->RecalcFromSample(
-            AnalysisDrawContext(nullptr, ImgAnnot.size(), OpenMeasurement().Static()->sample.get(), {}));
+            AnalysisDrawContext(nullptr, ImgAnnot.size(), Measurement.Static()->sample.get(), {}));
     ObjMan->Draw();
     AnnotationsRead = true;
     return true;
@@ -805,8 +806,8 @@ void DockScanPage(TfmAnalyse& host, TfmAnaScan& page, TF_Data* data) {
 
 TRealSizeSource ScanRealSizeSource(TfmAnaScan& page) {
     TRealSizeSource source;
-    if (!OpenMeasurement().Static() || !OpenMeasurement().Static()->sample) return source;
-    const TSample& s = *OpenMeasurement().Static()->sample;
+    if (!page.Measurement.Static() || !page.Measurement.Static()->sample) return source;
+    const TSample& s = *page.Measurement.Static()->sample;
     source.plateMm = PlateSizeMm(s.NbrCptX, s.NbrCptY, s.DimCptX, s.DimCptY);
     // The soles lie over the footprint: the frame starts where the feet pressed.
     source.pressed = PressedSensors(s);

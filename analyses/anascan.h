@@ -41,6 +41,7 @@ class QPushButton;
 class TF_Data;
 class TObjMan;
 class TfmAnalyse;
+class TOpenMeasurement;
 
 // A picture scaled into the control, its proportions kept, on the control's background.
 class TScanPicture : public QWidget {
@@ -67,9 +68,10 @@ class TfmAnaScan : public QWidget {
     Q_OBJECT
 public:
     // Reads the settings of iniFile, lists the scanner's sources (none without a scanner).
-    TfmAnaScan(TfmAnalyse& host, TF_Data* data, std::unique_ptr<TScanner> scanner, const QString& iniFile,
-               QWidget* parent = nullptr);
-    ~TfmAnaScan() override; // FormDestroy: the check boxes written back
+    TfmAnaScan(TfmAnalyse& host, TOpenMeasurement& measurement, TF_Data* data,
+               std::unique_ptr<TScanner> scanner, const QString& iniFile, QWidget* parent = nullptr);
+    ~TfmAnaScan() override;        // FormDestroy: the check boxes written back
+    TOpenMeasurement& Measurement; // the open measurement the screen shows
 
     TScanWork Work;
     QVariant CurID; // the measurement the page was opened for

@@ -52,8 +52,8 @@ int FootIndex(TFoot f) {
     return f == tfRight ? 1 : 0;
 }
 
-int FootCount(TFoot f) {
-    return OpenMeasurement().Dynamic() ? FootList(*OpenMeasurement().Dynamic(), f).Count() : 0;
+int FootCount(const TOpenMeasurement& measurement, TFoot f) {
+    return measurement.Dynamic() ? FootList(*measurement.Dynamic(), f).Count() : 0;
 }
 
 QChartView* NewChart(QWidget* parent) {
@@ -129,7 +129,7 @@ void SetPictureSide(QWidget* page, const std::array<TAnaImage*, N>& pictures, in
 
 } // namespace
 
-TZoneContext TZoneContext::Current() {
+TZoneContext TZoneContext::Current(const TOpenMeasurement& measurement) {
     TZoneContext c;
     if (fmAnalyse) {
         c.key = fmAnalyse->LoadedKey.toString();
@@ -137,7 +137,7 @@ TZoneContext TZoneContext::Current() {
         if (TF_Data* d = fmAnalyse->Data(); d && d->tExa && d->tExa->Active() && d->tExa->RecNo() >= 0)
             c.pointure = d->tExa->AsInteger(QStringLiteral("POINTURE"));
     }
-    if (const TAcqDynamique* acq = OpenMeasurement().Dynamic()) FillZoneResults(c, *acq);
+    if (const TAcqDynamique* acq = measurement.Dynamic()) FillZoneResults(c, *acq);
     c.images = !fmOptions || !fmOptions->rbImg || fmOptions->rbImg->isChecked();
     c.dynGlo = fmOptions && fmOptions->DynGlo && fmOptions->DynGlo->isChecked();
     if (fmAnaDyn) {
@@ -157,7 +157,8 @@ int ImageAtAbscissa(const std::vector<int>& labels, double x) {
 
 // --- Two zones ----------------------------------------------------------------------------------
 
-TfmAnaZone2::TfmAnaZone2(QWidget* parent) : QWidget(parent), View(OpenMeasurement().Zones().two) {
+TfmAnaZone2::TfmAnaZone2(TOpenMeasurement& measurement, QWidget* parent)
+    : QWidget(parent), Measurement(measurement), View(measurement.Zones().two) {
     setObjectName(QStringLiteral("fmAnaZone2"));
     auto* grid = new QGridLayout(this);
     for (int f = 0; f < 2; ++f) {
@@ -270,7 +271,7 @@ TfmAnaZone2::TfmAnaZone2(QWidget* parent) : QWidget(parent), View(OpenMeasuremen
 
 void TfmAnaZone2::InitZone2(const QString& key) {
     CurID = key;
-    ctx_ = TZoneContext::Current();
+    ctx_ = TZoneContext::Current(Measurement);
     View = {};
     dragMarker_ = -1;
     dragPanel->hide();
@@ -278,37 +279,37 @@ void TfmAnaZone2::InitZone2(const QString& key) {
         const QSignalBlocker block(box);
         box->setChecked(true);
     }
-    if (!OpenMeasurement().Dynamic()) return;
-    Zone2Init(View, key, *OpenMeasurement().Dynamic(), ctx_, {img[0]->height(), img[1]->height()});
+    if (!Measurement.Dynamic()) return;
+    Zone2Init(View, key, *Measurement.Dynamic(), ctx_, {img[0]->height(), img[1]->height()});
     showTotal();
     for (TFoot f : kFeet)
         showFoot(f);
 }
 
 void TfmAnaZone2::updateCourbes(TFoot foot) {
-    if (!OpenMeasurement().Dynamic()) return;
+    if (!Measurement.Dynamic()) return;
     View.feet[std::size_t(FootIndex(foot))].divHeight = img[std::size_t(FootIndex(foot))]->height();
-    Zone2ComputeFoot(View, *OpenMeasurement().Dynamic(), foot);
+    Zone2ComputeFoot(View, *Measurement.Dynamic(), foot);
     showFoot(foot);
 }
 
 void TfmAnaZone2::fillGraphTotal() {
-    if (!OpenMeasurement().Dynamic()) return;
-    Zone2ComputeTotal(View, *OpenMeasurement().Dynamic());
+    if (!Measurement.Dynamic()) return;
+    Zone2ComputeTotal(View, *Measurement.Dynamic());
     showTotal();
     for (TFoot f : kFeet)
         showFoot(f);
 }
 
 void TfmAnaZone2::DisplayResults() {
-    if (OpenMeasurement().Dynamic()) Zone2UpdateLabels(View, *OpenMeasurement().Dynamic());
+    if (Measurement.Dynamic()) Zone2UpdateLabels(View, *Measurement.Dynamic());
 }
 
 void TfmAnaZone2::ImagePaint(TFoot foot) {
     const int i = FootIndex(foot);
     TAnaImage* im = img[std::size_t(i)];
-    if (!OpenMeasurement().Dynamic()) return;
-    im->Picture = Zone2FootPicture(View, *OpenMeasurement().Dynamic(), foot, im->size(), globalDrawMode);
+    if (!Measurement.Dynamic()) return;
+    im->Picture = Zone2FootPicture(View, *Measurement.Dynamic(), foot, im->size(), globalDrawMode);
     im->Annot = QImage();
     im->update();
 }
@@ -351,7 +352,7 @@ void TfmAnaZone2::SetDivision(TFoot foot, int pos) {
 void TfmAnaZone2::SetCurrentImage(int n) {
     for (TFoot f : kFeet) {
         TZone2FootView& v = View.feet[std::size_t(FootIndex(f))];
-        v.curImg = std::clamp(n, 1, FootCount(f) + 1);
+        v.curImg = std::clamp(n, 1, FootCount(Measurement, f) + 1);
     }
     DisplayResults();
     for (TFoot f : kFeet)
@@ -498,7 +499,7 @@ void TfmAnaZone2::resizeEvent(QResizeEvent* e) {
         View.feet[i].div = img[i]->height() / 2;
         View.feet[i].divHeight = img[i]->height();
     }
-    if (!CurID.isEmpty() && OpenMeasurement().Dynamic())
+    if (!CurID.isEmpty() && Measurement.Dynamic())
         for (TFoot f : kFeet)
             updateCourbes(f);
 }
@@ -515,7 +516,7 @@ bool TfmAnaZone2::eventFilter(QObject* watched, QEvent* event) {
         return chartEvent(watched, event);
     }
     const auto* me = dynamic_cast<QMouseEvent*>(event);
-    if (!me || !OpenMeasurement().Dynamic() || CurID.isEmpty()) return QWidget::eventFilter(watched, event);
+    if (!me || !Measurement.Dynamic() || CurID.isEmpty()) return QWidget::eventFilter(watched, event);
     for (TFoot f : kFeet) {
         const std::size_t i = std::size_t(FootIndex(f));
         if (watched == img[i]) {
@@ -548,7 +549,8 @@ bool TfmAnaZone2::eventFilter(QObject* watched, QEvent* event) {
 
 // --- Seven zones --------------------------------------------------------------------------------
 
-TfmAnaZone7::TfmAnaZone7(QWidget* parent) : QWidget(parent), View(OpenMeasurement().Zones().seven) {
+TfmAnaZone7::TfmAnaZone7(TOpenMeasurement& measurement, QWidget* parent)
+    : QWidget(parent), Measurement(measurement), View(measurement.Zones().seven) {
     setObjectName(QStringLiteral("fmAnaZone7"));
     if (fmOptions)
         for (int z = 0; z < 7; ++z)
@@ -583,8 +585,8 @@ TfmAnaZone7::TfmAnaZone7(QWidget* parent) : QWidget(parent), View(OpenMeasuremen
 
 void TfmAnaZone7::InitZone7(const QString& key) {
     CurID = key;
-    ctx_ = TZoneContext::Current();
-    View.curImg = {FootCount(tfLeft) + 1, FootCount(tfRight) + 1};
+    ctx_ = TZoneContext::Current(Measurement);
+    View.curImg = {FootCount(Measurement, tfLeft) + 1, FootCount(Measurement, tfRight) + 1};
     SetNbZonesActives();
 }
 
@@ -592,8 +594,8 @@ void TfmAnaZone7::SetNbZonesActives() {
     View.picture = {img[0]->size(), img[1]->size()};
     View.colours = CL_ZONES;
     View.kind = CurveKind;
-    if (OpenMeasurement().Dynamic()) {
-        Zone7SetZones(View, CurID, *OpenMeasurement().Dynamic(), ctx_, NbZonesActives);
+    if (Measurement.Dynamic()) {
+        Zone7SetZones(View, CurID, *Measurement.Dynamic(), ctx_, NbZonesActives);
     } else {
         View.nbZones = NbZonesActives;
         View.coefVisible = NbZonesActives == 4;
@@ -608,10 +610,10 @@ void TfmAnaZone7::SetNbZonesActives() {
 }
 
 void TfmAnaZone7::CalculZones(TFoot foot) {
-    if (!OpenMeasurement().Dynamic()) return;
+    if (!Measurement.Dynamic()) return;
     const std::size_t i = std::size_t(FootIndex(foot));
     View.picture[i] = img[i]->size();
-    Zone7ComputeFoot(View, *OpenMeasurement().Dynamic(), foot);
+    Zone7ComputeFoot(View, *Measurement.Dynamic(), foot);
 }
 
 void TfmAnaZone7::AfficheCourbe() {
@@ -628,12 +630,12 @@ void TfmAnaZone7::AfficheCourbe() {
 }
 
 QImage TfmAnaZone7::FootPicture(TFoot foot) const {
-    if (!OpenMeasurement().Dynamic()) return {};
-    return Zone7FootPicture(View, *OpenMeasurement().Dynamic(), foot, globalDrawMode);
+    if (!Measurement.Dynamic()) return {};
+    return Zone7FootPicture(View, *Measurement.Dynamic(), foot, globalDrawMode);
 }
 
 void TfmAnaZone7::ImagePaint(TFoot foot) {
-    if (!OpenMeasurement().Dynamic()) return;
+    if (!Measurement.Dynamic()) return;
     const std::size_t i = std::size_t(FootIndex(foot));
     img[i]->Picture = FootPicture(foot);
     img[i]->Annot = QImage();
@@ -643,8 +645,8 @@ void TfmAnaZone7::ImagePaint(TFoot foot) {
 bool TfmAnaZone7::MovePoint(TFoot foot, int id, QPoint p, bool release) {
     const std::size_t i = std::size_t(FootIndex(foot));
     if (!MoveControl(View.geometry[i], id, p)) return false;
-    if (release && FootCount(foot) > 0) {
-        const TSample& s = FootList(*OpenMeasurement().Dynamic(), foot)[0];
+    if (release && FootCount(Measurement, foot) > 0) {
+        const TSample& s = FootList(*Measurement.Dynamic(), foot)[0];
         const double wc = double(img[i]->width()) / std::max<int>(s.NbrCptX, 1),
                      hc = double(img[i]->height()) / std::max<int>(s.NbrCptY, 1);
         p = QPoint(int(std::nearbyint(p.x() / wc) * wc), int(std::nearbyint(p.y() / hc) * hc));
@@ -657,7 +659,7 @@ bool TfmAnaZone7::MovePoint(TFoot foot, int id, QPoint p, bool release) {
 
 void TfmAnaZone7::SetCurrentImage(int n) {
     for (TFoot f : kFeet)
-        View.curImg[std::size_t(FootIndex(f))] = std::clamp(n, 1, FootCount(f) + 1);
+        View.curImg[std::size_t(FootIndex(f))] = std::clamp(n, 1, FootCount(Measurement, f) + 1);
     AfficheCourbe();
 }
 
@@ -688,7 +690,7 @@ void TfmAnaZone7::resizeEvent(QResizeEvent* e) {
 
 bool TfmAnaZone7::eventFilter(QObject* watched, QEvent* event) {
     const auto* me = dynamic_cast<QMouseEvent*>(event);
-    if (!me || !OpenMeasurement().Dynamic() || CurID.isEmpty()) return QWidget::eventFilter(watched, event);
+    if (!me || !Measurement.Dynamic() || CurID.isEmpty()) return QWidget::eventFilter(watched, event);
     for (TFoot f : kFeet) {
         const std::size_t i = std::size_t(FootIndex(f));
         if (watched == img[i]) {
@@ -722,8 +724,8 @@ bool TfmAnaZone7::eventFilter(QObject* watched, QEvent* event) {
 
 // --- Ten zones ----------------------------------------------------------------------------------
 
-TfmAnaZone10::TfmAnaZone10(QWidget* parent)
-    : QWidget(parent), View(OpenMeasurement().Zones().ten), Error(View.error) {
+TfmAnaZone10::TfmAnaZone10(TOpenMeasurement& measurement, QWidget* parent)
+    : QWidget(parent), Measurement(measurement), View(measurement.Zones().ten), Error(View.error) {
     setObjectName(QStringLiteral("fmAnaZone10"));
     auto* grid = new QGridLayout(this);
     auto* options = new QGroupBox(this);
@@ -798,15 +800,15 @@ bool TfmAnaZone10::SaveResults() {
 
 void TfmAnaZone10::InitZone10(const QString& key, bool printing) {
     if (!printing) CurId = key;
-    ctx_ = TZoneContext::Current();
+    ctx_ = TZoneContext::Current(Measurement);
     Error.clear();
     // What the user chose on this screen goes with the values it shows.
     View.options = Options;
     View.drawMode = localDrawMode;
     View.curVisu = std::max(rgType->currentIndex(), 0);
     View.logScale = cbLog->isChecked();
-    if (!OpenMeasurement().Dynamic()) return;
-    Zone10Init(View, key, *OpenMeasurement().Dynamic(), ctx_);
+    if (!Measurement.Dynamic()) return;
+    Zone10Init(View, key, *Measurement.Dynamic(), ctx_);
     lError->setText(Error);
     lError->setVisible(!Error.isEmpty());
     populateCurves();
@@ -816,8 +818,9 @@ void TfmAnaZone10::InitZone10(const QString& key, bool printing) {
 }
 
 void TfmAnaZone10::populateCurves() {
-    if (!OpenMeasurement().Dynamic()) return;
-    Zone10Curves(View, FootCount(tfLeft), FootCount(tfRight), ctx_.images, OpenMeasurement().Dynamic()->Freq);
+    if (!Measurement.Dynamic()) return;
+    Zone10Curves(View, FootCount(Measurement, tfLeft), FootCount(Measurement, tfRight), ctx_.images,
+                 Measurement.Dynamic()->Freq);
     for (std::size_t i = 0; i < 2; ++i)
         Show(ch[i], View.curves[i]);
 }
@@ -831,12 +834,12 @@ void TfmAnaZone10::manageButton(int drawMode) {
 }
 
 void TfmAnaZone10::ImagePaint(TFoot foot) {
-    if (!OpenMeasurement().Dynamic()) return;
+    if (!Measurement.Dynamic()) return;
     const std::size_t i = std::size_t(FootIndex(foot));
     TAnaImage* im = img[i];
     View.options = Options;
     View.drawMode = localDrawMode;
-    im->Picture = Zone10FootPicture(View, *OpenMeasurement().Dynamic(), foot, im->size(), false);
+    im->Picture = Zone10FootPicture(View, *Measurement.Dynamic(), foot, im->size(), false);
     im->Annot = QImage();
     im->update();
 }
@@ -894,7 +897,8 @@ bool TfmAnaZone10::eventFilter(QObject* watched, QEvent* event) {
 
 // --- Twelve zones -------------------------------------------------------------------------------
 
-TfmAnaZone12::TfmAnaZone12(QWidget* parent) : QWidget(parent), View(OpenMeasurement().Zones().twelve) {
+TfmAnaZone12::TfmAnaZone12(TOpenMeasurement& measurement, QWidget* parent)
+    : QWidget(parent), Measurement(measurement), View(measurement.Zones().twelve) {
     setObjectName(QStringLiteral("fmAnaZone12"));
     auto* grid = new QGridLayout(this);
     imgProtoc = NewImage(this, 0);
@@ -939,9 +943,9 @@ TfmAnaZone12::TfmAnaZone12(QWidget* parent) : QWidget(parent), View(OpenMeasurem
 
 void TfmAnaZone12::InitZone12(const QString& key, TZone12Event ev, TFoot foot) {
     CurId = key;
-    ctx_ = TZoneContext::Current();
+    ctx_ = TZoneContext::Current(Measurement);
     View.foot = foot;
-    const TAcqDynamique* acq = OpenMeasurement().Dynamic();
+    const TAcqDynamique* acq = Measurement.Dynamic();
     if (!acq || acq->SampleLeft.Count() == 0 || !FootMax(*acq, foot)) return;
     View.picture = imgProtoc->size();
     Zone12Init(View, key, *acq, ctx_, ev, foot);
@@ -959,16 +963,16 @@ void TfmAnaZone12::showCharts() {
 }
 
 void TfmAnaZone12::UpdateGrid() {
-    Zone12UpdateGrid(View, FootCount(View.foot));
+    Zone12UpdateGrid(View, FootCount(Measurement, View.foot));
     for (int r = 0; r < 13; ++r)
         for (int c = 0; c < 5; ++c)
             ResGrid->item(r, c)->setText(View.grid[std::size_t(r)][std::size_t(c)]);
 }
 
 void TfmAnaZone12::ImagePaint() {
-    if (!OpenMeasurement().Dynamic()) return;
+    if (!Measurement.Dynamic()) return;
     View.picture = imgProtoc->size();
-    imgProtoc->Picture = Zone12Picture(View, *OpenMeasurement().Dynamic(), globalDrawMode);
+    imgProtoc->Picture = Zone12Picture(View, *Measurement.Dynamic(), globalDrawMode);
     imgProtoc->Annot = QImage();
     imgProtoc->update();
 }
@@ -980,7 +984,7 @@ void TfmAnaZone12::ToggleZone(int zone) {
 }
 
 void TfmAnaZone12::SetCurrentImage(int n) {
-    View.curImg = std::clamp(n, 1, FootCount(View.foot) + 1);
+    View.curImg = std::clamp(n, 1, FootCount(Measurement, View.foot) + 1);
     UpdateGrid();
     showCharts();
     ImagePaint();
@@ -1009,8 +1013,8 @@ void TfmAnaZone12::resizeEvent(QResizeEvent* e) {
 
 bool TfmAnaZone12::eventFilter(QObject* watched, QEvent* event) {
     const auto* me = dynamic_cast<QMouseEvent*>(event);
-    if (!me || !OpenMeasurement().Dynamic() || CurId.isEmpty()) return QWidget::eventFilter(watched, event);
-    const TSample* max = FootMax(*OpenMeasurement().Dynamic(), View.foot);
+    if (!me || !Measurement.Dynamic() || CurId.isEmpty()) return QWidget::eventFilter(watched, event);
+    const TSample* max = FootMax(*Measurement.Dynamic(), View.foot);
     if (watched == pbChiffre && event->type() == QEvent::MouseButtonRelease) {
         const QPoint p = me->position().toPoint();
         const int w = std::max(pbChiffre->width() / 3, 1), h = std::max(pbChiffre->height() / 4, 1);
@@ -1059,7 +1063,8 @@ bool TfmAnaZone12::eventFilter(QObject* watched, QEvent* event) {
 
 // --- Host ---------------------------------------------------------------------------------------
 
-TfmAnaZone::TfmAnaZone(QWidget* parent) : QWidget(parent) {
+TfmAnaZone::TfmAnaZone(TOpenMeasurement& measurement, QWidget* parent)
+    : QWidget(parent), Measurement(measurement) {
     setObjectName(QStringLiteral("fmAnaZone"));
     fmAnaZone = this;
     auto* layout = new QVBoxLayout(this);
@@ -1157,10 +1162,10 @@ TfmAnaZone::TfmAnaZone(QWidget* parent) : QWidget(parent) {
     layout->addWidget(bar);
     Stack = new QStackedWidget(this);
     layout->addWidget(Stack, 1);
-    Zone2 = new TfmAnaZone2(Stack);
-    Zone7 = new TfmAnaZone7(Stack);
-    Zone10 = new TfmAnaZone10(Stack);
-    Zone12 = new TfmAnaZone12(Stack);
+    Zone2 = new TfmAnaZone2(measurement, Stack);
+    Zone7 = new TfmAnaZone7(measurement, Stack);
+    Zone10 = new TfmAnaZone10(measurement, Stack);
+    Zone12 = new TfmAnaZone12(measurement, Stack);
     for (QWidget* w : std::initializer_list<QWidget*>{Zone2, Zone7, Zone10, Zone12})
         Stack->addWidget(w);
     fmAnaZone2 = Zone2;
@@ -1196,8 +1201,8 @@ void TfmAnaZone::ZoneButtonClick(int tag) {
 
 void TfmAnaZone::InitZone() {
     const QString key = fmAnalyse ? fmAnalyse->LoadedKey.toString() : QString();
-    const bool loaded = OpenMeasurement().Dynamic() && OpenMeasurement().Dynamic()->SampleLeft.Count() > 0 &&
-                        OpenMeasurement().Dynamic()->SampleRight.Count() > 0 && !key.isEmpty();
+    const bool loaded = Measurement.Dynamic() && Measurement.Dynamic()->SampleLeft.Count() > 0 &&
+                        Measurement.Dynamic()->SampleRight.Count() > 0 && !key.isEmpty();
     switch (QuelZone) {
     case C_ANA_2:
         if (loaded && (key != Zone2->CurID || Zone2->View.key != key)) Zone2->InitZone2(key);
@@ -1236,9 +1241,9 @@ void TfmAnaZone::B_PrintClick() {
     QApplication::restoreOverrideCursor();
 }
 
-TfmAnaZone* DockZonePage(TfmAnalyse& host) {
+TfmAnaZone* DockZonePage(TfmAnalyse& host, TOpenMeasurement& measurement) {
     constexpr int kZonePage = 5;
-    auto* zone = new TfmAnaZone(host.TS_ZONE);
+    auto* zone = new TfmAnaZone(measurement, host.TS_ZONE);
     auto* layout = new QVBoxLayout(host.TS_ZONE);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(zone);

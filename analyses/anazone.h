@@ -19,6 +19,7 @@
 
 class QButtonGroup;
 class QChartView;
+class TOpenMeasurement;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -38,7 +39,7 @@ constexpr int C_ANA_2 = 0, C_ANA_7 = 1, C_ANA_10 = 2, C_ANA_12 = 3;
 // the dynamic screen (its force reference) and the curve options of the run.
 struct TZoneContext : TZoneInputs {
     QString key;
-    static TZoneContext Current();
+    static TZoneContext Current(const TOpenMeasurement& measurement);
 };
 
 // Image number (1 .. count) nearest to an abscissa of a curve whose points after the first are
@@ -48,7 +49,7 @@ int ImageAtAbscissa(const std::vector<int>& labels, double x);
 class TfmAnaZone2 : public QWidget {
     Q_OBJECT
 public:
-    explicit TfmAnaZone2(QWidget* parent = nullptr);
+    explicit TfmAnaZone2(TOpenMeasurement& measurement, QWidget* parent = nullptr);
     void InitZone2(const QString& key);
     void updateCourbes(TFoot foot);
     void fillGraphTotal();
@@ -75,7 +76,8 @@ public:
     double MarkerX(double x) const;
 
     QString CurID;
-    TZone2View& View; // the open measurement's
+    TOpenMeasurement& Measurement; // the open measurement the screen shows
+    TZone2View& View;              // the open measurement's
     std::array<TAnaImage*, 2> img{};
     std::array<QChartView*, 2> ch{}, chSym{}, chInterSec{};
     std::array<QLabel*, 2> lTimeInterSec{}, lFoot{}, lMax{}, imMax{}, T_Surf{}, T_PMax{}, T_PMoy{}, T_Force{},
@@ -103,7 +105,7 @@ private:
 class TfmAnaZone7 : public QWidget {
     Q_OBJECT
 public:
-    explicit TfmAnaZone7(QWidget* parent = nullptr);
+    explicit TfmAnaZone7(TOpenMeasurement& measurement, QWidget* parent = nullptr);
     void InitZone7(const QString& key);
     void SetNbZonesActives();
     void AfficheCourbe();
@@ -118,7 +120,8 @@ public:
     QString CurID;
     int NbZonesActives = 7;
     int CurveKind = 0;
-    TZone7View& View; // the open measurement's
+    TOpenMeasurement& Measurement; // the open measurement the screen shows
+    TZone7View& View;              // the open measurement's
     std::array<QColor, 7> CL_ZONES = Zone7DefaultColours();
     std::array<TAnaImage*, 2> img{};
     std::array<QChartView*, 2> ch{};
@@ -138,7 +141,7 @@ private:
 class TfmAnaZone10 : public QWidget {
     Q_OBJECT
 public:
-    explicit TfmAnaZone10(QWidget* parent = nullptr);
+    explicit TfmAnaZone10(TOpenMeasurement& measurement, QWidget* parent = nullptr);
     // Builds both feet, writes the results file and reads the curves back; with printing set
     // the screen's key is left as it was.
     void InitZone10(const QString& key, bool printing = false);
@@ -152,7 +155,8 @@ public:
     void MovePoint(TFoot foot, int i, QPoint pixels);
 
     QString CurId;
-    TZone10View& View; // the open measurement's
+    TOpenMeasurement& Measurement; // the open measurement the screen shows
+    TZone10View& View;             // the open measurement's
     TZone10Options Options;
     TDrawModes localDrawMode = DrawModeISO;
     bool initialized = false;
@@ -176,7 +180,7 @@ private:
 class TfmAnaZone12 : public QWidget {
     Q_OBJECT
 public:
-    explicit TfmAnaZone12(QWidget* parent = nullptr);
+    explicit TfmAnaZone12(TOpenMeasurement& measurement, QWidget* parent = nullptr);
     void InitZone12(const QString& key, zones::TZone12Event ev, TFoot foot);
     void ImagePaint();
     void UpdateGrid();
@@ -187,7 +191,8 @@ public:
     void MoveBand(int axis, int row);
 
     QString CurId;
-    TZone12View& View; // the open measurement's
+    TOpenMeasurement& Measurement; // the open measurement the screen shows
+    TZone12View& View;             // the open measurement's
     TAnaImage* imgProtoc;
     QLabel* pbChiffre;
     QTableWidget* ResGrid;
@@ -207,7 +212,8 @@ private:
 class TfmAnaZone : public QWidget {
     Q_OBJECT
 public:
-    explicit TfmAnaZone(QWidget* parent = nullptr);
+    explicit TfmAnaZone(TOpenMeasurement& measurement, QWidget* parent = nullptr);
+    TOpenMeasurement& Measurement; // the open measurement the screen shows
     void InitZone();
     void ZoneButtonClick(int tag);
     void B_PrintClick();
@@ -240,4 +246,4 @@ inline TfmAnaZone12* fmAnaZone12 = nullptr;
 
 // Docks the zone panel into the host's zone page, enables the page and re-initialises the
 // chosen analysis each time the page becomes the active one.
-TfmAnaZone* DockZonePage(TfmAnalyse& host);
+TfmAnaZone* DockZonePage(TfmAnalyse& host, TOpenMeasurement& measurement);

@@ -203,27 +203,28 @@ namespace {
 constexpr int kButterflyPage = 6;
 } // namespace
 
-void DockButterfly(TfmAnalyse& host, TfmButterfly& butterfly) {
+void DockButterfly(TfmAnalyse& host, TfmButterfly& butterfly, TOpenMeasurement& measurement) {
     auto* layout = new QVBoxLayout(host.TS_Butterfly);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(&butterfly);
     host.pcAnalyse->setTabEnabled(kButterflyPage, true);
     TfmAnalyse* h = &host;
-    QObject::connect(host.pcAnalyse, &QTabWidget::currentChanged, &butterfly, [h, &butterfly](int index) {
-        if (index != kButterflyPage) {
-            butterfly.B_Ana_Anime->setChecked(false);
-            return;
-        }
-        const QVariant key = h->LoadedKey;
-        if (key.isValid() && key == butterfly.CurID && !butterfly.Butterfly.Empty()) {
-            butterfly.FormResize();
-            return;
-        }
-        if (h->CurAcq == taDynamic)
-            butterfly.InitButterflyDyn(key, OpenMeasurement().Dynamic());
-        else if (h->CurAcq == taMarvex)
-            butterfly.InitButterflyTrack(key, OpenMeasurement().Walkway());
-    });
+    QObject::connect(host.pcAnalyse, &QTabWidget::currentChanged, &butterfly,
+                     [h, &butterfly, &measurement](int index) {
+                         if (index != kButterflyPage) {
+                             butterfly.B_Ana_Anime->setChecked(false);
+                             return;
+                         }
+                         const QVariant key = h->LoadedKey;
+                         if (key.isValid() && key == butterfly.CurID && !butterfly.Butterfly.Empty()) {
+                             butterfly.FormResize();
+                             return;
+                         }
+                         if (h->CurAcq == taDynamic)
+                             butterfly.InitButterflyDyn(key, measurement.Dynamic());
+                         else if (h->CurAcq == taMarvex)
+                             butterfly.InitButterflyTrack(key, measurement.Walkway());
+                     });
 }
 
 void ShowWalkwayButterfly(const QVariant& IdMes, const TAcqTrack& walk) {

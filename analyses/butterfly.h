@@ -23,6 +23,7 @@ class QToolButton;
 class TAcqDynamique;
 class TAcqTrack;
 class TfmAnalyse;
+class TOpenMeasurement;
 
 // The options' "Image globale" (true without the options dialog: its default).
 bool DynGloOption();
@@ -96,8 +97,9 @@ private:
 inline TfmButterfly* fmButterfly = nullptr;
 
 // Places the butterfly screen on the host's butterfly page: entering the page with a dynamic
-// or walkway measurement other than the one shown builds it; leaving it stops the animation.
-void DockButterfly(TfmAnalyse& host, TfmButterfly& butterfly);
+// or walkway measurement other than the one shown builds it from `measurement` (the open one);
+// leaving it stops the animation.
+void DockButterfly(TfmAnalyse& host, TfmButterfly& butterfly, TOpenMeasurement& measurement);
 
 // The walkway screen's entry: the butterfly of a walkway measurement (key and measurement).
 void ShowWalkwayButterfly(const QVariant& IdMes, const TAcqTrack& walk);

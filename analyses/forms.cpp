@@ -98,15 +98,15 @@ void CreateBalanceView(TfmVantriMain& main) {
 
 // The walkway screen on the analysis host's detail page; its conversion stores through
 // AnalysesPorts.SaveAsDynamic.
-void CreateWalkwayScreen(TfmVantriMain&) {
+void CreateWalkwayScreen(TOpenMeasurement& measurement) {
     if (!fmAnalyse) return;
-    fmAnalyse->AddScreen(new TfmAnaMrvx(*fmAnalyse, fmAnalyse->Screens));
+    fmAnalyse->AddScreen(new TfmAnaMrvx(*fmAnalyse, measurement, fmAnalyse->Screens));
 }
 
 // The scan page in the host's scan page, on the simulated scanner when the platform is
 // simulated, else on SANE; the acquisition page opens it after a static measurement that asked
 // for a scan.
-void CreateScanPage(TfmVantriMain&) {
+void CreateScanPage(TOpenMeasurement& measurement) {
     if (!fmAnalyse) return;
     std::unique_ptr<TScanner> scanner;
     if (fmConfigPlate && fmConfigPlate->Simulation())
@@ -114,7 +114,7 @@ void CreateScanPage(TfmVantriMain&) {
     else
         scanner = std::make_unique<TSaneScanner>();
     const QString ini = ExePath + (IniFileName->isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName);
-    auto* page = new TfmAnaScan(*fmAnalyse, F_Data, std::move(scanner), ini, fmAnalyse->TS_Scan);
+    auto* page = new TfmAnaScan(*fmAnalyse, measurement, F_Data, std::move(scanner), ini, fmAnalyse->TS_Scan);
     fmAnaScan = page;
     QObject::connect(page, &QObject::destroyed, [page] {
         if (fmAnaScan == page) fmAnaScan = nullptr;
@@ -183,41 +183,43 @@ void ConnectSpeed(TfmSpeed& speed, TfmAnalyse* host) {
     });
 }
 
-void RegisterAnalysesForms() {
+void RegisterAnalysesForms(TOpenMeasurement& measurement) {
     RegisterFormCreation(4, QStringLiteral("fmBalance"), &CreateBalanceView);
     // The host's Isopression mode shows it, every other mode hides it
     // (AnalysisPorts.ShowIsoLevels).
     RegisterFormCreation(6, QStringLiteral("F_Iso"), [](TfmVantriMain& main) { new TF_Iso(&main); });
-    RegisterFormCreation(6, QStringLiteral("fmAnaMrvx"), &CreateWalkwayScreen);
+    RegisterFormCreation(6, QStringLiteral("fmAnaMrvx"),
+                         [&measurement](TfmVantriMain&) { CreateWalkwayScreen(measurement); });
     // The running screens dock into the analysis host (created at step 5).
-    RegisterFormCreation(6, QStringLiteral("fmAnaRun"), [](TfmVantriMain&) {
-        if (fmAnalyse) AddRunningScreens(*fmAnalyse);
+    RegisterFormCreation(6, QStringLiteral("fmAnaRun"), [&measurement](TfmVantriMain&) {
+        if (fmAnalyse) AddRunningScreens(*fmAnalyse, measurement);
     });
     // The zone page of the analysis host.
-    RegisterFormCreation(6, QStringLiteral("fmAnaZone"), [](TfmVantriMain&) {
+    RegisterFormCreation(6, QStringLiteral("fmAnaZone"), [&measurement](TfmVantriMain&) {
         if (!fmAnalyse) return;
-        TfmAnaZone* zone = DockZonePage(*fmAnalyse);
+        TfmAnaZone* zone = DockZonePage(*fmAnalyse, measurement);
         WireZoneExports(*zone, [](TWorksheet& ws) {
             if (RecordsPorts.XlsPatSheet) RecordsPorts.XlsPatSheet(ws);
         });
     });
     // The butterfly and the mosaic dock in the analysis host's pages; the playback speed
     // drives the animated views.
-    RegisterFormCreation(6, QStringLiteral("fmButterfly"), [](TfmVantriMain&) {
+    RegisterFormCreation(6, QStringLiteral("fmButterfly"), [&measurement](TfmVantriMain&) {
         if (!fmAnalyse) return;
         fmButterfly = new TfmButterfly(fmAnalyse->TS_Butterfly);
-        DockButterfly(*fmAnalyse, *fmButterfly);
-        fmMosaiq = new TfmMosaiq(*fmAnalyse, fmAnalyse->TS_Mosaique);
+        DockButterfly(*fmAnalyse, *fmButterfly, measurement);
+        fmMosaiq = new TfmMosaiq(*fmAnalyse, measurement, fmAnalyse->TS_Mosaique);
         DockMosaic(*fmAnalyse, *fmMosaiq);
         // The walkway screen's butterfly and mosaic buttons open these pages
         // (AnalysesPorts.WalkwayButterfly, WalkwayMosaic).
         if (fmAnaMrvx) fmAnaMrvx->UpdateHookButtons();
     });
-    RegisterFormCreation(6, QStringLiteral("fmSpeed"), [](TfmVantriMain& main) {
-        fmSpeed = new TfmSpeed(ExePath + IniFileName, &main);
+    RegisterFormCreation(6, QStringLiteral("fmSpeed"), [&measurement](TfmVantriMain& main) {
+        fmSpeed = new TfmSpeed(measurement, ExePath + IniFileName, &main);
         ConnectSpeed(*fmSpeed, fmAnalyse);
     });
-    RegisterFormCreation(6, QStringLiteral("fmAnaScan"), &CreateScanPage);
+    RegisterFormCreation(6, QStringLiteral("fmAnaScan"),
+                         [&measurement](TfmVantriMain&) { CreateScanPage(measurement); });
     RegisterFormCreation(6, QStringLiteral("fm3D"), [](TfmVantriMain& main) {
         fm3D = new Tfm3D(&main);
         fm3D->hide();

@@ -3,7 +3,9 @@
 // window, the walkway, running, zone, scan and 3-D pages, the playback speed). Called once by
 // the program before the start-up runs; the program wires the browser's and the options'
 // hooks to them (program/shellhooks.cpp).
-void RegisterAnalysesForms();
+// The windows show (or fill) `measurement`, the run's open measurement.
+class TOpenMeasurement;
+void RegisterAnalysesForms(TOpenMeasurement& measurement);
 
 #include <vector>
 

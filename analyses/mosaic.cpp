@@ -58,7 +58,8 @@ void TMosaicPicture::mouseDoubleClickEvent(QMouseEvent* e) {
 
 // --- Screen -------------------------------------------------------------------------------------
 
-TfmMosaiq::TfmMosaiq(TfmAnalyse& host, QWidget* parent) : QWidget(parent), host_(host) {
+TfmMosaiq::TfmMosaiq(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* parent)
+    : QWidget(parent), Measurement(measurement), host_(host) {
     setObjectName(QStringLiteral("fmMosaiq"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -194,7 +195,7 @@ void TfmMosaiq::InitMos(const QVariant& IdMes) {
     if (!dyn) rbImg->setChecked(true);
     gbImages->setVisible(rbImg->isChecked());
     gbPhases->setVisible(dyn && rbPh->isChecked());
-    MosList = MosaicList(OpenMeasurement(), kind_, ShownFoot());
+    MosList = MosaicList(Measurement, kind_, ShownFoot());
     Range = MosaicFirstPage(MosList ? MosList->Count() : 0);
     UpdateChoice();
     UpdateTimes();
@@ -233,7 +234,7 @@ TMosaicChoices TfmMosaiq::Choices() const {
 }
 
 void TfmMosaiq::PublishChoices() {
-    OpenMeasurement().Choices().Mosaic = Choices();
+    Measurement.Choices().Mosaic = Choices();
 }
 
 void TfmMosaiq::Repaint() {
@@ -243,13 +244,13 @@ void TfmMosaiq::Repaint() {
 }
 
 void TfmMosaiq::paintInto(QImage& target) {
-    grid_ = PaintMosaic(target, OpenMeasurement(), Choices(), DrawResMos);
+    grid_ = PaintMosaic(target, Measurement, Choices(), DrawResMos);
 }
 
 bool TfmMosaiq::CheckList() {
     // The recording belongs to the current measurement: one loaded since leaves the mosaic
     // empty until it is built again.
-    const TSampleList* current = MosaicList(OpenMeasurement(), kind_, ShownFoot());
+    const TSampleList* current = MosaicList(Measurement, kind_, ShownFoot());
     if (current == MosList && (!MosList || MosList->Count() == Range.Count)) return true;
     MosList = nullptr;
     Range = MosaicFirstPage(0);
@@ -289,7 +290,7 @@ int TfmMosaiq::ImageAt(QPoint p) const {
 void TfmMosaiq::UpdateTimes() {
     tabTime = {-1, -1, -1, -1};
     Times = TMosaicTimes{};
-    if (Dynamic() && MosList && MosList->Count() > 0 && OpenMeasurement().Dynamic()) {
+    if (Dynamic() && MosList && MosList->Count() > 0 && Measurement.Dynamic()) {
         TF_Data* data = host_.Data();
         if (data && data->tMes && host_.LoadedKey.isValid() && data->tMes->Active() &&
             data->tMes->RecNo() >= 0 && data->tMes->KeyValue() == host_.LoadedKey) {
@@ -302,7 +303,7 @@ void TfmMosaiq::UpdateTimes() {
         }
     }
     PublishChoices();
-    Times = MosaicTimesOf(OpenMeasurement(), Choices());
+    Times = MosaicTimesOf(Measurement, Choices());
     for (std::size_t k = 0; k < 4; ++k) {
         stT[k]->setText(Times.T[k]);
         stTPC[k]->setText(Times.TPC[k]);
@@ -340,7 +341,7 @@ void TfmMosaiq::NextClick() {
 void TfmMosaiq::FootClick(TFoot foot) {
     if (!Dynamic()) return;
     (foot == tfRight ? B_RightFoot : B_LeftFoot)->setChecked(true);
-    MosList = MosaicList(OpenMeasurement(), kind_, foot);
+    MosList = MosaicList(Measurement, kind_, foot);
     Range = MosaicFirstPage(MosList ? MosList->Count() : 0);
     UpdateTimes();
     Img_Sel = {};

@@ -27,6 +27,7 @@ class QRadioButton;
 class QToolButton;
 class TSampleList;
 class TfmAnalyse;
+class TOpenMeasurement;
 
 class TMosaicPicture : public QWidget {
     Q_OBJECT
@@ -44,8 +45,9 @@ protected:
 class TfmMosaiq : public QWidget {
     Q_OBJECT
 public:
-    explicit TfmMosaiq(TfmAnalyse& host, QWidget* parent = nullptr); // FormCreate
+    TfmMosaiq(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* parent = nullptr); // FormCreate
     ~TfmMosaiq() override;
+    TOpenMeasurement& Measurement; // the open measurement the screen shows
 
     // Builds the mosaic of the host's loaded measurement (its key).
     void InitMos(const QVariant& IdMes);

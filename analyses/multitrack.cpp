@@ -726,11 +726,11 @@ void OpenMultiTrack(TfmAcqui& p, std::function<void(std::unique_ptr<TSampleList>
         const int freq = std::max(page->Params.FreqAcq, 1);
         page->Params.NbImgAcq = std::max(left.Count(), right.Count());
         page->Params.DureeAcq = int(vantri::RoundHalfEven(page->Params.NbImgAcq * 1000.0 / freq));
-        OpenMeasurement().InitFromType(QStringLiteral("D"));
+        page->Measurement.InitFromType(QStringLiteral("D"));
         bool ok = false;
-        if (OpenMeasurement().Dynamic()) {
-            OpenMeasurement().Dynamic()->SampleLeft = std::move(left);
-            OpenMeasurement().Dynamic()->SampleRight = std::move(right);
+        if (page->Measurement.Dynamic()) {
+            page->Measurement.Dynamic()->SampleLeft = std::move(left);
+            page->Measurement.Dynamic()->SampleRight = std::move(right);
             ok = page->SaveDynamic(true, true, note).isValid();
         }
         page->Params = saved;

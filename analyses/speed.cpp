@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QSlider>
 
-TfmSpeed::TfmSpeed(const QString& iniFile, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), iniFile_(iniFile) {
+TfmSpeed::TfmSpeed(TOpenMeasurement& measurement, const QString& iniFile, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), Measurement(measurement), iniFile_(iniFile) {
     setObjectName(QStringLiteral("fmSpeed"));
     setWindowTitle(tr("Vitesse d'animation"));
     auto* l = new QHBoxLayout(this);
@@ -28,7 +28,7 @@ TfmSpeed::TfmSpeed(const QString& iniFile, QWidget* parent)
     setBackgroundRole(QPalette::Window);
     nbIncTimer = 1;
     tabSpeed = ReadSpeedPositions(iniFile_);
-    Frequency = [] { return OpenMeasurement().Get() ? int(OpenMeasurement().Get()->Freq) : -1; };
+    Frequency = [this] { return Measurement.Get() ? int(Measurement.Get()->Freq) : -1; };
     connect(tbSpeed, &QSlider::valueChanged, this, [this] { tbSpeedChange(); });
 }
 

@@ -17,13 +17,15 @@
 #include <vector>
 
 class QSlider;
+class TOpenMeasurement;
 
 class TfmSpeed : public QWidget {
     Q_OBJECT
 public:
     // Reads the positions from `iniFile` (the main settings file).
-    explicit TfmSpeed(const QString& iniFile, QWidget* parent = nullptr); // FormCreate
+    TfmSpeed(TOpenMeasurement& measurement, const QString& iniFile, QWidget* parent = nullptr); // FormCreate
     ~TfmSpeed() override;
+    TOpenMeasurement& Measurement; // the open measurement whose rate the speeds are of
 
     QSlider* tbSpeed;
     TSpeedPositions tabSpeed{};

@@ -62,7 +62,7 @@ double MsPerImage(int freq, int dureeMs, int nbImage) {
     return 0;
 }
 
-TZone10XlsInfo CurrentZone10XlsInfo() {
+TZone10XlsInfo CurrentZone10XlsInfo(const TOpenMeasurement& measurement) {
     TZone10XlsInfo info;
     // The host's rows, else the program's (no analysis window: the rows of the measurement).
     TF_Data* data = fmAnalyse ? fmAnalyse->Data() : F_Data;
@@ -79,21 +79,21 @@ TZone10XlsInfo CurrentZone10XlsInfo() {
         nbImage = data->tMes->AsInteger(QStringLiteral("NBIMAGE"));
     }
     info.nbImages = fmAnalyse ? std::max(fmAnalyse->NbImages, 0) : 0;
-    if (!OpenMeasurement().Dynamic()) return info;
-    if (!fmAnalyse) info.nbImages = MeasurementImageCount(*OpenMeasurement().Dynamic());
-    const int freq = OpenMeasurement().Dynamic()->Freq > 0 ? OpenMeasurement().Dynamic()->Freq : info.freq;
+    if (!measurement.Dynamic()) return info;
+    if (!fmAnalyse) info.nbImages = MeasurementImageCount(*measurement.Dynamic());
+    const int freq = measurement.Dynamic()->Freq > 0 ? measurement.Dynamic()->Freq : info.freq;
     for (TFoot f : {tfLeft, tfRight}) {
         const std::size_t i = f == tfRight ? 1 : 0;
-        info.count[i] = FootList(*OpenMeasurement().Dynamic(), f).Count();
+        info.count[i] = FootList(*measurement.Dynamic(), f).Count();
         info.msPerImage[i] = MsPerImage(freq, duree, nbImage);
-        if (const TResDyn* res = FootRes(*OpenMeasurement().Dynamic(), f))
+        if (const TResDyn* res = FootRes(*measurement.Dynamic(), f))
             for (int n = 0; n < info.count[i] && n < int(res->CdPTotal.size()); ++n)
                 info.cop[i].push_back(
                     HasCdp(res->CdPTotal[std::size_t(n)])
                         ? QPointF(res->CdPTotal[std::size_t(n)].X, res->CdPTotal[std::size_t(n)].Y)
                         : QPointF(std::nan(""), std::nan("")));
     }
-    if (const TSample* max = FootMax(*OpenMeasurement().Dynamic(), tfLeft)) info.matrixCols = max->NbrCptX;
+    if (const TSample* max = FootMax(*measurement.Dynamic(), tfLeft)) info.matrixCols = max->NbrCptX;
     return info;
 }
 
@@ -281,7 +281,7 @@ TfmXLExpSeq::TfmXLExpSeq(const QStringList& quantities, QWidget* parent) : TXlsC
 
 QString ExportZone10(TfmAnaZone& zone, const std::function<void(TWorksheet&)>& patSheet) {
     TfmAnaZone10& z = *zone.Zone10;
-    const TZone10XlsInfo info = CurrentZone10XlsInfo();
+    const TZone10XlsInfo info = CurrentZone10XlsInfo(zone.Measurement);
     return RunWorkbookExport(&zone, false, 7, QStringLiteral("Zones10.xlsx"),
                              [&](TWorkbook& wb, bool) { Zone10Workbook(wb, info, z.View, patSheet); });
 }

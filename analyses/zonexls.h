@@ -37,9 +37,9 @@ struct TZone10XlsInfo {
 // sampled at the rate of the measurement; without a rate, the duration over the recording's
 // image count; 0 when neither is known.
 double MsPerImage(int freq, int dureeMs, int nbImage);
-// The info of the loaded measurement (OpenMeasurement().Dynamic(); the analysis host's rows and
+// The info of the loaded measurement (measurement.Dynamic(); the analysis host's rows and
 // image count, or with no host the program's current rows and the measurement's image count).
-TZone10XlsInfo CurrentZone10XlsInfo();
+TZone10XlsInfo CurrentZone10XlsInfo(const TOpenMeasurement& measurement);
 
 // Rows 1 .. 13: the title, the measurement line, both scanning speeds and the left block.
 void Zone10Header(TWorksheet& ws, const QString& title, const TZone10XlsInfo& info);

@@ -89,8 +89,8 @@ void TCpeiScale::paintEvent(QPaintEvent*) {
 
 // --- Window -------------------------------------------------------------------------------------
 
-TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, QWidget* parent)
-    : QWidget(parent), Host(host), View(OpenMeasurement().DynView()) {
+TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* parent)
+    : QWidget(parent), Host(host), Measurement(measurement), View(measurement.DynView()) {
     setObjectName(QStringLiteral("fmAnaDyn"));
     for (int f = 0; f < 2; ++f) {
         QFrame* panel = new QFrame(this);
@@ -419,13 +419,13 @@ TfmAnaDyn::~TfmAnaDyn() {
     if (fmAnaDyn == this) {
         fmAnaDyn = nullptr;
         // Without the screen the comparison draws no gait or maximum line.
-        OpenMeasurement().Choices().DynGaitLine = OpenMeasurement().Choices().DynMaxLine = false;
+        Measurement.Choices().DynGaitLine = Measurement.Choices().DynMaxLine = false;
     }
 }
 
 void TfmAnaDyn::PublishLines() {
     if (fmAnaDyn != this) return;
-    TViewChoices& c = OpenMeasurement().Choices();
+    TViewChoices& c = Measurement.Choices();
     c.DynGaitLine = cbGaitLine->isChecked();
     c.DynMaxLine = cbMaxLine->isChecked();
 }
@@ -440,18 +440,17 @@ void TfmAnaDyn::SetLabels() {
 }
 
 bool TfmAnaDyn::HasMeasurement() const {
-    return OpenMeasurement().Dynamic() && OpenMeasurement().Dynamic()->SampleMaxLeft &&
-           OpenMeasurement().Dynamic()->SampleMaxLeft->NbrCptX > 0 &&
-           OpenMeasurement().Dynamic()->SampleMaxLeft->NbrCptY > 0;
+    return Measurement.Dynamic() && Measurement.Dynamic()->SampleMaxLeft &&
+           Measurement.Dynamic()->SampleMaxLeft->NbrCptX > 0 &&
+           Measurement.Dynamic()->SampleMaxLeft->NbrCptY > 0;
 }
 
 const TSample* TfmAnaDyn::MeasuredSample() const {
-    return HasMeasurement() ? OpenMeasurement().Dynamic()->SampleMaxLeft.get() : nullptr;
+    return HasMeasurement() ? Measurement.Dynamic()->SampleMaxLeft.get() : nullptr;
 }
 
 std::uint32_t TfmAnaDyn::MeasuredSommeMax() const {
-    return OpenMeasurement().Dynamic() ? std::uint32_t(std::max(OpenMeasurement().Dynamic()->SommeMax, 0))
-                                       : 0;
+    return Measurement.Dynamic() ? std::uint32_t(std::max(Measurement.Dynamic()->SommeMax, 0)) : 0;
 }
 
 void TfmAnaDyn::ShowNote(const QString& note) {
@@ -461,9 +460,9 @@ void TfmAnaDyn::ShowNote(const QString& note) {
 }
 
 SampleDrawContext TfmAnaDyn::GetSDC(Canvas* C, QSize size, TFoot foot, bool zoomed) const {
-    if (!OpenMeasurement().Dynamic()) return {};
-    const TSample* max = foot == tfLeft ? OpenMeasurement().Dynamic()->SampleMaxLeft.get()
-                                        : OpenMeasurement().Dynamic()->SampleMaxRight.get();
+    if (!Measurement.Dynamic()) return {};
+    const TSample* max = foot == tfLeft ? Measurement.Dynamic()->SampleMaxLeft.get()
+                                        : Measurement.Dynamic()->SampleMaxRight.get();
     return DynDrawContext(C, size, zoomed ? (foot == tfLeft ? Host.SaveRect : Host.SaveRect2) : QRect(), max);
 }
 
@@ -497,9 +496,9 @@ void TfmAnaDyn::Load() {
         bar->setValue(std::max(Host.CurImage, 1));
     }
     lastHostImage_ = Host.CurImage;
-    if (OpenMeasurement().Dynamic() && OpenMeasurement().Dynamic()->SampleLeft.Count() > 0) {
+    if (Measurement.Dynamic() && Measurement.Dynamic()->SampleLeft.Count() > 0) {
         try {
-            FillRes(OpenMeasurement().Dynamic(), Host.Poids(), View.resDynLeft, View.resDynRight);
+            FillRes(Measurement.Dynamic(), Host.Poids(), View.resDynLeft, View.resDynRight);
         } catch (const std::exception& e) {
             View.resDynLeft.clear();
             View.resDynRight.clear();
@@ -511,7 +510,7 @@ void TfmAnaDyn::Load() {
 }
 
 void TfmAnaDyn::GereInfosAnaDyn() {
-    if (fmAnaDyn == this) OpenMeasurement().Choices().DynPhases = cbPhases->isChecked();
+    if (fmAnaDyn == this) Measurement.Choices().DynPhases = cbPhases->isChecked();
     SetIhmRisk(false);
     displayCPEI();
     {
@@ -533,16 +532,14 @@ void TfmAnaDyn::ReadAnnotationFromDB() {
 }
 
 void TfmAnaDyn::displayCPEI() {
-    if (!OpenMeasurement().Dynamic() || !OpenMeasurement().Dynamic()->ResLeft ||
-        !OpenMeasurement().Dynamic()->ResRight)
-        return;
+    if (!Measurement.Dynamic() || !Measurement.Dynamic()->ResLeft || !Measurement.Dynamic()->ResRight) return;
     TF_Data* data = Host.Data();
     QString sexe;
     if (data && data->tPat && data->tPat->Active() && data->tPat->RecNo() >= 0)
         sexe = data->tPat->AsString(QStringLiteral("SEXE"));
     const bool man = IsMan(sexe);
-    View.CpeiLeft = ComputeCpeiPanel(OpenMeasurement().Dynamic()->ResLeft->Cpei, man, tfLeft);
-    View.CpeiRight = ComputeCpeiPanel(OpenMeasurement().Dynamic()->ResRight->Cpei, man, tfRight);
+    View.CpeiLeft = ComputeCpeiPanel(Measurement.Dynamic()->ResLeft->Cpei, man, tfLeft);
+    View.CpeiRight = ComputeCpeiPanel(Measurement.Dynamic()->ResRight->Cpei, man, tfRight);
     View.idxTypeG = View.CpeiLeft.Index;
     View.idxTypeD = View.CpeiRight.Index;
     for (int f = 0; f < 2; ++f) {
@@ -563,11 +560,11 @@ void TfmAnaDyn::displayCPEI() {
 void TfmAnaDyn::MAJDonneesPression() {
     if (fmAnaDyn == this) {
         // The images of the feet go with the values, for the reports.
-        OpenMeasurement().Choices().DynImageLeft = TrackBarLeft->value();
-        OpenMeasurement().Choices().DynImageRight = TrackBarRight->value();
+        Measurement.Choices().DynImageLeft = TrackBarLeft->value();
+        Measurement.Choices().DynImageRight = TrackBarRight->value();
     }
     if (View.resDynLeft.empty()) return;
-    const TAcqDynamique* acq = OpenMeasurement().Dynamic();
+    const TAcqDynamique* acq = Measurement.Dynamic();
     const std::array<int, 2> contactMs =
         acq ? std::array<int, 2>{FootContactMs(*acq, tfLeft), FootContactMs(*acq, tfRight)}
             : std::array<int, 2>{};
@@ -601,17 +598,17 @@ void TfmAnaDyn::cbGraphChange() {
     const int graph = cbGraph->currentIndex();
     P_Synth->setVisible(graph == dgSynthese2);
     P_2Graph->setVisible(graph != dgSynthese2);
-    if (!OpenMeasurement().Dynamic()) return;
-    View.Curves = BuildDynCurves(graph, *OpenMeasurement().Dynamic(), View.resDynLeft, View.resDynRight,
+    if (!Measurement.Dynamic()) return;
+    View.Curves = BuildDynCurves(graph, *Measurement.Dynamic(), View.resDynLeft, View.resDynRight,
                                  CurveOptions(), View.ForceMax);
     if (graph == dgForces) View.ForceMax = View.Curves.ForceMax;
     showCurves();
 }
 
 void TfmAnaDyn::showCurves() {
-    if (!OpenMeasurement().Dynamic()) return;
+    if (!Measurement.Dynamic()) return;
     const bool images = CurveOptions().Images;
-    const int freq = OpenMeasurement().Dynamic()->Freq;
+    const int freq = Measurement.Dynamic()->Freq;
     if (View.Curves.Graph == dgSynthese2) {
         QChartView* views[4] = {chForces, chSurf, chAvg, chMax};
         for (int g = 0; g < 4; ++g) {
@@ -656,7 +653,7 @@ void TfmAnaDyn::UpdateTimes(bool redraw) {
             if (Host.ReportError) Host.ReportError(tr("Phases illisibles : ") + PhaseError);
         }
     }
-    if (fmAnaDyn == this) OpenMeasurement().Phases() = {View.tabTime_G, View.tabTime_D};
+    if (fmAnaDyn == this) Measurement.Phases() = {View.tabTime_G, View.tabTime_D};
     showPhases();
     if (redraw) {
         showCurves();
@@ -680,12 +677,11 @@ void TfmAnaDyn::showPhases() {
 }
 
 bool TfmAnaDyn::ClickPhases(TFoot foot, int numImage) {
-    if (numImage < 2 || !OpenMeasurement().Dynamic()) return false;
+    if (numImage < 2 || !Measurement.Dynamic()) return false;
     if (!Host.LocateLoaded()) return false;
     TDataTable& mes = *Host.Data()->tMes;
     const TSampleList::TContact contact =
-        (foot == tfLeft ? OpenMeasurement().Dynamic()->SampleLeft : OpenMeasurement().Dynamic()->SampleRight)
-            .Contact();
+        (foot == tfLeft ? Measurement.Dynamic()->SampleLeft : Measurement.Dynamic()->SampleRight).Contact();
     try {
         const TPhaseTimes before = GetTimeDyn(mes, foot);
         const TPhaseTimes after = PhaseClick(before, numImage, contact.first + 1, contact.last + 1);
@@ -700,7 +696,7 @@ bool TfmAnaDyn::ClickPhases(TFoot foot, int numImage) {
 }
 
 void TfmAnaDyn::B_RAZClick(TFoot foot) {
-    if (!OpenMeasurement().Dynamic() || !Host.LocateLoaded()) return;
+    if (!Measurement.Dynamic() || !Host.LocateLoaded()) return;
     try {
         SetTimeDyn(*Host.Data()->tMes, foot, {-1, -1, -1, -1});
     } catch (const std::exception& e) {
@@ -711,7 +707,7 @@ void TfmAnaDyn::B_RAZClick(TFoot foot) {
 }
 
 void TfmAnaDyn::cbPhasesClick() {
-    if (fmAnaDyn == this) OpenMeasurement().Choices().DynPhases = cbPhases->isChecked();
+    if (fmAnaDyn == this) Measurement.Choices().DynPhases = cbPhases->isChecked();
     chPhasesLeft->setVisible(cbPhases->isChecked());
     chPhasesRight->setVisible(cbPhases->isChecked());
     if (accumulatedMode())
@@ -732,7 +728,7 @@ void TfmAnaDyn::chartMouseDown(QChartView* view, TFoot foot, QPoint pos) {
         return;
     }
     double image = v.x();
-    if (time && OpenMeasurement().Dynamic()) image = image * OpenMeasurement().Dynamic()->Freq / 1000.0;
+    if (time && Measurement.Dynamic()) image = image * Measurement.Dynamic()->Freq / 1000.0;
     if (!std::isfinite(image)) return;
     ClickPhases(foot, int(vantri::RoundHalfEven(std::clamp(image, -1e6, 1e6))));
 }
@@ -774,7 +770,7 @@ void TfmAnaDyn::PaintFoot(TFoot foot) {
     img->Picture.fill(background());
     QPainter painter(&img->Picture);
     Canvas C(painter);
-    const SampleDrawContext sdc = PaintDynFoot(C, img->Picture.size(), *OpenMeasurement().Dynamic(), foot,
+    const SampleDrawContext sdc = PaintDynFoot(C, img->Picture.size(), *Measurement.Dynamic(), foot,
                                                trackBar(foot)->value(), PaintOptions(foot, true));
     painter.end();
     TObjMan& man = objMan(foot);
@@ -789,8 +785,8 @@ void TfmAnaDyn::ImagePaint(QImage& target, TFoot theFoot, int numImg) {
     target.fill(background());
     QPainter painter(&target);
     Canvas C(painter);
-    const SampleDrawContext sdc = PaintDynFoot(C, target.size(), *OpenMeasurement().Dynamic(), theFoot,
-                                               numImg, PaintOptions(theFoot, false));
+    const SampleDrawContext sdc =
+        PaintDynFoot(C, target.size(), *Measurement.Dynamic(), theFoot, numImg, PaintOptions(theFoot, false));
     objMan(theFoot).DrawOn(C, sdc, GetSDC(nullptr, footImage(theFoot)->Picture.size(), theFoot));
 }
 
@@ -852,7 +848,7 @@ void TfmAnaDyn::trackBarChange(TFoot foot) {
 
 bool TfmAnaDyn::writeBack() {
     try {
-        OpenMeasurement().SaveToDB();
+        Measurement.SaveToDB();
     } catch (const std::exception& e) {
         if (Host.ReportError) Host.ReportError(QString::fromUtf8(e.what()));
         return false;
@@ -861,9 +857,9 @@ bool TfmAnaDyn::writeBack() {
 }
 
 void TfmAnaDyn::ImageRotate(TFoot theFoot, std::uint8_t theDir, bool fromVideo) {
-    if (!OpenMeasurement().Dynamic()) return;
+    if (!Measurement.Dynamic()) return;
     if (!fromVideo && !Host.LocateLoaded()) return;
-    TAcqDynamique& acq = *OpenMeasurement().Dynamic();
+    TAcqDynamique& acq = *Measurement.Dynamic();
     for (TFoot foot : {tfLeft, tfRight}) {
         if (theFoot != tfTwice && theFoot != foot) continue;
         TSampleList& list = foot == tfLeft ? acq.SampleLeft : acq.SampleRight;
@@ -877,7 +873,7 @@ void TfmAnaDyn::ImageRotate(TFoot theFoot, std::uint8_t theDir, bool fromVideo) 
     }
     if (!fromVideo) writeBack();
     try {
-        FillRes(OpenMeasurement().Dynamic(), Host.Poids(), View.resDynLeft, View.resDynRight);
+        FillRes(Measurement.Dynamic(), Host.Poids(), View.resDynLeft, View.resDynRight);
     } catch (const std::exception&) {
     }
     displayCPEI();
@@ -886,7 +882,7 @@ void TfmAnaDyn::ImageRotate(TFoot theFoot, std::uint8_t theDir, bool fromVideo) 
 }
 
 void TfmAnaDyn::SwitchFoot() {
-    if (!OpenMeasurement().Dynamic() || !Host.LocateLoaded()) return;
+    if (!Measurement.Dynamic() || !Host.LocateLoaded()) return;
     TF_Data* data = Host.Data();
     TDataTable& mes = *data->tMes;
     QByteArray phases;
@@ -897,12 +893,12 @@ void TfmAnaDyn::SwitchFoot() {
         if (Host.ReportError) Host.ReportError(tr("Phases illisibles : ") + QString::fromUtf8(e.what()));
         return;
     }
-    TAcqDynamique& acq = *OpenMeasurement().Dynamic();
+    TAcqDynamique& acq = *Measurement.Dynamic();
     std::swap(acq.SampleLeft.Samples, acq.SampleRight.Samples);
     try {
         if (!mes.Editing()) mes.Edit();
         mes.SetField(QStringLiteral("PHASE"), phases.isEmpty() ? QVariant() : QVariant(phases));
-        OpenMeasurement().SaveToDB();
+        Measurement.SaveToDB();
         TDataTable* annot = data->tAnnot.get();
         if (annot && annot->Active() && annot->RecNo() >= 0) {
             const QVariant a1 = annot->FieldByName(QStringLiteral("ANALYSE_1"));
@@ -954,8 +950,8 @@ void TfmAnaDyn::B_MesClick(TFoot foot, bool down) {
                              (foot == tfLeft ? Host.AnnotationError : RightAnnotationError));
         return;
     }
-    const TSample* max = foot == tfLeft ? OpenMeasurement().Dynamic()->SampleMaxLeft.get()
-                                        : OpenMeasurement().Dynamic()->SampleMaxRight.get();
+    const TSample* max = foot == tfLeft ? Measurement.Dynamic()->SampleMaxLeft.get()
+                                        : Measurement.Dynamic()->SampleMaxRight.get();
     if (!max) return;
     fmToolMesure->typeActif = foot == tfLeft ? tAnalyse : tAnaDyn;
     fmToolMesure->ObjMan = &objMan(foot);

@@ -45,8 +45,8 @@ protected:
 class TfmAnaDyn : public QWidget, public TAnalysisScreen {
     Q_OBJECT
 public:
-    explicit TfmAnaDyn(TfmAnalyse& host, QWidget* parent = nullptr); // FormCreate
-    ~TfmAnaDyn() override;                                           // FormDestroy
+    TfmAnaDyn(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* parent = nullptr); // FormCreate
+    ~TfmAnaDyn() override;                                                                 // FormDestroy
 
     // Screen interface.
     TTypeAcq Kind() const override { return taDynamic; }
@@ -96,7 +96,8 @@ public:
     SampleDrawContext GetSDC(Canvas* C, QSize size, TFoot foot, bool zoomed = true) const;
 
     TfmAnalyse& Host;
-    TDynView& View; // the open measurement's
+    TOpenMeasurement& Measurement; // the open measurement the screen shows
+    TDynView& View;                // the open measurement's
     std::unique_ptr<TObjMan> ObjManRight;
     bool ButtonDown2 = false;
     TFoot RealSizeFoot = tfTwice; // foot of the last "Export 1:1" rectangle

@@ -126,7 +126,8 @@ void TAnaImage::resizeEvent(QResizeEvent* e) {
 
 // --- Host ---------------------------------------------------------------------------------------
 
-TfmAnalyse::TfmAnalyse(TF_Data* data, QWidget* parent) : QWidget(parent), data_(data) {
+TfmAnalyse::TfmAnalyse(TOpenMeasurement& measurement, TF_Data* data, QWidget* parent)
+    : QWidget(parent), Measurement(measurement), data_(data) {
     setObjectName(QStringLiteral("fmAnalyse"));
     NbImages = -1;
     PropSample = 1.0f;
@@ -199,7 +200,7 @@ TfmAnalyse::~TfmAnalyse() {
     // The view choices go with the host (they are the host's own members): without it the
     // comparison draws with every axis off, one image a tick, and the workbooks take the
     // maximum image.
-    TViewChoices& choices = OpenMeasurement().Choices();
+    TViewChoices& choices = Measurement.Choices();
     choices.DisplayAxe = choices.DisplayDiaPos = choices.DisplayHorPos = false;
     choices.SpeedStep = 1;
     choices.CurImage = 0;
@@ -595,33 +596,29 @@ void TfmAnalyse::Draw3D() {
     };
     switch (CurAcq) {
     case taStatic:
-        if (OpenMeasurement().Static() && OpenMeasurement().Static()->sample)
-            View3D.initialize(*OpenMeasurement().Static()->sample, QString(), tfTwice, QString());
+        if (Measurement.Static() && Measurement.Static()->sample)
+            View3D.initialize(*Measurement.Static()->sample, QString(), tfTwice, QString());
         break;
     case taDynamic:
-        if (OpenMeasurement().Dynamic()) {
-            recorded(OpenMeasurement().Dynamic()->SampleLeft,
-                     OpenMeasurement().Dynamic()->SampleMaxLeft.get(), tfLeft);
-            recorded(OpenMeasurement().Dynamic()->SampleRight,
-                     OpenMeasurement().Dynamic()->SampleMaxRight.get(), tfRight);
+        if (Measurement.Dynamic()) {
+            recorded(Measurement.Dynamic()->SampleLeft, Measurement.Dynamic()->SampleMaxLeft.get(), tfLeft);
+            recorded(Measurement.Dynamic()->SampleRight, Measurement.Dynamic()->SampleMaxRight.get(),
+                     tfRight);
         }
         break;
     case taPosturo:
-        if (OpenMeasurement().Posture())
-            recorded(OpenMeasurement().Posture()->SampleList, OpenMeasurement().Posture()->SampleMax.get(),
-                     tfTwice);
+        if (Measurement.Posture())
+            recorded(Measurement.Posture()->SampleList, Measurement.Posture()->SampleMax.get(), tfTwice);
         break;
     case taMarvex:
-        if (OpenMeasurement().Walkway())
-            recorded(OpenMeasurement().Walkway()->SampleList, OpenMeasurement().Walkway()->SampleMax.get(),
-                     tfTwice);
+        if (Measurement.Walkway())
+            recorded(Measurement.Walkway()->SampleList, Measurement.Walkway()->SampleMax.get(), tfTwice);
         break;
     case taRunning: {
-        if (!OpenMeasurement().Running()) break;
-        const TResRunning* res = OpenMeasurement().Running()->Res.get();
+        if (!Measurement.Running()) break;
+        const TResRunning* res = Measurement.Running()->Res.get();
         if (!B_RunPiste->isChecked() || !res || !res->SamplePasList) {
-            recorded(OpenMeasurement().Running()->SampleList, OpenMeasurement().Running()->SampleMax.get(),
-                     tfTwice);
+            recorded(Measurement.Running()->SampleList, Measurement.Running()->SampleMax.get(), tfTwice);
             break;
         }
         // The track view: the unrolled track's image, rebuilt from the virtual walkway.
@@ -907,8 +904,8 @@ void TfmAnalyse::AnaGraphMouseMove(QChartView* view, QPoint pos, bool timeAxis) 
     if (!btDown || !view || !view->chart() || view->chart()->series().isEmpty()) return;
     QChart* chart = view->chart();
     double value = chart->mapToValue(chart->mapFromScene(view->mapToScene(pos)), chart->series().first()).x();
-    if (timeAxis && OpenMeasurement().Get()) {
-        const double freq = OpenMeasurement().Get()->Freq;
+    if (timeAxis && Measurement.Get()) {
+        const double freq = Measurement.Get()->Freq;
         value = CurAcq == taPosturo ? value * freq : value * freq / 1000.0;
     }
     const double r = std::isfinite(value) ? double(vantri::RoundHalfEven(std::clamp(value, -1e9, 1e9))) : 1.0;

@@ -121,8 +121,12 @@ public:
 class TfmAnalyse : public QWidget {
     Q_OBJECT
 public:
-    explicit TfmAnalyse(TF_Data* data, QWidget* parent = nullptr); // FormCreate
-    ~TfmAnalyse() override;                                        // FormDestroy
+    // The screens draw `measurement`, the run's open measurement the program passes in.
+    TfmAnalyse(TOpenMeasurement& measurement, TF_Data* data, QWidget* parent = nullptr); // FormCreate
+    ~TfmAnalyse() override;                                                              // FormDestroy
+
+    // The open measurement the host and its screens show.
+    TOpenMeasurement& Measurement;
 
     // State of the loaded measurement.
     bool btDown = false;
@@ -134,24 +138,24 @@ public:
     int NbImages = -1;
     // The image shown (1..N, N + 1 the maximum image), kept by the owner of the open measurement
     // so that the workbooks take the values of the image shown.
-    int& CurImage = OpenMeasurement().Choices().CurImage;
+    int& CurImage = Measurement.Choices().CurImage;
     QVariant CurIdMes;
     bool NoteChanged = false;
     QString NoteMes;
     // The axes switches, kept by the open measurement's owner so that the comparison draws with
     // them; a host starts with the axis on and the others off.
-    bool& DisplayAxe = OpenMeasurement().Choices().DisplayAxe;
-    bool& DisplayDiaPos = OpenMeasurement().Choices().DisplayDiaPos;
-    bool& DisplayHorPos = OpenMeasurement().Choices().DisplayHorPos;
+    bool& DisplayAxe = Measurement.Choices().DisplayAxe;
+    bool& DisplayDiaPos = Measurement.Choices().DisplayDiaPos;
+    bool& DisplayHorPos = Measurement.Choices().DisplayHorPos;
     bool SizeChanged = false;
     // Width-to-height ratio of the picture shown, kept by the open measurement's owner so that
     // the reports lay the picture out as shown.
-    float& PropSample = OpenMeasurement().Choices().PropSample;
+    float& PropSample = Measurement.Choices().PropSample;
     // MESURE.PK_MES of the measurement shown: the note and the annotations belong to it.
     QVariant LoadedKey;
     // Images per animation tick (the playback-speed window's step), kept by the owner of the
     // open measurement for the comparison's animation too.
-    int& SpeedStep = OpenMeasurement().Choices().SpeedStep;
+    int& SpeedStep = Measurement.Choices().SpeedStep;
     // The stored annotations of the loaded measurement could not be read: they are left alone
     // and the measuring palette does not open over them.
     bool AnnotationsRefused = false;

@@ -52,7 +52,8 @@ void moveCursor(QChart* chart, double x) {
 
 // --- Window -------------------------------------------------------------------------------------
 
-TfmAnaPost::TfmAnaPost(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host, parent) {
+TfmAnaPost::TfmAnaPost(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* parent)
+    : TPictureScreen(host, measurement, parent) {
     setObjectName(QStringLiteral("fmAnaPost"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 8, 8, 8);
@@ -184,22 +185,20 @@ TfmAnaPost::~TfmAnaPost() {
 }
 
 bool TfmAnaPost::HasMeasurement() const {
-    return OpenMeasurement().Posture() && OpenMeasurement().Posture()->SampleMax &&
-           OpenMeasurement().Posture()->SampleMax->NbrCptX > 0 &&
-           OpenMeasurement().Posture()->SampleMax->NbrCptY > 0;
+    return Measurement.Posture() && Measurement.Posture()->SampleMax &&
+           Measurement.Posture()->SampleMax->NbrCptX > 0 && Measurement.Posture()->SampleMax->NbrCptY > 0;
 }
 
 const TSample* TfmAnaPost::MeasuredSample() const {
-    return HasMeasurement() ? OpenMeasurement().Posture()->SampleMax.get() : nullptr;
+    return HasMeasurement() ? Measurement.Posture()->SampleMax.get() : nullptr;
 }
 
 std::uint32_t TfmAnaPost::MeasuredSommeMax() const {
-    return OpenMeasurement().Posture() ? std::uint32_t(std::max(OpenMeasurement().Posture()->SommeMax, 0))
-                                       : 0;
+    return Measurement.Posture() ? std::uint32_t(std::max(Measurement.Posture()->SommeMax, 0)) : 0;
 }
 
 void TfmAnaPost::PublishSplit() {
-    if (Host.Screen(taPosturo) == this) OpenMeasurement().Choices().PostureSplit = SplitFactor();
+    if (Host.Screen(taPosturo) == this) Measurement.Choices().PostureSplit = SplitFactor();
 }
 
 TPostureInputs TfmAnaPost::inputs() const {
@@ -224,20 +223,20 @@ void TfmAnaPost::GereInfosAnaPost() {
     View = TPostureView{};
     PublishSplit();
     SampleActif = MeasuredSample();
-    if (OpenMeasurement().Posture()) {
+    if (Measurement.Posture()) {
         TPostureInputs in = inputs();
-        in.CurImage = OpenMeasurement().Posture()->SampleList.Count() + 1;
-        View = ComputePostureView(*OpenMeasurement().Posture(), in);
+        in.CurImage = Measurement.Posture()->SampleList.Count() + 1;
+        View = ComputePostureView(*Measurement.Posture(), in);
         in.CurImage = Host.CurImage;
-        ComputePostureLabels(View, *OpenMeasurement().Posture(), in);
+        ComputePostureLabels(View, *Measurement.Posture(), in);
     }
     showLabels();
 }
 
 void TfmAnaPost::MAJDonneesPression() {
-    if (!OpenMeasurement().Posture()) return;
+    if (!Measurement.Posture()) return;
     PublishSplit();
-    ComputePostureLabels(View, *OpenMeasurement().Posture(), inputs());
+    ComputePostureLabels(View, *Measurement.Posture(), inputs());
     showLabels();
 }
 
@@ -286,13 +285,13 @@ TPostureCurveOptions TfmAnaPost::CurveOptions() const {
 }
 
 void TfmAnaPost::cbGraphChange() {
-    if (!OpenMeasurement().Posture()) return;
+    if (!Measurement.Posture()) return;
     if (Host.Screen(taPosturo) == this) {
-        OpenMeasurement().Choices().PostureGraph = cbGraph->currentIndex() == 1 ? 1 : 0;
-        OpenMeasurement().Choices().PlateMajor = CurveOptions().PlateMajor;
+        Measurement.Choices().PostureGraph = cbGraph->currentIndex() == 1 ? 1 : 0;
+        Measurement.Choices().PlateMajor = CurveOptions().PlateMajor;
     }
-    Curves = cbGraph->currentIndex() == 1 ? InstabilityCurves(*OpenMeasurement().Posture(), CurveOptions())
-                                          : DeviationCurves(*OpenMeasurement().Posture(), CurveOptions());
+    Curves = cbGraph->currentIndex() == 1 ? InstabilityCurves(*Measurement.Posture(), CurveOptions())
+                                          : DeviationCurves(*Measurement.Posture(), CurveOptions());
     showCurves();
 }
 
@@ -310,9 +309,9 @@ void TfmAnaPost::showCurves() {
 }
 
 namespace {
-TPicturePainter paintPosture(int numImg) {
-    return [numImg](Canvas& C, QSize size, const TPictureOptions& o) {
-        return PaintPosturePicture(C, size, *OpenMeasurement().Posture(), numImg, o);
+TPicturePainter paintPosture(const TOpenMeasurement& measurement, int numImg) {
+    return [&measurement, numImg](Canvas& C, QSize size, const TPictureOptions& o) {
+        return PaintPosturePicture(C, size, *measurement.Posture(), numImg, o);
     };
 }
 } // namespace
@@ -323,9 +322,9 @@ void TfmAnaPost::Draw(int curImage) {
         DrawDynamicView();
         return;
     }
-    SampleActif = PostureImage(*OpenMeasurement().Posture(), curImage);
+    SampleActif = PostureImage(*Measurement.Posture(), curImage);
     imColor->setVisible(globalDrawMode != DrawModeISO && globalDrawMode != DrawModeTrace);
-    PaintPicture(paintPosture(curImage));
+    PaintPicture(paintPosture(Measurement, curImage));
     MAJDonneesPression();
     // The cursor of the curves follows the image (beyond the curve: no cursor).
     const bool vertical = CurveOptions().Vertical;
@@ -341,23 +340,23 @@ void TfmAnaPost::Draw(int curImage) {
 void TfmAnaPost::DrawDynamicView() {
     if (!HasMeasurement()) return;
     imColor->setVisible(true);
-    PaintPicture(paintPosture(0));
+    PaintPicture(paintPosture(Measurement, 0));
 }
 
 void TfmAnaPost::ImagePaint(QImage& target, int numImg) {
-    if (HasMeasurement()) PaintWithAnnotations(target, paintPosture(numImg));
+    if (HasMeasurement()) PaintWithAnnotations(target, paintPosture(Measurement, numImg));
 }
 
 bool TfmAnaPost::Calculs() {
     TfmCalculsPost dialog(this);
-    dialog.ShowModal(1, AnalysisPorts.ComparePosture ? AnalysisPorts.ComparePosture()
-                                                     : OpenMeasurement().Posture());
+    dialog.ShowModal(1,
+                     AnalysisPorts.ComparePosture ? AnalysisPorts.ComparePosture() : Measurement.Posture());
     return true;
 }
 
 void TfmAnaPost::MoveImage(int tag) {
     if (!HasMeasurement() || !Host.LocateLoaded()) return;
-    TSampleList& list = OpenMeasurement().Posture()->SampleList;
+    TSampleList& list = Measurement.Posture()->SampleList;
     if (tag >= 0 && tag <= 3)
         list.Move(TDir(tag), 1, true);
     else if (tag == 4)
@@ -365,16 +364,16 @@ void TfmAnaPost::MoveImage(int tag) {
     else if (tag == 5)
         list.Rotate(true);
     else if (tag == 6)
-        list.Center(true, true, OpenMeasurement().Posture()->SampleMax.get());
+        list.Center(true, true, Measurement.Posture()->SampleMax.get());
     else
         return;
-    OpenMeasurement().Posture()->RecalMax();
+    Measurement.Posture()->RecalMax();
     try {
-        OpenMeasurement().SaveToDB();
+        Measurement.SaveToDB();
     } catch (const std::exception& e) {
         if (Host.ReportError) Host.ReportError(QString::fromUtf8(e.what()));
     }
-    OpenMeasurement().Posture()->Res.Refresh(list);
+    Measurement.Posture()->Res.Refresh(list);
     Draw(Host.CurImage);
 }
 

@@ -23,7 +23,7 @@ class QTableWidget;
 class TfmAnaPost : public TPictureScreen {
     Q_OBJECT
 public:
-    explicit TfmAnaPost(TfmAnalyse& host, QWidget* parent = nullptr);
+    TfmAnaPost(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* parent = nullptr);
     ~TfmAnaPost() override;
 
     TTypeAcq Kind() const override { return taPosturo; }

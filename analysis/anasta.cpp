@@ -51,7 +51,8 @@ void TShInfo::paintEvent(QPaintEvent*) {
 
 // --- Window -------------------------------------------------------------------------------------
 
-TfmAnaSta::TfmAnaSta(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host, parent) {
+TfmAnaSta::TfmAnaSta(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* parent)
+    : TPictureScreen(host, measurement, parent) {
     setObjectName(QStringLiteral("fmAnaSta"));
     SetPageHelp(this, tBESSOU); // F1: the legend of the Bessou lines drawn here
     auto* row = new QHBoxLayout(this);
@@ -158,13 +159,13 @@ TfmAnaSta::~TfmAnaSta() {
 }
 
 bool TfmAnaSta::HasMeasurement() const {
-    return OpenMeasurement().Static() && OpenMeasurement().Static()->sample &&
-           OpenMeasurement().Static()->sample->NbrCptX > 0 &&
-           OpenMeasurement().Static()->sample->NbrCptY > 0 && OpenMeasurement().Static()->Res;
+    return Measurement.Static() && Measurement.Static()->sample &&
+           Measurement.Static()->sample->NbrCptX > 0 && Measurement.Static()->sample->NbrCptY > 0 &&
+           Measurement.Static()->Res;
 }
 
 const TSample* TfmAnaSta::MeasuredSample() const {
-    return HasMeasurement() ? OpenMeasurement().Static()->sample.get() : nullptr;
+    return HasMeasurement() ? Measurement.Static()->sample.get() : nullptr;
 }
 
 TStaticInputs TfmAnaSta::Inputs() const {
@@ -177,7 +178,7 @@ TStaticInputs TfmAnaSta::Inputs() const {
 }
 
 void TfmAnaSta::publishSplit() {
-    if (Host.Screen(taStatic) == this) OpenMeasurement().Choices().StaticSplit = SplitFactor();
+    if (Host.Screen(taStatic) == this) Measurement.Choices().StaticSplit = SplitFactor();
 }
 
 void TfmAnaSta::GereInfosAnaSta() {
@@ -186,10 +187,10 @@ void TfmAnaSta::GereInfosAnaSta() {
         Relayout();
     }
     publishSplit();
-    if (!OpenMeasurement().Static()) {
+    if (!Measurement.Static()) {
         View = TStaticView{};
     } else {
-        View = ComputeStaticView(*OpenMeasurement().Static(), Inputs(), Colors);
+        View = ComputeStaticView(*Measurement.Static(), Inputs(), Colors);
     }
     T_Surface->setText(View.T_Surface);
     T_PMax->setText(View.T_PMax);
@@ -199,9 +200,9 @@ void TfmAnaSta::GereInfosAnaSta() {
 }
 
 void TfmAnaSta::MAJDonneesPression() {
-    if (!OpenMeasurement().Static()) return;
+    if (!Measurement.Static()) return;
     publishSplit();
-    ComputeStaticQuadrants(View, *OpenMeasurement().Static(), Inputs(), Colors);
+    ComputeStaticQuadrants(View, *Measurement.Static(), Inputs(), Colors);
     showCharts();
 }
 
@@ -285,25 +286,27 @@ void TfmAnaSta::BessouLines(TPictureOptions& o) const {
 }
 
 namespace {
-SampleDrawContext paintStatic(Canvas& C, QSize size, const TPictureOptions& o) {
-    return PaintStaticPicture(C, size, *OpenMeasurement().Static(), o);
+TPicturePainter paintStatic(const TOpenMeasurement& measurement) {
+    return [&measurement](Canvas& C, QSize size, const TPictureOptions& o) {
+        return PaintStaticPicture(C, size, *measurement.Static(), o);
+    };
 }
 } // namespace
 
 void TfmAnaSta::Draw(int) {
     if (!HasMeasurement()) return;
     imColor->setVisible(globalDrawMode == DrawModeNormal || globalDrawMode == DrawModePCT);
-    PaintPicture(paintStatic);
+    PaintPicture(paintStatic(Measurement));
 }
 
 void TfmAnaSta::ImagePaint(QImage& target, int) {
-    if (HasMeasurement()) PaintWithAnnotations(target, paintStatic);
+    if (HasMeasurement()) PaintWithAnnotations(target, paintStatic(Measurement));
 }
 
 void TfmAnaSta::MoveImage(int tag) {
     if (!HasMeasurement()) return;
     if (!Host.LocateLoaded()) return;
-    TSample& s = *OpenMeasurement().Static()->sample;
+    TSample& s = *Measurement.Static()->sample;
     if (tag >= 0 && tag <= 3)
         s.Move(TDir(tag), 1, true);
     else if (tag == 4)
@@ -315,11 +318,11 @@ void TfmAnaSta::MoveImage(int tag) {
     else
         return;
     try {
-        OpenMeasurement().SaveToDB();
+        Measurement.SaveToDB();
     } catch (const std::exception& e) {
         if (Host.ReportError) Host.ReportError(QString::fromUtf8(e.what()));
     }
-    OpenMeasurement().Static()->Res = std::make_unique<TResStat>(s, false);
+    Measurement.Static()->Res = std::make_unique<TResStat>(s, false);
     Draw(Host.CurImage);
     MAJDonneesPression();
 }

@@ -29,7 +29,7 @@ protected:
 class TfmAnaSta : public TPictureScreen {
     Q_OBJECT
 public:
-    explicit TfmAnaSta(TfmAnalyse& host, QWidget* parent = nullptr);
+    TfmAnaSta(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* parent = nullptr);
     ~TfmAnaSta() override;
 
     TTypeAcq Kind() const override { return taStatic; }

@@ -86,14 +86,14 @@ void ConnectMeasuringPalette(TfmAnalyse& host) {
     };
 }
 
-void RegisterAnalysisForms() {
-    RegisterFormCreation(5, QStringLiteral("fmAnalyse"), [](TfmVantriMain& main) {
-        auto* host = Tracked(new TfmAnalyse(F_Data, &main), fmAnalyse);
+void RegisterAnalysisForms(TOpenMeasurement& measurement) {
+    RegisterFormCreation(5, QStringLiteral("fmAnalyse"), [&measurement](TfmVantriMain& main) {
+        auto* host = Tracked(new TfmAnalyse(measurement, F_Data, &main), fmAnalyse);
         main.DockPage(kPageAnalyse, host);
         // The screens are the detail page's; the host reaches them through their interface.
-        host->AddScreen(new TfmAnaSta(*host, host->Screens));
-        host->AddScreen(new TfmAnaPost(*host, host->Screens));
-        host->AddScreen(new TfmAnaDyn(*host, host->Screens));
+        host->AddScreen(new TfmAnaSta(*host, measurement, host->Screens));
+        host->AddScreen(new TfmAnaPost(*host, measurement, host->Screens));
+        host->AddScreen(new TfmAnaDyn(*host, measurement, host->Screens));
         ConnectBrowserToAnalysis(*host);
         // The configured plate's major type code (the walkway loads its "T" measurements).
         host->PlateMajor = [] { return ActivePlate ? ActivePlate->typePFMajor : -1; };
@@ -103,9 +103,9 @@ void RegisterAnalysisForms() {
         if (fmAnalyse) ConnectMeasuringPalette(*fmAnalyse);
     });
     // The video page docks in the host; its light measuring palette is a tool window.
-    RegisterFormCreation(6, QStringLiteral("fmVideo"), [](TfmVantriMain& main) {
+    RegisterFormCreation(6, QStringLiteral("fmVideo"), [&measurement](TfmVantriMain& main) {
         if (!fmAnalyse) return;
-        DockVideoPage(*fmAnalyse, *Tracked(new TfmVideo(F_Data, fmAnalyse), fmVideo), F_Data);
+        DockVideoPage(*fmAnalyse, *Tracked(new TfmVideo(measurement, F_Data, fmAnalyse), fmVideo), F_Data);
         // The video page turns the dynamic screen's feet without writing them back.
         fmVideo->RotateFeet = [](TFoot foot, bool right) {
             if (fmAnaDyn)

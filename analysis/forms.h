@@ -3,7 +3,9 @@
 // with its screens, and the measuring palette). Called once by the program before the
 // start-up runs; the program wires the browser's, the shell's and the options' hooks to them
 // (program/shellhooks.cpp).
-void RegisterAnalysisForms();
+// The windows show (or fill) `measurement`, the run's open measurement.
+class TOpenMeasurement;
+void RegisterAnalysisForms(TOpenMeasurement& measurement);
 
 class TfmAnalyse;
 // The host's browser and simple-mode commands use the measurement browser fmLoad.

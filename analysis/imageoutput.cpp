@@ -333,7 +333,7 @@ void TfmAnalyse::popExportVideoClick() {
 
 void TfmAnalyse::WriteVideo(const QString& fileName, TFoot foot) {
     const QSize frameSize = VideoFrameSize(PropSample);
-    const int rate = OpenMeasurement().Get() ? int(OpenMeasurement().Get()->Freq) : 0;
+    const int rate = Measurement.Get() ? int(Measurement.Get()->Freq) : 0;
     const int frames = NbImages + 1; // the last frame is the maximum image
     if (!ActiveScreen() || NbImages < 1)
         throw VideoWriterError(tr("Aucun enregistrement à écrire").toStdString());

@@ -27,7 +27,8 @@
 
 // --- Screen -------------------------------------------------------------------------------------
 
-TPictureScreen::TPictureScreen(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(host) {
+TPictureScreen::TPictureScreen(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* parent)
+    : QWidget(parent), Host(host), Measurement(measurement) {
     pDessin = new QFrame(this);
     pDessin->setObjectName(QStringLiteral("pDessin"));
     pDessin->setStyleSheet(QStringLiteral("#pDessin { background: black; }"));

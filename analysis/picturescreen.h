@@ -28,7 +28,7 @@ void ShowPaletteLegend(QLabel* label, int margin = 4);
 class TPictureScreen : public QWidget, public TAnalysisScreen {
     Q_OBJECT
 public:
-    TPictureScreen(TfmAnalyse& host, QWidget* parent = nullptr);
+    TPictureScreen(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* parent = nullptr);
 
     QWidget* Widget() override { return this; }
     TAnaImage* Image() override { return Image1; }
@@ -49,6 +49,7 @@ public:
     void DrawLegend();
 
     TfmAnalyse& Host;
+    TOpenMeasurement& Measurement; // the open measurement the screen shows
     QFrame* pDessin;
     TAnaImage* Image1;
     QFrame* pLigne;

@@ -102,8 +102,8 @@ const char* const kSynchroTooFar = QT_TRANSLATE_NOOP(
 
 } // namespace
 
-TfmVideo::TfmVideo(TF_Data* data, TfmAnalyse* host, QWidget* parent)
-    : QWidget(parent), data_(data), host_(host), player_(new TVideoPlayback(this)) {
+TfmVideo::TfmVideo(TOpenMeasurement& measurement, TF_Data* data, TfmAnalyse* host, QWidget* parent)
+    : QWidget(parent), Measurement(measurement), data_(data), host_(host), player_(new TVideoPlayback(this)) {
     setObjectName(QStringLiteral("fmVideo"));
     buildUi();
     connect(player_, &TVideoPlayback::Loaded, this, &TfmVideo::onVideoLoaded);
@@ -465,16 +465,16 @@ void TfmVideo::VideoInitialization(const QVariant& IdMes) {
     frameStart = OffsetFromFlag(mes.FieldByName(right ? QStringLiteral("FLAG2") : QStringLiteral("FLAG1")));
     switch (Kind) {
     case taDynamic:
-        nbValidImg = OpenMeasurement().Dynamic() ? (right ? OpenMeasurement().Dynamic()->SampleRight
-                                                          : OpenMeasurement().Dynamic()->SampleLeft)
-                                                       .Count()
-                                                 : 0;
+        nbValidImg =
+            Measurement.Dynamic()
+                ? (right ? Measurement.Dynamic()->SampleRight : Measurement.Dynamic()->SampleLeft).Count()
+                : 0;
         break;
     case taStatic:
         nbValidImg = 1;
         break;
     default: {
-        const auto* rec = dynamic_cast<const TAcqRecording*>(OpenMeasurement().Get());
+        const auto* rec = dynamic_cast<const TAcqRecording*>(Measurement.Get());
         nbValidImg = host_ && host_->NbImages > 0 ? host_->NbImages : rec ? rec->SampleList.Count() : 0;
         if (!name.isEmpty() && !QFileInfo::exists(mediaPath(name))) name.clear();
         break;
@@ -567,7 +567,7 @@ void TfmVideo::PodoInitialization(bool enter) {
     }
     if (modifEmpreinte && locateRow()) {
         try {
-            OpenMeasurement().InitFromDB(); // the turn made here is not kept
+            Measurement.InitFromDB(); // the turn made here is not kept
         } catch (const std::exception& e) {
             if (ShowMessage) ShowMessage(QString::fromUtf8(e.what()));
         }
@@ -597,22 +597,20 @@ void TfmVideo::ImagePaint() {
     picture.fill(Qt::black);
     if (Kind == taDynamic) {
         const TSampleList* list = nullptr;
-        if (OpenMeasurement().Dynamic())
-            list = RightFoot() ? &OpenMeasurement().Dynamic()->SampleRight
-                               : &OpenMeasurement().Dynamic()->SampleLeft;
-        if (list && CurImg >= 1 && CurImg <= list->Count() &&
-            OpenMeasurement().Dynamic()->SampleLeft.Count() > 0) {
+        if (Measurement.Dynamic())
+            list = RightFoot() ? &Measurement.Dynamic()->SampleRight : &Measurement.Dynamic()->SampleLeft;
+        if (list && CurImg >= 1 && CurImg <= list->Count() && Measurement.Dynamic()->SampleLeft.Count() > 0) {
             QPainter painter(&picture);
             Canvas C(painter);
             const SampleDrawContext sdc =
-                SampleDrawContext::Create(&C, size, &OpenMeasurement().Dynamic()->SampleLeft.Get(0));
+                SampleDrawContext::Create(&C, size, &Measurement.Dynamic()->SampleLeft.Get(0));
             const TSample& frame = list->Get(CurImg - 1);
             try {
                 frame.Draw(sdc, globalDrawMode, false);
             } catch (const std::exception&) {
                 // An image the mode does not draw stays blank.
             }
-            const int freq = OpenMeasurement().Get() ? OpenMeasurement().Get()->Freq : 0;
+            const int freq = Measurement.Get() ? Measurement.Get()->Freq : 0;
             frame.DrawTiming(sdc, QStringLiteral("%1/%2").arg(CurImg).arg(list->Count()),
                              QStringLiteral("%1 ms").arg(freq ? CurImg * 1000 / freq : 0));
         }

@@ -33,14 +33,18 @@ class QToolButton;
 class TAnaImage;
 class TF_Data;
 class TMediaView;
+class TOpenMeasurement;
 class TVideoPlayback;
 class TfmAnalyse;
 
 class TfmVideo : public QWidget {
     Q_OBJECT
 public:
-    TfmVideo(TF_Data* data, TfmAnalyse* host, QWidget* parent = nullptr); // FormCreate
+    TfmVideo(TOpenMeasurement& measurement, TF_Data* data, TfmAnalyse* host,
+             QWidget* parent = nullptr); // FormCreate
     ~TfmVideo() override;
+
+    TOpenMeasurement& Measurement; // the open measurement whose video the page shows
 
     std::int32_t aviStatus = 1; // 1 paused, 2 playing
     std::int64_t frameStart = -1;

@@ -69,7 +69,8 @@ QSize HorizontalMosaicSize(int n, QSize area) {
     return {area.width() - 4, vantri::RoundHalfEvenInt(double(area.height() - 4 * n) / n)};
 }
 
-TfmCompare::TfmCompare(TF_Data& data, QWidget* parent) : QWidget(parent), data_(data) {
+TfmCompare::TfmCompare(TF_Data& data, TOpenMeasurement& measurement, QWidget* parent)
+    : QWidget(parent), Measurement(measurement), data_(data) {
     setObjectName(QStringLiteral("fmCompare"));
     auto* top = new QVBoxLayout(this);
     top->setContentsMargins(0, 0, 0, 0);
@@ -226,7 +227,7 @@ bool TfmCompare::CreateChild(bool init, int theNbImg, int thePoids) {
     }
     TfmCompChild* child = nullptr;
     try {
-        child = new TfmCompChild(data_, int(children_.size()), FlowCompare);
+        child = new TfmCompChild(data_, Measurement, int(children_.size()), FlowCompare);
     } catch (const std::exception&) {
         IsGraphVisible();
         IsRombergVisible();
@@ -444,7 +445,7 @@ void TfmCompare::timerAnimeTimer() {
         return;
     }
     // The playback speed's images per tick (the analysis screens' choice).
-    const int step = std::max(OpenMeasurement().Choices().SpeedStep, 1);
+    const int step = std::max(Measurement.Choices().SpeedStep, 1);
     c->CurImage = c->CurImage + step > c->NbImages ? 1 : c->CurImage + step;
     c->PaintScreen();
 }

@@ -31,6 +31,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TF_Data;
+class TOpenMeasurement;
 class TfmAnaLateral;
 class TfmSpacioTemp;
 class TfmCompChild;
@@ -48,8 +49,11 @@ QSize HorizontalMosaicSize(int n, QSize area);
 class TfmCompare : public QWidget {
     Q_OBJECT
 public:
-    explicit TfmCompare(TF_Data& data, QWidget* parent = nullptr);
+    // The page and its children follow the view choices of `measurement`, the open measurement.
+    TfmCompare(TF_Data& data, TOpenMeasurement& measurement, QWidget* parent = nullptr);
     ~TfmCompare() override;
+
+    TOpenMeasurement& Measurement; // the open measurement whose view choices the page follows
 
     // Adds the measurement that is current in the database module as the last child (the set
     // emptied first with `init`). A measurement that cannot be read adds nothing; false then.

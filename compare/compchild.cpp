@@ -30,8 +30,8 @@ namespace {
 struct TAxes {
     bool axe = false, dia = false, hor = false;
 };
-TAxes HostAxes() {
-    const TViewChoices& c = OpenMeasurement().Choices();
+TAxes HostAxes(const TOpenMeasurement& measurement) {
+    const TViewChoices& c = measurement.Choices();
     return {c.DisplayAxe, c.DisplayDiaPos, c.DisplayHorPos};
 }
 
@@ -107,7 +107,8 @@ void TCompImage::mousePressEvent(QMouseEvent* e) {
 
 // --- Child ------------------------------------------------------------------------------------
 
-TfmCompChild::TfmCompChild(TF_Data& data, int already, QWidget* parent) : QFrame(parent), data_(data) {
+TfmCompChild::TfmCompChild(TF_Data& data, TOpenMeasurement& measurement, int already, QWidget* parent)
+    : QFrame(parent), Measurement(measurement), data_(data) {
     setObjectName(QStringLiteral("fmCompChild"));
     setFrameShape(QFrame::StyledPanel);
     childCount_ = already + 1;
@@ -371,7 +372,7 @@ void TfmCompChild::paintInto(QImage& dest, QImage* rightDest, bool modePrint) {
     if (modePrint && curPalette) colors = std::make_unique<PaletteSaveGuard>(*curPalette, true);
     const QColor back = ColorToQColor(PaletteColor(clColorBack, RGBToColor(255, 255, 255)));
     dest.fill(back);
-    const TAxes axes = HostAxes();
+    const TAxes axes = HostAxes(Measurement);
 
     switch (kind_) {
     case taStatic: {
@@ -394,8 +395,8 @@ void TfmCompChild::paintInto(QImage& dest, QImage* rightDest, bool modePrint) {
     case taDynamic: {
         const auto& d = static_cast<const TAcqDynamique&>(*Acq);
         TDynPaintOptions o = PaintOptions<TDynPaintOptions>(localDrawMode, axes);
-        o.GaitLine = OpenMeasurement().Choices().DynGaitLine;
-        o.MaxLine = OpenMeasurement().Choices().DynMaxLine;
+        o.GaitLine = Measurement.Choices().DynGaitLine;
+        o.MaxLine = Measurement.Choices().DynMaxLine;
         const auto foot = [&](QImage& img, TFoot f) {
             img.fill(back);
             QPainter p(&img);
@@ -437,8 +438,8 @@ void TfmCompChild::paintInto(QImage& dest, QImage* rightDest, bool modePrint) {
         o.Picture = PaintOptions<TPictureOptions>(localDrawMode, axes);
         o.Picture.DisplayAxe = false; // the walkway's axes: the horizontal one only
         o.Picture.DisplayHorPos = axes.axe;
-        o.GaitLine = OpenMeasurement().Choices().WalkGaitLine;
-        o.MaxLine = OpenMeasurement().Choices().WalkMaxLine;
+        o.GaitLine = Measurement.Choices().WalkGaitLine;
+        o.MaxLine = Measurement.Choices().WalkMaxLine;
         {
             QPainter p(&dest);
             Canvas C(p);

@@ -27,6 +27,7 @@
 class QLabel;
 class QToolButton;
 class TF_Data;
+class TOpenMeasurement;
 
 // Measurement type texts of a child, as written in the sources (CompTypeText gives them in the
 // user's language; code tells kinds apart by TTypeAcq, never by these texts).
@@ -65,8 +66,12 @@ public:
     // FormCreate from the current rows of the database module (PATIENT, EXAMEN, MESURE,
     // POSTURO); `already` is the number of children already in the set. Throws what reading
     // the measurement throws (PayloadError ...), before anything is shown.
-    TfmCompChild(TF_Data& data, int already, QWidget* parent = nullptr);
+    // The child draws with the view choices of `measurement`, the open measurement the analysis
+    // screens show.
+    TfmCompChild(TF_Data& data, TOpenMeasurement& measurement, int already, QWidget* parent = nullptr);
     ~TfmCompChild() override;
+
+    TOpenMeasurement& Measurement; // the open measurement whose view choices the child follows
 
     TTypeAcq Kind() const { return kind_; }
 

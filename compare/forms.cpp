@@ -79,17 +79,17 @@ QString OpenMeasurementTitle() {
 }
 } // namespace
 
-void FillMedLat(TfmAnalyse& h, TfmAnaLateral& page) {
+void FillMedLat(TfmAnalyse& h, TfmAnaLateral& page, TOpenMeasurement& measurement) {
     if (page.Slots[0].Used()) return;
-    TAcquisition* acq = h.CurAcq == taDynamic  ? static_cast<TAcquisition*>(OpenMeasurement().Dynamic())
-                        : h.CurAcq == taMarvex ? static_cast<TAcquisition*>(OpenMeasurement().Walkway())
+    TAcquisition* acq = h.CurAcq == taDynamic  ? static_cast<TAcquisition*>(measurement.Dynamic())
+                        : h.CurAcq == taMarvex ? static_cast<TAcquisition*>(measurement.Walkway())
                                                : nullptr;
     if (!acq) return;
     // The phases of a dynamic measurement as its screen read them from the stored row.
     TPhaseTimes left{}, right{};
     if (h.CurAcq == taDynamic) {
-        left = OpenMeasurement().Phases()[0];
-        right = OpenMeasurement().Phases()[1];
+        left = measurement.Phases()[0];
+        right = measurement.Phases()[1];
     }
     page.InitMedLat(1, acq, OpenMeasurementTitle(), h.Poids(), left, right);
 }
@@ -98,15 +98,16 @@ TfmAnaLateral* AnalysisMedLatPage() {
     return fmAnalyse ? fmAnalyse->TS_MedLat->findChild<TfmAnaLateral*>() : nullptr;
 }
 
-void DockMedLat(TfmAnalyse& host, TfmAnaLateral& screen) {
+void DockMedLat(TfmAnalyse& host, TfmAnaLateral& screen, TOpenMeasurement& measurement) {
     auto* layout = new QVBoxLayout(host.TS_MedLat);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(&screen);
     host.pcAnalyse->setTabEnabled(kMedLatPage, true);
     QPointer<TfmAnalyse> h(&host);
     QPointer<TfmAnaLateral> page(&screen);
-    auto fill = [h, page] {
-        if (h && page) FillMedLat(*h, *page);
+    // The open dynamic or walkway measurement in the first slot, when the page shows.
+    auto fill = [h, page, &measurement] {
+        if (h && page) FillMedLat(*h, *page, measurement);
     };
     // The slot refers to the run's current measurement, which a load or a capture replaces:
     // it is filled while the page shows and emptied as soon as it is hidden.
@@ -138,10 +139,10 @@ void CreateReportComposer(TfmVantriMain& main) {
     };
 }
 
-void RegisterCompareForms() {
-    RegisterFormCreation(7, QStringLiteral("fmCompare"), [](TfmVantriMain& main) {
+void RegisterCompareForms(TOpenMeasurement& measurement) {
+    RegisterFormCreation(7, QStringLiteral("fmCompare"), [&measurement](TfmVantriMain& main) {
         if (!F_Data) return;
-        auto* page = new TfmCompare(*F_Data, &main);
+        auto* page = new TfmCompare(*F_Data, measurement, &main);
         fmCompare = page;
         main.DockPage(kPageCompare, page);
         // The playback speed sets the page's animation interval.
@@ -161,8 +162,8 @@ void RegisterCompareForms() {
         };
     });
     // The analysis window's medio-lateral page shows the open measurement.
-    RegisterFormCreation(7, QStringLiteral("fmAnaLateral"), [](TfmVantriMain&) {
+    RegisterFormCreation(7, QStringLiteral("fmAnaLateral"), [&measurement](TfmVantriMain&) {
         if (!fmAnalyse) return;
-        DockMedLat(*fmAnalyse, *new TfmAnaLateral(fmAnalyse->TS_MedLat));
+        DockMedLat(*fmAnalyse, *new TfmAnaLateral(fmAnalyse->TS_MedLat), measurement);
     });
 }

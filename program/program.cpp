@@ -58,6 +58,7 @@
 #include "reports/printreferto.h"
 #include "reports/printrun.h"
 #include "reports/printwalkway.h"
+#include "results/openmeasurement.h"
 
 #include <vector>
 
@@ -84,12 +85,12 @@ void RegisterProgramForms() {
     ReportsPorts = TReportsPorts{};
     RecordsPorts = TRecordsPorts{};
     RegisterOptionsForms();
-    RegisterRecordForms();
-    RegisterAcquisitionForms();
-    RegisterAnalysisForms();
-    RegisterAnalysesForms();
+    RegisterRecordForms(OpenMeasurement());
+    RegisterAcquisitionForms(OpenMeasurement());
+    RegisterAnalysisForms(OpenMeasurement());
+    RegisterAnalysesForms(OpenMeasurement());
     RegisterReportForms();
-    RegisterCompareForms();
+    RegisterCompareForms(OpenMeasurement());
     RegisterExchangeForms();
     WireShellHooks();
     WireAcquisitionPorts();

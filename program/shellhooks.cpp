@@ -227,7 +227,7 @@ void WireBrowserHooks(TfmLoad& load) {
         TfmAnaLateral* page = AnalysisMedLatPage();
         if (page) page->ClearSlots();
         if (fmAnalyse) fmAnalyse->InitNavigation(kind);
-        if (page && page->isVisible() && fmAnalyse) FillMedLat(*fmAnalyse, *page);
+        if (page && page->isVisible() && fmAnalyse) FillMedLat(*fmAnalyse, *page, OpenMeasurement());
     };
     load.Hooks.ShowScreen = [](TTypeAcq kind, const TAnalyseState& state) {
         if (fmAnalyse) fmAnalyse->ShowLoaded(kind, state);

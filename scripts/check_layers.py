@@ -8,6 +8,10 @@ library target, "<target>: <its direct link libraries, separated by ';'>".
 
 Every folder may include the headers of, and link, only the folders below it that the table
 LAYERS names. An include or a link against it is listed with where it is, and the check fails.
+
+The screens receive the open measurement they draw at construction; only the program passes
+the run's OpenMeasurement() in. A call of OpenMeasurement() in the sources of a screen folder
+(SCREEN_FOLDERS) fails the check too, but for the files of OPEN_MEASUREMENT_ALLOWED.
 """
 import pathlib
 import re
@@ -43,6 +47,17 @@ LIBRARY_FOLDER = {"db": "app", "dialogs": "app", "options": "app", "records": "a
 # The main program's source sits with the shell but is the program's assembly.
 FOLDER_OF_PATH = {"app/main": "program"}
 
+# The folders of the screens, whose sources reach the open measurement only through the
+# reference they were given (app/main/ is the program's), and the files of those folders that
+# may still call the global: their path from the source folder, with the reason. None is left;
+# an entry whose file is gone fails the check.
+SCREEN_FOLDERS = ("analysis", "analyses", "acquisition", "compare", "app")
+OPEN_MEASUREMENT_ALLOWED: dict[str, str] = {
+    # "folder/file.cpp": "why it still reads OpenMeasurement()",
+}
+
+OPEN_MEASUREMENT_CALL = re.compile(r"(?<![\w:.>])OpenMeasurement\(\s*\)")
+
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"([a-z0-9_]+)/[^"]+"', re.M)
 
 
@@ -72,6 +87,36 @@ def include_faults(root: pathlib.Path) -> list[str]:
     return faults
 
 
+def code_of(line: str) -> str:
+    """The line without its // comment (a "//" inside a string literal ends nothing)."""
+    quoted = False
+    for i, c in enumerate(line):
+        if c == '"' and (i == 0 or line[i - 1] != "\\"):
+            quoted = not quoted
+        elif not quoted and line.startswith("//", i):
+            return line[:i]
+    return line
+
+
+def open_measurement_faults(root: pathlib.Path) -> list[str]:
+    faults = []
+    for top in SCREEN_FOLDERS:
+        for source in sorted((root / top).rglob("*")):
+            if source.suffix not in (".h", ".cpp") or not source.is_file():
+                continue
+            relative = source.relative_to(root).as_posix()
+            if folder_of(source, root) != top or relative in OPEN_MEASUREMENT_ALLOWED:
+                continue
+            text = source.read_text(encoding="utf-8", errors="replace")
+            for number, line in enumerate(text.splitlines(), 1):
+                if OPEN_MEASUREMENT_CALL.search(code_of(line)):
+                    faults.append(f"{relative}:{number}: {top}/ calls OpenMeasurement() (take the screen's reference)")
+    for relative in sorted(OPEN_MEASUREMENT_ALLOWED):
+        if not (root / relative).is_file():
+            faults.append(f"{relative}: allowed to call OpenMeasurement() but no such file")
+    return faults
+
+
 def link_faults(links_file: pathlib.Path) -> list[str]:
     faults = []
     seen = 0
@@ -98,13 +143,13 @@ def link_faults(links_file: pathlib.Path) -> list[str]:
 
 def main() -> int:
     root = pathlib.Path(sys.argv[1]).resolve()
-    faults = include_faults(root) + link_faults(pathlib.Path(sys.argv[2]))
+    faults = include_faults(root) + link_faults(pathlib.Path(sys.argv[2])) + open_measurement_faults(root)
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} include(s) or link(s) against the order of the libraries")
+        print(f"{len(faults)} include(s), link(s) or call(s) against the order of the libraries")
         return 1
-    print("every include and link follows the order of the libraries")
+    print("every include and link follows the order of the libraries, and no screen calls OpenMeasurement()")
     return 0
 
 

@@ -5,6 +5,7 @@
 #include "platform/fontwarmup.h"
 #include "platform/mediabackend.h"
 #include "program/program.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
     {
         RegisterProgramForms();
         fonts.Wait();
-        TVantriStartup startup;
+        TVantriStartup startup(OpenMeasurement());
         code = startup.Exec();
     }
     return code;

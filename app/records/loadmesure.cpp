@@ -118,7 +118,8 @@ TTypeAcq MeasurementKind(const TAcquisition& acq) {
     return taStatic;
 }
 
-TfmLoad::TfmLoad(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) {
+TfmLoad::TfmLoad(TF_Data& data, TOpenMeasurement& measurement, QWidget* parent)
+    : QDialog(parent), Measurement(measurement), data_(data) {
     setWindowTitle(tr("Chargement"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
 
@@ -614,7 +615,7 @@ bool TfmLoad::ChangeMesure(bool createChild, bool opened) {
     try {
         // An unknown letter is refused before the current measurement is replaced.
         TgAcquisition::Create(m.AsString("TYPE"));
-        if (!opened || !OpenMeasurement().IsOpen()) OpenMeasurement().InitFromDB();
+        if (!opened || !Measurement.IsOpen()) Measurement.InitFromDB();
     } catch (const std::exception& e) {
         QMessageBox::critical(parentWidget() ? parentWidget() : this, tr("Chargement"),
                               QString::fromUtf8(e.what()));
@@ -622,7 +623,7 @@ bool TfmLoad::ChangeMesure(bool createChild, bool opened) {
     }
 
     TAnalyseState s = Analyse;
-    const TAcquisition& acq = *OpenMeasurement().Get();
+    const TAcquisition& acq = *Measurement.Get();
     const TTypeAcq kind = MeasurementKind(acq);
     s.CompareTabsHidden = false;
     s.NbImages = MeasurementImageCount(acq);
@@ -635,19 +636,19 @@ bool TfmLoad::ChangeMesure(bool createChild, bool opened) {
         show = true;
         break;
     case taDynamic:
-        if (OpenMeasurement().Dynamic()->SampleMaxLeft) {
+        if (Measurement.Dynamic()->SampleMaxLeft) {
             show = true;
             s.TrackBarLeftMax = s.TrackBarRightMax = s.NbImages + 1;
-            s.resDynLeftLength = OpenMeasurement().Dynamic()->SampleLeft.Count() + 1;
-            s.resDynRightLength = OpenMeasurement().Dynamic()->SampleRight.Count() + 1;
+            s.resDynLeftLength = Measurement.Dynamic()->SampleLeft.Count() + 1;
+            s.resDynRightLength = Measurement.Dynamic()->SampleRight.Count() + 1;
         }
         break;
     case taPosturo:
     case taMarvex:
-        show = static_cast<const TAcqRecording*>(OpenMeasurement().Get())->SampleMax != nullptr;
+        show = static_cast<const TAcqRecording*>(Measurement.Get())->SampleMax != nullptr;
         break;
     case taRunning:
-        if (OpenMeasurement().Running()->SampleMax) {
+        if (Measurement.Running()->SampleMax) {
             show = true;
             s.RunTapis = true;
             s.Animating = true;
@@ -659,7 +660,7 @@ bool TfmLoad::ChangeMesure(bool createChild, bool opened) {
     }
     if (show) {
         s.Screen = kind;
-        s.PropSample = PictureAspect(OpenMeasurement());
+        s.PropSample = PictureAspect(Measurement);
     }
     if (!createChild) s.CurIdMes = m.FieldByName("PK_MES");
     Analyse = s;

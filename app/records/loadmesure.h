@@ -4,7 +4,7 @@
 // TfmLoad walks the patient -> examination -> measurement cursor of the database module,
 // previews the highlighted measurement as an animated pressure picture and, on OK, brings
 // the chosen measurement into the analysis workspace through ChangeMesure, which rebuilds
-// the current measurement objects (OpenMeasurement().Get() ...) from the current MESURE row.
+// the open measurement it was given (Measurement.Get() ...) from the current MESURE row.
 //
 // The analysis host, its screens, the comparison page and the main window's pages are
 // reached through the hooks of TLoadHooks (each may be left empty); what the loader decides
@@ -115,8 +115,11 @@ public:
     static constexpr int kTitleWidth = 360;
     static constexpr int kPortraitHeight = 170;
 
-    explicit TfmLoad(TF_Data& data, QWidget* parent = nullptr);
+    // The browser loads into `measurement`, the run's open measurement the program passes in.
+    TfmLoad(TF_Data& data, TOpenMeasurement& measurement, QWidget* parent = nullptr);
     ~TfmLoad() override;
+
+    TOpenMeasurement& Measurement; // the open measurement a load fills
 
     // Loads the current MESURE row into the current measurement and the analysis host. With
     // createChild the measurement also goes to the comparison page (a new set unless

@@ -120,8 +120,8 @@ void CreateExamenForms(QWidget* parent) {
     ShowAgeClasses();
 }
 
-void CreateBrowserForms(QWidget* parent) {
-    Tracked(new TfmLoad(*F_Data, parent), fmLoad);
+void CreateBrowserForms(QWidget* parent, TOpenMeasurement& measurement) {
+    Tracked(new TfmLoad(*F_Data, measurement, parent), fmLoad);
     fmLoad->Hooks.DeletePatient = [] {
         if (fmPatient) fmPatient->B_DelClick();
     };
@@ -162,10 +162,10 @@ QString RecordCurrentUser() {
     return fmOptions ? fmOptions->edUser->text() : QString();
 }
 
-void CreateRecordForms(QWidget* parent, const TRecordNavigation& nav) {
+void CreateRecordForms(QWidget* parent, TOpenMeasurement& measurement, const TRecordNavigation& nav) {
     CreatePatientForms(parent);
     CreateExamenForms(parent);
-    CreateBrowserForms(parent);
+    CreateBrowserForms(parent, measurement);
     ConnectProgramTools();
     WireRecordNavigation(nav);
 }
@@ -317,7 +317,7 @@ void RegisterOptionsForms() {
     });
 }
 
-void RegisterRecordForms() {
+void RegisterRecordForms(TOpenMeasurement& measurement) {
     RegisterFormCreation(2, QStringLiteral("fmPatient"), [](TfmVantriMain& main) {
         CreatePatientForms(&main);
         main.DockPage(kPagePatient, fmPatient);
@@ -340,7 +340,8 @@ void RegisterRecordForms() {
         CreateExamenForms(&main);
         main.DockPage(kPageExamen, fmExamen);
     });
-    RegisterFormCreation(4, QStringLiteral("fmLoad"), [](TfmVantriMain& main) { CreateBrowserForms(&main); });
+    RegisterFormCreation(4, QStringLiteral("fmLoad"),
+                         [&measurement](TfmVantriMain& main) { CreateBrowserForms(&main, measurement); });
     // The options' user filter changed the current examination: its measurement is reloaded.
     OptionsHooks.ReloadMeasurement = [] {
         if (fmLoad) fmLoad->ChangeMesure(true);

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class TOpenMeasurement;
 class TfmVantriMain;
 
 // What the main window offers the record windows; an empty entry does nothing.
@@ -35,8 +36,8 @@ inline constexpr int kPageAnalyse = 3;
 // Start-up groups, each creating its windows and connecting them to those created before.
 void CreatePatientForms(QWidget* parent); // fmPatient
 void CreateExamenForms(QWidget* parent);  // fmExamen, fmClinicalExam, fmLoadDocs, fmFPI, fmHist
-void CreateBrowserForms(QWidget* parent); // fmLoad
-void ConnectProgramTools();               // F_Confirm knows the browser
+void CreateBrowserForms(QWidget* parent, TOpenMeasurement& measurement); // fmLoad
+void ConnectProgramTools();                                              // F_Confirm knows the browser
 // Connects the record windows to the main window's navigation (may run again when the
 // main window changes).
 void WireRecordNavigation(const TRecordNavigation& nav);
@@ -50,7 +51,7 @@ void SetRecordNavigationEnabled(bool enabled);
 QString RecordCurrentUser();
 
 // All of the above in the start-up order.
-void CreateRecordForms(QWidget* parent, const TRecordNavigation& nav = {});
+void CreateRecordForms(QWidget* parent, TOpenMeasurement& measurement, const TRecordNavigation& nav = {});
 // Frees the record windows and clears their global pointers.
 void FreeRecordForms();
 
@@ -65,8 +66,9 @@ bool RecordEditInProgress();
 // The record windows for the main window: registers their creation in the start-up groups
 // (2 patient page, 3 examination page, 4 measurement browser, 9 program tools), which dock
 // pages 0 and 1 and connect them to the main window's navigation, menu entries and hooks.
-// Called by the start-up before the windows are created.
-void RegisterRecordForms();
+// Called by the start-up before the windows are created; the measurement browser loads into
+// `measurement`, the run's open measurement.
+void RegisterRecordForms(TOpenMeasurement& measurement);
 // What the main window offers the record windows.
 TRecordNavigation MainWindowNavigation(TfmVantriMain& main);
 // The main menu entries of the reference lists, clinical lists, statistics, patient lists

@@ -124,7 +124,7 @@ bool EnsureDefaultUser(TF_Data& data) {
 
 // --- Start-up -------------------------------------------------------------------------------
 
-TVantriStartup::TVantriStartup() {
+TVantriStartup::TVantriStartup(TOpenMeasurement& measurement) : measurement_(measurement) {
     ShowError = [](const QString& text) {
         QMessageBox::critical(nullptr, QApplication::applicationName(), text);
     };
@@ -146,7 +146,7 @@ TVantriStartup::~TVantriStartup() {
     display_.reset();
     fmLogin = nullptr;
     login_.reset();
-    OpenMeasurement().Clear();
+    measurement_.Clear();
     opening_.reset(); // a database being made is finished first
     F_Data = nullptr;
     data_.reset();

@@ -33,6 +33,7 @@ class TfmInputPhrase;
 class TfmLogin;
 class TfmVantriMain;
 class TTranslations;
+class TOpenMeasurement;
 
 // The active visual style's services (name and the two colours other windows read).
 struct TStyleServices {
@@ -77,7 +78,9 @@ class TVantriStartup {
 public:
     enum TResult { rsRun, rsAlreadyRunning, rsSiblingRunning, rsDatabaseFailed, rsLoginRefused };
 
-    TVantriStartup();
+    // The start-up clears `measurement`, the run's open measurement, at the end of the run
+    // (after the windows, before the database module).
+    explicit TVantriStartup(TOpenMeasurement& measurement);
     ~TVantriStartup();
 
     // The whole start-up, the message loop and the end; the program's exit code.
@@ -138,6 +141,7 @@ public:
 private:
     void Progress(int step, const QString& text);
 
+    TOpenMeasurement& measurement_;
     std::unique_ptr<TQuitSignals> quitSignals_;
     bool quitRequested_ = false;
     std::unique_ptr<PaletteOwner> palette_;

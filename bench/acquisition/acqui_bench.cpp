@@ -153,7 +153,7 @@ void BM_AcquisitionPage(benchmark::State& state) {
         }
         TSimBoard& board = *sim.Board;
         {
-            TfmAcqui page;
+            TfmAcqui page(OpenMeasurement());
             page.resize(900, 700);
             page.show();
             StallProbe probe(10);
@@ -208,7 +208,8 @@ void BM_AcquisitionPage(benchmark::State& state) {
                 QElapsedTimer save;
                 probe.Restart();
                 save.start();
-                const QVariant key = StoreMesure(data, dynamic ? TMesKind::Dynamic : TMesKind::Posture, v);
+                const QVariant key =
+                    StoreMesure(data, OpenMeasurement(), dynamic ? TMesKind::Dynamic : TMesKind::Posture, v);
                 saveMs = double(save.elapsed());
                 QCoreApplication::processEvents(); // the probe's last tick
                 saveStall = probe.worst;

@@ -78,7 +78,7 @@ struct PageOnExam {
     std::vector<bool> opened;
     PageOnExam() {
         F_Data = &exam.data;
-        page = std::make_unique<TfmAcqui>();
+        page = std::make_unique<TfmAcqui>(OpenMeasurement());
         page->resize(900, 700);
         page->Params.FreqAcq = kFreq;
         page->Params.NbImgAcq = kFrames;
@@ -231,13 +231,14 @@ void BM_SavePosture60sStored(benchmark::State& state) {
         OpenMeasurement().Posture()->SampleList = CopyRecording(static_cast<TAcqPosturo&>(*kept).SampleList);
     };
     fresh();
-    StoreMesure(exam.data, TMesKind::Posture, v); // warmed
+    StoreMesure(exam.data, OpenMeasurement(), TMesKind::Posture, v); // warmed
     std::vector<double> times;
     for (auto _ : state) {
         state.PauseTiming();
         fresh();
         state.ResumeTiming();
-        times.push_back(benchratio::TimeMs([&] { StoreMesure(exam.data, TMesKind::Posture, v); }));
+        times.push_back(
+            benchratio::TimeMs([&] { StoreMesure(exam.data, OpenMeasurement(), TMesKind::Posture, v); }));
     }
     const double ms = benchratio::Median(times);
     state.counters["ms"] = ms;

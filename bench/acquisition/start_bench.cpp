@@ -19,6 +19,7 @@
 #include "devices/plate.h"
 #include "devices/torvo15.h"
 #include "model/inifile.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -66,7 +67,7 @@ StartTimes StartOnce(const QString& folder) {
     QElapsedTimer clock;
     clock.start();
     {
-        TVantriStartup st;
+        TVantriStartup st(OpenMeasurement());
         st.ShowError = [](const QString&) {};
         st.InitUnits();
         st.CreateSettingsFiles();

@@ -87,8 +87,8 @@ void BM_WalkwayScreenDrawn(benchmark::State& state) {
     CurFilter = 5;
     PaletteOwner palette;
     benchexam::Exam exam;
-    TfmAnalyse host(&exam.data);
-    auto* screen = new TfmAnaMrvx(host, host.Screens);
+    TfmAnalyse host(OpenMeasurement(), &exam.data);
+    auto* screen = new TfmAnaMrvx(host, OpenMeasurement(), host.Screens);
     host.AddScreen(screen);
     host.resize(1600, 900);
     host.show();
@@ -112,10 +112,10 @@ struct RunningHost {
     const bool ready = (InitMetrique(0, 0), CurFilter = 5, true); // before the palette
     PaletteOwner palette;
     benchexam::Exam exam;
-    TfmAnalyse host{&exam.data};
+    TfmAnalyse host{OpenMeasurement(), &exam.data};
     TRunScreen* screen = nullptr;
     RunningHost() {
-        screen = AddRunningScreens(host);
+        screen = AddRunningScreens(host, OpenMeasurement());
         host.resize(1600, 900);
         host.show();
         QApplication::processEvents();
@@ -190,10 +190,10 @@ void BM_TwoZoneScreenDrawn(benchmark::State& state) {
     CurFilter = 5;
     PaletteOwner palette;
     benchexam::Exam exam;
-    TfmAnalyse host(&exam.data);
-    host.AddScreen(new TfmAnaSta(host, host.Screens));
-    host.AddScreen(new TfmAnaDyn(host, host.Screens));
-    TfmAnaZone* zone = DockZonePage(host);
+    TfmAnalyse host(OpenMeasurement(), &exam.data);
+    host.AddScreen(new TfmAnaSta(host, OpenMeasurement(), host.Screens));
+    host.AddScreen(new TfmAnaDyn(host, OpenMeasurement(), host.Screens));
+    TfmAnaZone* zone = DockZonePage(host, OpenMeasurement());
     host.resize(1600, 900);
     host.show();
     QApplication::processEvents();

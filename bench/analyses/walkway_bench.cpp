@@ -50,8 +50,8 @@ TAcquisition* Load(const QByteArray& stored) {
 void BM_StoredWalkwayToScreen(benchmark::State& state) {
     InitMetrique(0, 0);
     PaletteOwner palette;
-    TfmAnalyse host(nullptr);
-    auto* screen = new TfmAnaMrvx(host, host.Screens);
+    TfmAnalyse host(OpenMeasurement(), nullptr);
+    auto* screen = new TfmAnaMrvx(host, OpenMeasurement(), host.Screens);
     host.AddScreen(screen);
     host.resize(1600, 900);
     host.show();

@@ -47,9 +47,9 @@ struct Workspace {
     TfmAnaPost* post;
     explicit Workspace(QSize size) {
         InitMetrique(0, 0);
-        host = std::make_unique<TfmAnalyse>(&exam.data);
-        sta = new TfmAnaSta(*host, host->Screens);
-        post = new TfmAnaPost(*host, host->Screens);
+        host = std::make_unique<TfmAnalyse>(OpenMeasurement(), &exam.data);
+        sta = new TfmAnaSta(*host, OpenMeasurement(), host->Screens);
+        post = new TfmAnaPost(*host, OpenMeasurement(), host->Screens);
         host->AddScreen(sta);
         host->AddScreen(post);
         host->resize(size);

@@ -68,8 +68,8 @@ void BM_StoredDynamicToScreen(benchmark::State& state) {
                   {QStringLiteral("ID_PLA"), kDynamicPlate},
                   {QStringLiteral("NBIMAGE"), kFrames}};
     gTblAcquisition = &row;
-    TfmAnalyse host(nullptr);
-    auto* dyn = new TfmAnaDyn(host, host.Screens);
+    TfmAnalyse host(OpenMeasurement(), nullptr);
+    auto* dyn = new TfmAnaDyn(host, OpenMeasurement(), host.Screens);
     host.AddScreen(dyn);
     host.resize(1600, 900);
     host.show();

@@ -86,7 +86,7 @@ TSample PostureFrame(int i) {
 
 struct Host {
     PaletteOwner palette;
-    TfmAnalyse host{nullptr};
+    TfmAnalyse host{OpenMeasurement(), nullptr};
     Host() {
         InitMetrique(0, 0);
         CurFilter = 5;
@@ -111,7 +111,7 @@ struct Host {
 
 void BM_PostureReportToPdf(benchmark::State& state) {
     Host h;
-    auto* screen = new TfmAnaPost(h.host, h.host.Screens);
+    auto* screen = new TfmAnaPost(h.host, OpenMeasurement(), h.host.Screens);
     h.host.AddScreen(screen);
     h.Show();
     const int frames = int(state.range(0)) * 100;
@@ -129,7 +129,7 @@ BENCHMARK(BM_PostureReportToPdf)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecon
 
 void BM_WalkwayReportToPdf(benchmark::State& state) {
     Host h;
-    h.host.AddScreen(new TfmAnaMrvx(h.host, h.host.Screens));
+    h.host.AddScreen(new TfmAnaMrvx(h.host, OpenMeasurement(), h.host.Screens));
     h.Show();
     gaitfixture::Gait g;
     g.X = 192;
@@ -154,7 +154,7 @@ BENCHMARK(BM_WalkwayReportToPdf)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond
 // range(0) seconds of a treadmill at 4 km/h; range(1): 0 the per-step report, 1 the synthesis.
 void BM_TreadmillReportToPdf(benchmark::State& state) {
     Host h;
-    TRunScreen* screen = AddRunningScreens(h.host);
+    TRunScreen* screen = AddRunningScreens(h.host, OpenMeasurement());
     h.Show();
     gaitfixture::Gait g;
     g.X = 128;

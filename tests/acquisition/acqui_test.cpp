@@ -494,8 +494,8 @@ TEST_F(AcquiPageTest, DeleteActsOnTheMeasurementAskedAbout) {
     MakePage();
     OpenMeasurement().InitFromType("S");
     OpenMeasurement().Static()->sample = BlobFrame(48, 48, 10, 10, 100);
-    const QVariant first = StoreMesure(*data, TMesKind::Static, {});
-    const QVariant second = StoreMesure(*data, TMesKind::Static, {});
+    const QVariant first = StoreMesure(*data, OpenMeasurement(), TMesKind::Static, {});
+    const QVariant second = StoreMesure(*data, OpenMeasurement(), TMesKind::Static, {});
     ASSERT_TRUE(data->tMes->Locate("PK_MES", first));
     // The cursor moves before the user answers: the row asked about goes, not the other.
     answers = {true};

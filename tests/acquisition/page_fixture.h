@@ -96,7 +96,7 @@ protected:
         fmType = new TfmType(ActivePlate->typePFMajor, ActivePlate->typePFMinor);
         fmProgress = new TfmProgress;
         fmProgress->CancelPlate = [] { ActivePlate->CancelAcqui(); };
-        page = std::make_unique<TfmAcqui>();
+        page = std::make_unique<TfmAcqui>(OpenMeasurement());
         fmAcqui = page.get();
         page->resize(900, 700);
         page->Hooks.ParamAcq = [this, params](int type, bool) -> std::optional<TAcqParams> {

@@ -49,7 +49,7 @@ TEST_F(PlateWake, LoginWindowIsUpBeforeThePlateAndThePageFollowsIt) {
     SaveChoices(CARTE_TORVO15, 1, 0); // the simulated board on USB
     RegisterPlateConfigForms();
     WireShellHooks();
-    RegisterAcquisitionPageForms();
+    RegisterAcquisitionPageForms(OpenMeasurement());
     PaletteOwner palette;
     TF_About splash(nullptr);
     splash.show();
@@ -91,7 +91,7 @@ TEST_F(PlateWake, APlateThatDoesNotAnswerIsReported) {
     boardUsbTransportFactory = [] { return std::unique_ptr<TBoardUsbTransport>(); };
     RegisterPlateConfigForms();
     WireShellHooks();
-    RegisterAcquisitionPageForms();
+    RegisterAcquisitionPageForms(OpenMeasurement());
     PaletteOwner palette;
     TF_About splash(nullptr);
     ASSERT_TRUE(fmConfigPlate);

@@ -76,7 +76,7 @@ TEST(SaveKill, ChildStoresDynamicMeasurements) {
         v.note = QStringLiteral("mesure d'essai %1").arg(next); // the seed
         std::printf("saving %d\n", next);
         std::fflush(stdout);
-        StoreMesure(data, TMesKind::Dynamic, v, [] {
+        StoreMesure(data, OpenMeasurement(), TMesKind::Dynamic, v, [] {
             OrientFeet(*OpenMeasurement().Dynamic(), true, true);
             OpenMeasurement().SaveToDB();
         });

@@ -188,7 +188,7 @@ TEST_F(StoreMesureTest, EachKindReadsBackIdenticalWithItsColumns) {
         v.frequence = 100;
         v.note = QStringLiteral("note l'été");
         v.vitesse = 8500;
-        const QVariant key = StoreMesure(*data, c.kind, v);
+        const QVariant key = StoreMesure(*data, OpenMeasurement(), c.kind, v);
         ASSERT_TRUE(key.isValid());
         Reopen();
         ASSERT_TRUE(data->tMes->Locate("PK_MES", key));
@@ -238,7 +238,7 @@ TEST_F(StoreMesureTest, TheMeasurementLeftOpenIsTheOneALoadOfTheRowGives) {
                               : running              ? TMesKind::Running
                                                      : TMesKind::Walkway;
         bool opened = false;
-        const QVariant key = StoreMesure(*data, kind, v, {}, nullptr, &opened);
+        const QVariant key = StoreMesure(*data, OpenMeasurement(), kind, v, {}, nullptr, &opened);
         ASSERT_TRUE(key.isValid());
         ASSERT_TRUE(opened);
         const TAcquisition& open = *OpenMeasurement().Get();
@@ -280,7 +280,7 @@ TEST_F(StoreMesureTest, AfterWriteChangesAreStoredAndAFailureStoresNothing) {
     OpenMeasurement().InitFromType("D");
     OpenMeasurement().Dynamic()->SampleLeft = Step(5, 4, 3, 180);
     OpenMeasurement().Dynamic()->SampleRight = Step(5, 28, -3, 120);
-    StoreMesure(*data, TMesKind::Dynamic, {}, [] {
+    StoreMesure(*data, OpenMeasurement(), TMesKind::Dynamic, {}, [] {
         OrientFeet(*OpenMeasurement().Dynamic(), true, true);
         OpenMeasurement().SaveToDB();
     });
@@ -299,7 +299,8 @@ TEST_F(StoreMesureTest, AfterWriteChangesAreStoredAndAFailureStoresNothing) {
     TMesureValues v;
     v.media = {{src, tfLeft, 15000000}};
     v.moviesFolder = movies.path();
-    EXPECT_THROW(StoreMesure(*data, TMesKind::Dynamic, v, [] { throw std::runtime_error("disk full"); }),
+    EXPECT_THROW(StoreMesure(*data, OpenMeasurement(), TMesKind::Dynamic, v,
+                             [] { throw std::runtime_error("disk full"); }),
                  std::runtime_error);
     EXPECT_EQ(Count("MESURE"), 1);
     EXPECT_EQ(data->tMes->RecordCount(), 1);
@@ -324,7 +325,7 @@ TEST_F(StoreMesureTest, PreparationAndPayloadAreMadeWhileTheGuiThreadServesItsEv
     QTimer::singleShot(0, qApp, [&] {
         storingSeen = StoringMesure();
         try {
-            StoreMesure(*data, TMesKind::Dynamic, {});
+            StoreMesure(*data, OpenMeasurement(), TMesKind::Dynamic, {});
         } catch (const std::runtime_error&) {
             nestedRefused = true;
         }
@@ -343,7 +344,7 @@ TEST_F(StoreMesureTest, PreparationAndPayloadAreMadeWhileTheGuiThreadServesItsEv
         sawEventServed = served;
         OrientFeet(*OpenMeasurement().Dynamic(), true, true);
     };
-    const QVariant key = StoreMesure(*data, TMesKind::Dynamic, v);
+    const QVariant key = StoreMesure(*data, OpenMeasurement(), TMesKind::Dynamic, v);
     EXPECT_FALSE(preparedOnGuiThread);
     EXPECT_TRUE(sawEventServed) << "the GUI thread waited on the save";
     EXPECT_TRUE(storingSeen);
@@ -356,7 +357,7 @@ TEST_F(StoreMesureTest, PreparationAndPayloadAreMadeWhileTheGuiThreadServesItsEv
 
     // A preparation that fails stores nothing and says why.
     v.prepare = [] { throw std::runtime_error("no memory"); };
-    EXPECT_THROW(StoreMesure(*data, TMesKind::Dynamic, v), std::runtime_error);
+    EXPECT_THROW(StoreMesure(*data, OpenMeasurement(), TMesKind::Dynamic, v), std::runtime_error);
     EXPECT_EQ(Count("MESURE"), 1);
     EXPECT_FALSE(StoringMesure());
     EXPECT_EQ(data->tMes->State(), TDataTable::dsBrowse);
@@ -376,7 +377,7 @@ TEST_F(StoreMesureTest, MediaColumnsOnlyForFilesInPlace) {
     TMesureValues v;
     v.moviesFolder = movies.path();
     v.media = {{left, tfLeft, 15000000}, {right, tfRight, 7}}; // the right one was never recorded
-    const QVariant key = StoreMesure(*data, TMesKind::Dynamic, v);
+    const QVariant key = StoreMesure(*data, OpenMeasurement(), TMesKind::Dynamic, v);
     const QString name = QStringLiteral("media%1l.avi").arg(key.toInt());
     EXPECT_EQ(data->tMes->AsString("VIDEO_LEFT"), name);
     EXPECT_EQ(data->tMes->AsInteger("FLAG1"), 15000000);
@@ -390,9 +391,11 @@ TEST_F(StoreMesureTest, MediaColumnsOnlyForFilesInPlace) {
 
 TEST_F(StoreMesureTest, RefusedWithoutExaminationOrMeasurement) {
     TMesureValues v;
-    EXPECT_THROW(StoreMesure(*data, TMesKind::Static, v), std::runtime_error); // no measurement
+    EXPECT_THROW(StoreMesure(*data, OpenMeasurement(), TMesKind::Static, v),
+                 std::runtime_error); // no measurement
     OpenMeasurement().InitFromType("P");
-    EXPECT_THROW(StoreMesure(*data, TMesKind::Static, v), std::runtime_error); // wrong kind
+    EXPECT_THROW(StoreMesure(*data, OpenMeasurement(), TMesKind::Static, v),
+                 std::runtime_error); // wrong kind
     EXPECT_EQ(Count("MESURE"), 0);
 }
 

@@ -160,7 +160,7 @@ protected:
         v.moviesFolder = VideoPath;
         for (const auto& m : rec->Recorded(true))
             v.media.push_back({m.file, m.foot, m.offset});
-        return StoreMesure(*data, TMesKind::Dynamic, v);
+        return StoreMesure(*data, OpenMeasurement(), TMesKind::Dynamic, v);
     }
 
     QTemporaryDir movies;
@@ -300,7 +300,7 @@ TEST_F(VideoRecordingTest, AVideoThatCouldNotBePlacedIsKeptAndReported) {
     v.moviesFolder = movies.filePath("missing");
     v.media = {{left, tfLeft, 15000000}};
     QStringList failures;
-    const QVariant key = StoreMesure(*data, TMesKind::Dynamic, v, {}, &failures);
+    const QVariant key = StoreMesure(*data, OpenMeasurement(), TMesKind::Dynamic, v, {}, &failures);
     EXPECT_TRUE(key.isValid()); // the measurement is stored all the same
     EXPECT_TRUE(data->tMes->IsNull("VIDEO_LEFT"));
     EXPECT_TRUE(QFile::exists(left)); // the only copy of the recording stays
@@ -329,7 +329,7 @@ TEST_F(VideoRecordingTest, AVideoCopiedToAFullDiskSaysTheDiskIsFull) {
     v.moviesFolder = disk.Path();
     v.media = {{left, tfLeft, 15000000}};
     QStringList failures;
-    const QVariant key = StoreMesure(*data, TMesKind::Dynamic, v, {}, &failures);
+    const QVariant key = StoreMesure(*data, OpenMeasurement(), TMesKind::Dynamic, v, {}, &failures);
     ASSERT_TRUE(key.isValid());
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].startsWith(QStringLiteral("Le disque est plein"))) << failures[0].toStdString();

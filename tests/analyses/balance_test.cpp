@@ -71,7 +71,7 @@ protected:
     }
     void MakeView() {
         ClearFormCreations();
-        RegisterAnalysesForms();
+        RegisterAnalysesForms(OpenMeasurement());
         main = std::make_unique<TfmVantriMain>();
         main->ShowMessage = [this](const QString& m) { prompts << m; };
         for (const TFormCreation& c : FormCreations())

@@ -102,17 +102,17 @@ protected:
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 3, 1)}, {"POIDS", 80}});
         gTblAcquisition = data->tMes.get();
         rig.Make(*data, errors, [this](TfmAnalyse& h) {
-            dyn = new TfmAnaDyn(h, h.Screens);
+            dyn = new TfmAnaDyn(h, OpenMeasurement(), h.Screens);
             h.AddScreen(dyn);
             fmButterfly = new TfmButterfly(h.TS_Butterfly);
-            DockButterfly(h, *fmButterfly);
-            fmMosaiq = new TfmMosaiq(h, h.TS_Mosaique);
+            DockButterfly(h, *fmButterfly, OpenMeasurement());
+            fmMosaiq = new TfmMosaiq(h, OpenMeasurement(), h.TS_Mosaique);
             fmMosaiq->ReportError = [this](const QString& t) { errors << t; };
             DockMosaic(h, *fmMosaiq);
         });
         ASSERT_TRUE(ini.isValid());
         iniFile = ini.filePath("vantrid10.ini");
-        speed = std::make_unique<TfmSpeed>(iniFile);
+        speed = std::make_unique<TfmSpeed>(OpenMeasurement(), iniFile);
         fmSpeed = speed.get();
         ConnectSpeed(*speed, host.get());
     }
@@ -419,7 +419,7 @@ TEST_F(ButterflyMosaic, SpeedPositionsPerKindPersistOnlyInAnExistingFile) {
     speed->tbSpeed->setValue(4);
     speed->close();
     EXPECT_FALSE(host->B_Speed->isChecked());
-    TfmSpeed again(iniFile);
+    TfmSpeed again(OpenMeasurement(), iniFile);
     EXPECT_EQ(again.tabSpeed[1], 4);
     // Kind 0 changes nothing; a walkway gets the wide range.
     speed->InitSpeed(0);
@@ -478,8 +478,9 @@ protected:
         MainWindowFixture::SetUp();
         // Every window of the start-up but the scan page, whose scanner library the scan tests
         // set up themselves.
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms,
-                          RegisterAnalysesForms, WireShellHooks},
+        CreateMainWindow({RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); },
+                          [] { RegisterAnalysisForms(OpenMeasurement()); },
+                          [] { RegisterAnalysesForms(OpenMeasurement()); }, WireShellHooks},
                          [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
     }
     void TearDown() override {

@@ -45,8 +45,9 @@ protected:
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
         AnalysesPorts = {};
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms,
-                          RegisterAnalysesForms, WireShellHooks},
+        CreateMainWindow({RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); },
+                          [] { RegisterAnalysisForms(OpenMeasurement()); },
+                          [] { RegisterAnalysesForms(OpenMeasurement()); }, WireShellHooks},
                          [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
         ASSERT_TRUE(fmAnalyse && fmLoad);
         host = fmAnalyse;

@@ -51,7 +51,7 @@ protected:
         savedExe_ = ExePath;
         ExePath = program.path() + "/";
         // The program's pictures, installed into the program folder as the start-up does.
-        TVantriStartup().InstallProgramFiles(kResources);
+        TVantriStartup(OpenMeasurement()).InstallProgramFiles(kResources);
         MainWindowFixture::SetUp();
         InitMetrique(0, 0);
         CurFilter = 5;
@@ -76,8 +76,9 @@ protected:
         // The iso-level window's showing, redraw and position, as the program wires them.
         WireAnalysisPorts();
         WireAnalysesPorts();
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms,
-                          RegisterAnalysesForms, WireShellHooks},
+        CreateMainWindow({RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); },
+                          [] { RegisterAnalysisForms(OpenMeasurement()); },
+                          [] { RegisterAnalysesForms(OpenMeasurement()); }, WireShellHooks},
                          [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
         main->resize(1500, 900);
         main->show();

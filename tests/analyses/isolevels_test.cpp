@@ -9,6 +9,7 @@
 #include "model/sampledraw.h"
 #include "model/settings.h"
 #include "program/shellhooks.h"
+#include "results/openmeasurement.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -105,7 +106,7 @@ TEST_F(IsoLevels, SettingsWrittenOnlyAfterAChange) {
 // colours reach its panels through the program's wiring.
 TEST_F(IsoLevels, RegisteredAndColouredByTheOptions) {
     ClearFormCreations();
-    RegisterAnalysesForms();
+    RegisterAnalysesForms(OpenMeasurement());
     // The balance view with the acquisition page, the iso levels, the walkway, running and zone
     // screens, the butterfly with the mosaic, the playback speed, the scan page and the 3-D view
     // with the analysis tools.

@@ -52,7 +52,7 @@ protected:
     void OpenInRunningViews(const QVariant& key) {
         expertBefore = modeExpert;
         modeExpert = true;
-        rig.Make(*data, errors, [this](TfmAnalyse& h) { screen = AddRunningScreens(h); });
+        rig.Make(*data, errors, [this](TfmAnalyse& h) { screen = AddRunningScreens(h, OpenMeasurement()); });
         ASSERT_TRUE(data->tMes->Locate("PK_MES", key));
         ASSERT_TRUE(load->ChangeMesure(true));
         QApplication::processEvents();

@@ -528,7 +528,7 @@ protected:
         AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Léa"}});
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 3, 1)}, {"POIDS", 72}});
         gTblAcquisition = data->tMes.get();
-        rig.Make(*data, errors, [this](TfmAnalyse& h) { screen = AddRunningScreens(h); });
+        rig.Make(*data, errors, [this](TfmAnalyse& h) { screen = AddRunningScreens(h, OpenMeasurement()); });
     }
     void TearDown() override {
         rig.Release();

@@ -35,8 +35,9 @@ protected:
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
         MainWindowFixture::SetUp();
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms,
-                          RegisterAnalysesForms, WireShellHooks},
+        CreateMainWindow({RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); },
+                          [] { RegisterAnalysisForms(OpenMeasurement()); },
+                          [] { RegisterAnalysesForms(OpenMeasurement()); }, WireShellHooks},
                          [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
         ASSERT_TRUE(fmAnalyse && fmLoad && fmAnaSta && fm3D);
         host = fmAnalyse;

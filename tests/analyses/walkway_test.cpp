@@ -310,7 +310,7 @@ protected:
         gTblAcquisition = data->tMes.get();
         AnalysesPorts = {}; // none of the other views is there
         rig.Make(*data, errors, [this](TfmAnalyse& h) {
-            screen = new TfmAnaMrvx(h, h.Screens);
+            screen = new TfmAnaMrvx(h, OpenMeasurement(), h.Screens);
             h.AddScreen(screen);
         });
     }

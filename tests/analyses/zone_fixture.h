@@ -114,13 +114,13 @@ protected:
         rig.Make(
             *data, errors,
             [this](TfmAnalyse& h) {
-                sta = new TfmAnaSta(h, h.Screens);
+                sta = new TfmAnaSta(h, OpenMeasurement(), h.Screens);
                 h.AddScreen(sta);
-                dyn = new TfmAnaDyn(h, h.Screens);
+                dyn = new TfmAnaDyn(h, OpenMeasurement(), h.Screens);
                 h.AddScreen(dyn);
             },
             [this](TfmAnalyse& h) {
-                zone = DockZonePage(h);
+                zone = DockZonePage(h, OpenMeasurement());
                 Wire(h);
             });
     }

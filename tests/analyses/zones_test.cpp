@@ -33,7 +33,7 @@ protected:
         const QImage shot = w->grab().toImage();
         EXPECT_TRUE(shot.save(QDir(GoldenFolder()).filePath(name)));
     }
-    TZoneContext Ctx() { return TZoneContext::Current(); }
+    TZoneContext Ctx() { return TZoneContext::Current(OpenMeasurement()); }
 };
 
 TEST_F(Zones, TwoZonesFromAStoredStep) {

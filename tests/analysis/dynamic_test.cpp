@@ -80,9 +80,9 @@ protected:
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 3, 1)}, {"POIDS", 80}});
         gTblAcquisition = data->tMes.get();
         rig.Make(*data, errors, [this](TfmAnalyse& h) {
-            sta = new TfmAnaSta(h, h.Screens);
+            sta = new TfmAnaSta(h, OpenMeasurement(), h.Screens);
             h.AddScreen(sta);
-            dyn = new TfmAnaDyn(h, h.Screens);
+            dyn = new TfmAnaDyn(h, OpenMeasurement(), h.Screens);
             h.AddScreen(dyn);
         });
     }

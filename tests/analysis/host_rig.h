@@ -25,11 +25,11 @@ struct THostRig {
     void Make(TF_Data& data, QStringList& errors, const std::function<void(TfmAnalyse&)>& addScreens,
               const std::function<void(TfmAnalyse&)>& wire = {}) {
         AnalysisPorts = {}; // the ports a test sets, on this host only
-        host = std::make_unique<TfmAnalyse>(&data);
+        host = std::make_unique<TfmAnalyse>(OpenMeasurement(), &data);
         fmAnalyse = host.get();
         addScreens(*host);
         host->ReportError = [&errors](const QString& t) { errors << t; };
-        load = std::make_unique<TfmLoad>(data);
+        load = std::make_unique<TfmLoad>(data, OpenMeasurement());
         fmLoad = load.get();
         ConnectBrowserToAnalysis(*host);
         WireBrowserHooks(*load);

@@ -151,7 +151,8 @@ protected:
         MainWindowFixture::SetUp();
         palette = std::make_unique<PaletteOwner>();
         saved = {AttachPath, KXdocPath, PictureDir, formatImg, ExePath, AddOn};
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, WireShellHooks});
+        CreateMainWindow({RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); },
+                          [] { RegisterAnalysisForms(OpenMeasurement()); }, WireShellHooks});
         // The folders of the run, once the windows read their settings.
         AttachPath = tmp.filePath("Documents/Attached/");
         KXdocPath = tmp.filePath("Documents/");

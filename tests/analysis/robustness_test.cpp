@@ -56,7 +56,8 @@ protected:
         InitMetrique(0, 0);
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, WireShellHooks});
+        CreateMainWindow({RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); },
+                          [] { RegisterAnalysisForms(OpenMeasurement()); }, WireShellHooks});
         ASSERT_TRUE(fmAnalyse && fmAnaSta && fmAnaPost);
         host = fmAnalyse;
         sta = fmAnaSta;

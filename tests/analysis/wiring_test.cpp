@@ -31,7 +31,8 @@ protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
         InitMetrique(0, 0);
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, WireShellHooks});
+        CreateMainWindow({RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); },
+                          [] { RegisterAnalysisForms(OpenMeasurement()); }, WireShellHooks});
         main->show();
     }
     void TearDown() override {

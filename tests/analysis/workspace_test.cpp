@@ -56,8 +56,8 @@ protected:
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 3, 1)}, {"POIDS", 72}});
         gTblAcquisition = data->tMes.get();
         rig.Make(*data, errors, [this](TfmAnalyse& h) {
-            sta = new TfmAnaSta(h, h.Screens);
-            post = new TfmAnaPost(h, h.Screens);
+            sta = new TfmAnaSta(h, OpenMeasurement(), h.Screens);
+            post = new TfmAnaPost(h, OpenMeasurement(), h.Screens);
             h.AddScreen(sta);
             h.AddScreen(post);
         });

@@ -60,7 +60,7 @@ protected:
         nav.ShowPage = [this](int page) { pages.push_back(page); };
         nav.SetNavigationEnabled = [this](bool on) { navigation.push_back(on); };
         WireRecordScreenPorts();
-        CreateRecordForms(host.get(), nav);
+        CreateRecordForms(host.get(), OpenMeasurement(), nav);
         host->show();
     }
     void TearDown() override {
@@ -232,7 +232,7 @@ TEST_F(FormWiring, EmptyingAnFpiAssessmentRemovesItAndKeepsTheOthersWithTheirDat
 TEST_F(FormWiring, DentalEditionShowsTheAgeClassesOfTheExamination) {
     FreeRecordForms();
     codeDistrib = kDentalEdition;
-    CreateRecordForms(host.get());
+    CreateRecordForms(host.get(), OpenMeasurement());
     ASSERT_FALSE(fmClinicalExam->cbAdo->isHidden());
     const QDate birth = QDate::currentDate().addYears(-9);
     AddRow(*data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Jean"}, {"BIRTHDT", birth}});
@@ -262,7 +262,7 @@ TEST_F(FormWiring, NewDatabaseGetsTheCaptionsOfTheClinicalLists) {
             EXPECT_FALSE(editor.RadioButton[type]->text().isEmpty()) << type;
     }
     FreeRecordForms();
-    CreateRecordForms(host.get(), {});
+    CreateRecordForms(host.get(), OpenMeasurement(), {});
     EXPECT_EQ(Count("BILANPARAM"), NB_PARAM) << "written on the first run only";
 }
 
@@ -282,7 +282,7 @@ class MainWindowWiring : public MainWindowFixture {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms});
+        CreateMainWindow({RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); }});
         main->show();
     }
 };
@@ -529,10 +529,10 @@ TEST(RecordStartUp, StartUpCreatesAndDocksTheRecordWindows) {
     ShellHooks = TShellHooks{};
     ClearFormCreations();
     RegisterOptionsForms();
-    RegisterRecordForms();
+    RegisterRecordForms(OpenMeasurement());
     WireRecordScreenPorts();
     {
-        TVantriStartup st;
+        TVantriStartup st(OpenMeasurement());
         st.InitUnits();
         ASSERT_EQ(st.OpenDatabase(), TVantriStartup::rsRun);
         st.CreateLoginWindows();

@@ -31,7 +31,7 @@ protected:
         AddRow(*data->tPat, {{"NOM", "O'HARA"}, {"PRENOM", "Zoé"}});
         exam = AddRow(*data->tExa, {{"DATE_EXA", QDate(2024, 3, 1)}, {"POIDS", 72}});
         gTblAcquisition = data->tMes.get();
-        fm = std::make_unique<TfmLoad>(*data);
+        fm = std::make_unique<TfmLoad>(*data, OpenMeasurement());
         fm->Hooks.ShowScreen = [this](TTypeAcq k, const TAnalyseState&) { shown.push_back(k); };
         fm->Hooks.InitNavigation = [this](TTypeAcq k) { navigation.push_back(k); };
         fm->Hooks.CreateChild = [this](bool newSet, int n, int poids) {

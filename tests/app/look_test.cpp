@@ -31,6 +31,7 @@
 #include "model/settings.h"
 #include "program/recordsports.h"
 #include "records_testutil.h"
+#include "results/openmeasurement.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -101,7 +102,7 @@ protected:
         RecordsPorts = TRecordsPorts{};
         ClearFormCreations();
         RegisterOptionsForms();
-        RegisterRecordForms();
+        RegisterRecordForms(OpenMeasurement());
         WireRecordScreenPorts();
     }
     void TearDown() override {
@@ -127,7 +128,7 @@ protected:
     // The program's start-up up to the shown main window; `edition` is applied after the
     // settings are read, as a settings file would give it.
     void Start(int edition = -1) {
-        st = std::make_unique<TVantriStartup>();
+        st = std::make_unique<TVantriStartup>(OpenMeasurement());
         st->ShowError = [this](const QString& e) { messages << e; };
         st->InitUnits();
         created = st->CreateSettingsFiles();
@@ -238,7 +239,7 @@ TEST_F(NewInstallation, SettingsFilesThatExistAreLeftAsTheyAre) {
         ini.WriteBool("Options", "Expert", false);
         ini.WriteString("Options", "SaveDir", home.filePath("elsewhere"));
     }
-    TVantriStartup startup;
+    TVantriStartup startup(OpenMeasurement());
     startup.InitUnits();
     const QStringList made = startup.CreateSettingsFiles();
     EXPECT_FALSE(made.contains("options.ini"));

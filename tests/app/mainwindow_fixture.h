@@ -15,7 +15,7 @@
 
 class MainWindowFixture : public RecordsFixture {
 protected:
-    using Registration = void (*)();
+    using Registration = std::function<void()>;
 
     // Registers the windows of `registrations` and creates them group by group for a new main
     // window, as the start-up does; `keep`, when given, picks the windows created.
@@ -28,7 +28,7 @@ protected:
         savedUserKey_ = CurrentUserKey;
         savedSetUserKey_ = SetCurrentUserKey;
         saved_ = true;
-        for (const Registration r : registrations)
+        for (const Registration& r : registrations)
             r();
         main = std::make_unique<TfmVantriMain>();
         main->ShowMessage = [this](const QString& m) { modals.texts << m; };

@@ -16,6 +16,7 @@
 #include "model/inifile.h"
 #include "model/settings.h"
 #include "platform/registered_messages.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -107,7 +108,7 @@ protected:
         }
         ShellHooks = TShellHooks{};
         ClearFormCreations();
-        st = std::make_unique<TVantriStartup>();
+        st = std::make_unique<TVantriStartup>(OpenMeasurement());
         st->ShowError = [this](const QString& e) { errors << e; };
         st->InitUnits();
     }
@@ -206,7 +207,7 @@ TEST_F(ShellTest, SecondInstanceIsRefusedAndRaisesTheFirst) {
 TEST_F(ShellTest, SingleInstanceSettingOffLetsTwoRun) {
     OneShot = false;
     EXPECT_EQ(st->CheckInstance(), TVantriStartup::rsRun);
-    TVantriStartup other;
+    TVantriStartup other(OpenMeasurement());
     EXPECT_EQ(other.CheckInstance(), TVantriStartup::rsRun);
     EXPECT_EQ(st->Instance(), nullptr);
 }
@@ -448,7 +449,7 @@ TEST_F(StartTest, LoginWindowShowsBeforeTheDatabaseIsMade) {
     st.reset();
     EXPECT_TRUE(QFileInfo::exists(DatabaseFile()));
     EXPECT_FALSE(QFileInfo::exists(DatabaseFile() + ".new"));
-    st = std::make_unique<TVantriStartup>();
+    st = std::make_unique<TVantriStartup>(OpenMeasurement());
     st->ShowError = [this](const QString& e) { errors << e; };
     st->InitUnits();
     ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
@@ -1084,7 +1085,7 @@ TEST_F(ShellTest, BackupKillChildBacksUp) {
     if (folder.isEmpty()) GTEST_SKIP() << "child process of KilledDuringABackupLeavesNoPartAfterTheNextStart";
     st.reset();
     qputenv("VANTRI_HOME", folder.toLocal8Bit());
-    st = std::make_unique<TVantriStartup>();
+    st = std::make_unique<TVantriStartup>(OpenMeasurement());
     st->ShowError = [this](const QString& e) { errors << e; };
     st->InitUnits();
     StartToMain();
@@ -1136,7 +1137,7 @@ TEST_F(ShellTest, KilledDuringABackupLeavesNoPartAfterTheNextStart) {
         while (left.hasNext())
             if (left.next().endsWith(".part") && !left.filePath().endsWith("/notes.part")) ++parts;
         // The next start.
-        st = std::make_unique<TVantriStartup>();
+        st = std::make_unique<TVantriStartup>(OpenMeasurement());
         st->ShowError = [this](const QString& e) { errors << e; };
         st->InitUnits();
         ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun);

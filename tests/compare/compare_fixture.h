@@ -63,8 +63,9 @@ protected:
         globalDrawMode = DrawModeNormal;
         MainWindowFixture::SetUp();
         palette = std::make_unique<PaletteOwner>();
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms,
-                          RegisterCompareForms, WireShellHooks});
+        CreateMainWindow({RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); },
+                          [] { RegisterAnalysisForms(OpenMeasurement()); },
+                          [] { RegisterCompareForms(OpenMeasurement()); }, WireShellHooks});
         ASSERT_TRUE(fmCompare && fmLoad);
         page = fmCompare;
         load = fmLoad;

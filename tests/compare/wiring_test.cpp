@@ -35,8 +35,9 @@ protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
         InitMetrique(0, 0);
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms,
-                          RegisterCompareForms, WireShellHooks});
+        CreateMainWindow({RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); },
+                          [] { RegisterAnalysisForms(OpenMeasurement()); },
+                          [] { RegisterCompareForms(OpenMeasurement()); }, WireShellHooks});
         main->show();
     }
     void TearDown() override {

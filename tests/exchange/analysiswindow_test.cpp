@@ -52,9 +52,11 @@ protected:
         ExePath = home.path() + "/";
         InitMetrique(0, 0);
         PrintRedirect = {out.path(), {}};
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms,
-                          RegisterAnalysesForms, RegisterReportForms, RegisterCompareForms,
-                          RegisterExchangeForms, WireShellHooks});
+        CreateMainWindow({RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); },
+                          [] { RegisterAnalysisForms(OpenMeasurement()); },
+                          [] { RegisterAnalysesForms(OpenMeasurement()); }, RegisterReportForms,
+                          [] { RegisterCompareForms(OpenMeasurement()); }, RegisterExchangeForms,
+                          WireShellHooks});
         main->resize(1400, 900);
         main->show();
         ASSERT_TRUE(fmAnalyse && fmLoad);

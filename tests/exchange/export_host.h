@@ -20,11 +20,11 @@ namespace export_host {
 inline void Make(analysis_fixture::THostRig& rig, TF_Data& data, QStringList& errors,
                  std::unique_ptr<TCadenoExport>& exporter, QStringList& messages) {
     rig.Make(data, errors, [](TfmAnalyse& h) {
-        h.AddScreen(new TfmAnaSta(h, h.Screens));
-        h.AddScreen(new TfmAnaPost(h, h.Screens));
-        h.AddScreen(new TfmAnaDyn(h, h.Screens));
-        h.AddScreen(new TfmAnaMrvx(h, h.Screens));
-        AddRunningScreens(h);
+        h.AddScreen(new TfmAnaSta(h, OpenMeasurement(), h.Screens));
+        h.AddScreen(new TfmAnaPost(h, OpenMeasurement(), h.Screens));
+        h.AddScreen(new TfmAnaDyn(h, OpenMeasurement(), h.Screens));
+        h.AddScreen(new TfmAnaMrvx(h, OpenMeasurement(), h.Screens));
+        AddRunningScreens(h, OpenMeasurement());
     });
     Connect3DView(*rig.host, *new Tfm3D(rig.host.get()));
     exporter = std::make_unique<TCadenoExport>();

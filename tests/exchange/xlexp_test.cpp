@@ -94,9 +94,9 @@ protected:
                {{"DATE_EXA", QDate(2025, 3, 1)}, {"POIDS", 72}, {"TAILLE", 170}, {"POINTURE", 42}});
         gTblAcquisition = data->tMes.get();
         rig.Make(*data, errors, [this](TfmAnalyse& h) {
-            h.AddScreen(new TfmAnaPost(h, h.Screens));
-            h.AddScreen(new TfmAnaDyn(h, h.Screens));
-            walk = new TfmAnaMrvx(h, h.Screens);
+            h.AddScreen(new TfmAnaPost(h, OpenMeasurement(), h.Screens));
+            h.AddScreen(new TfmAnaDyn(h, OpenMeasurement(), h.Screens));
+            walk = new TfmAnaMrvx(h, OpenMeasurement(), h.Screens);
             h.AddScreen(walk);
         });
         host->ShowMessage = [this](const QString& t) { messages << t; };

@@ -8,6 +8,7 @@
 #include "model/globals.h"
 #include "model/overlays.h"
 #include "platform/mediamodule.h"
+#include "results/openmeasurement.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,7 +42,7 @@ protected:
 
 TEST_F(InstalledProgram, FindsItsFilesInTheShareFolder) {
     ASSERT_FALSE(QFileInfo::exists(ExePath + "pepites")) << "the program folder must start new";
-    TVantriStartup startup;
+    TVantriStartup startup(OpenMeasurement());
     startup.CreateSettingsFiles();
     EXPECT_EQ(Canonical(ProgramFilesFolder()), shared);
 

@@ -429,7 +429,7 @@ protected:
     void StoreAndOpen() {
         QVariant key;
         try {
-            key = StoreMesure(*F_Data, kind, values);
+            key = StoreMesure(*F_Data, OpenMeasurement(), kind, values);
         } catch (const std::exception& e) {
             FAIL() << e.what();
         }

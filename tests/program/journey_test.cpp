@@ -264,7 +264,7 @@ protected:
         EXPECT_FALSE(fmVantriMain && fmVantriMain->isVisible()) << "the program did not quit";
         st.reset();
         RegisterProgramForms();
-        st = std::make_unique<TVantriStartup>();
+        st = std::make_unique<TVantriStartup>(OpenMeasurement());
         st->ShowError = [this](const QString& e) { errors << e; };
         st->InitUnits();
         StartAndLogIn();

@@ -129,7 +129,7 @@ protected:
         boardDelayScale = 0.05;
         savedExpert_ = modeExpert;
         RegisterProgramForms();
-        st = std::make_unique<TVantriStartup>();
+        st = std::make_unique<TVantriStartup>(OpenMeasurement());
         st->ShowError = [this](const QString& e) { errors << e; };
         st->InitUnits();
     }

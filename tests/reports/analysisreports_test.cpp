@@ -67,9 +67,9 @@ protected:
         rig.Make(
             *data, errors,
             [this](TfmAnalyse& h) {
-                sta = new TfmAnaSta(h, h.Screens);
-                post = new TfmAnaPost(h, h.Screens);
-                dyn = new TfmAnaDyn(h, h.Screens);
+                sta = new TfmAnaSta(h, OpenMeasurement(), h.Screens);
+                post = new TfmAnaPost(h, OpenMeasurement(), h.Screens);
+                dyn = new TfmAnaDyn(h, OpenMeasurement(), h.Screens);
                 h.AddScreen(sta);
                 h.AddScreen(post);
                 h.AddScreen(dyn);
@@ -817,7 +817,7 @@ TEST_F(AnalysisReports, VideoReportOfAPostureMeasurement) {
     data->tMes->SetField("FLAG1", 0);
     data->tMes->Post();
     Open();
-    auto* video = new TfmVideo(data.get(), host.get());
+    auto* video = new TfmVideo(OpenMeasurement(), data.get(), host.get());
     fmVideo = video;
     DockVideoPage(*host, *video, data.get());
     ConnectPrintToVideo(*video, *host);

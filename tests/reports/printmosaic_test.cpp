@@ -39,10 +39,10 @@ protected:
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2026, 3, 4)}, {"POIDS", 72}, {"INTITULE", "Bilan annuel"}});
         ConnectMosaicAndButterflyPrint();
         rig.Make(*data, errors, [this](TfmAnalyse& h) {
-            h.AddScreen(new TfmAnaDyn(h, h.Screens));
+            h.AddScreen(new TfmAnaDyn(h, OpenMeasurement(), h.Screens));
             fmButterfly = new TfmButterfly(h.TS_Butterfly);
-            DockButterfly(h, *fmButterfly);
-            fmMosaiq = new TfmMosaiq(h, h.TS_Mosaique);
+            DockButterfly(h, *fmButterfly, OpenMeasurement());
+            fmMosaiq = new TfmMosaiq(h, OpenMeasurement(), h.TS_Mosaique);
             DockMosaic(h, *fmMosaiq);
         });
     }

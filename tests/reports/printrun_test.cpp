@@ -47,7 +47,7 @@ protected:
         AddRow(*data->tPat, {{"NOM", "LEFÈVRE"}, {"PRENOM", "Anaïs"}});
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2026, 3, 4)}, {"POIDS", 72}, {"INTITULE", "Bilan course"}});
         rig.Make(
-            *data, errors, [this](TfmAnalyse& h) { screen = AddRunningScreens(h); },
+            *data, errors, [this](TfmAnalyse& h) { screen = AddRunningScreens(h, OpenMeasurement()); },
             [](TfmAnalyse&) {
                 ConnectPrintToAnalysis();
                 ConnectRunPrint();
@@ -158,7 +158,7 @@ protected:
     }
     void MakeWindows() {
         rig.Make(
-            *data, errors, [this](TfmAnalyse& h) { screen = AddRunningScreens(h); },
+            *data, errors, [this](TfmAnalyse& h) { screen = AddRunningScreens(h, OpenMeasurement()); },
             [](TfmAnalyse&) {
                 ConnectPrintToAnalysis();
                 ConnectRunPrint();

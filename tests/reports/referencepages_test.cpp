@@ -127,24 +127,24 @@ protected:
         rig.Make(
             *data, errors,
             [this](TfmAnalyse& h) {
-                sta = new TfmAnaSta(h, h.Screens);
-                post = new TfmAnaPost(h, h.Screens);
-                dyn = new TfmAnaDyn(h, h.Screens);
-                mrvx = new TfmAnaMrvx(h, h.Screens);
+                sta = new TfmAnaSta(h, OpenMeasurement(), h.Screens);
+                post = new TfmAnaPost(h, OpenMeasurement(), h.Screens);
+                dyn = new TfmAnaDyn(h, OpenMeasurement(), h.Screens);
+                mrvx = new TfmAnaMrvx(h, OpenMeasurement(), h.Screens);
                 h.AddScreen(sta);
                 h.AddScreen(post);
                 h.AddScreen(dyn);
                 h.AddScreen(mrvx);
-                run = AddRunningScreens(h);
+                run = AddRunningScreens(h, OpenMeasurement());
                 fmButterfly = new TfmButterfly(h.TS_Butterfly);
-                DockButterfly(h, *fmButterfly);
-                fmMosaiq = new TfmMosaiq(h, h.TS_Mosaique);
+                DockButterfly(h, *fmButterfly, OpenMeasurement());
+                fmMosaiq = new TfmMosaiq(h, OpenMeasurement(), h.TS_Mosaique);
                 DockMosaic(h, *fmMosaiq);
             },
             [this](TfmAnalyse& h) {
                 ConnectPrintToAnalysis();
                 ConnectRunPrint();
-                zone = DockZonePage(h);
+                zone = DockZonePage(h, OpenMeasurement());
                 ConnectZonePrint(*zone);
             });
         NoteEditor = [](const QString&, const QString& note) { return note; };
@@ -285,7 +285,7 @@ protected:
         data->tMes->SetField("FLAG1", 0);
         data->tMes->Post();
         Open();
-        auto* video = new TfmVideo(data.get(), host.get());
+        auto* video = new TfmVideo(OpenMeasurement(), data.get(), host.get());
         fmVideo = video;
         DockVideoPage(*host, *video, data.get());
         ConnectPrintToVideo(*video, *host);

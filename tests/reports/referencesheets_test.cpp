@@ -48,7 +48,8 @@ protected:
         ASSERT_TRUE(out.isValid());
         PrintRedirect = {out.path()};
         PrintRedirect.printDate = QDateTime(QDate(2026, 3, 4), QTime(11, 30));
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterReportForms});
+        CreateMainWindow(
+            {RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); }, RegisterReportForms});
         AddRow(*data->tClefs, {{"NOM", "Cabinet Podologique du Marché"},
                                {"ADRESSE", "12 rue des Lilas 75011 Paris"},
                                {"TEL", "01 02 03 04 05"}});

@@ -82,9 +82,10 @@ protected:
     // The host with the static screen and the scan page on `scanner`.
     void Make(std::unique_ptr<TScanner> scanner) {
         rig.Make(
-            *data, errors, [this](TfmAnalyse& h) { h.AddScreen(sta = new TfmAnaSta(h, h.Screens)); },
+            *data, errors,
+            [this](TfmAnalyse& h) { h.AddScreen(sta = new TfmAnaSta(h, OpenMeasurement(), h.Screens)); },
             [this, &scanner](TfmAnalyse& h) {
-                page = new TfmAnaScan(h, data.get(), std::move(scanner), ini, h.TS_Scan);
+                page = new TfmAnaScan(h, OpenMeasurement(), data.get(), std::move(scanner), ini, h.TS_Scan);
                 fmAnaScan = page;
                 page->Confirm = [this](const QString& q) {
                     questions << q;
@@ -546,7 +547,7 @@ TEST_F(ScanPage, CaptureSettingsAreChosenKeptAndUsedByTheNextScan) {
     last.Resolution = 50;
     last.Mode = QStringLiteral("Gray");
     last.WriteCapture(ini);
-    TfmAnaScan later(*host, data.get(), std::make_unique<TSaneScanner>(), ini);
+    TfmAnaScan later(*host, OpenMeasurement(), data.get(), std::make_unique<TSaneScanner>(), ini);
     EXPECT_EQ(later.Scanner()->Options, (TScanOptions{50, QStringLiteral("Gray")}));
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 }

@@ -39,7 +39,8 @@ protected:
         MainWindowFixture::SetUp();
         ASSERT_TRUE(out.isValid());
         PrintRedirect = {out.path(), {}};
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterReportForms});
+        CreateMainWindow(
+            {RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); }, RegisterReportForms});
     }
     void TearDown() override {
         MainWindowFixture::TearDown();

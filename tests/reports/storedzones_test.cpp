@@ -124,7 +124,7 @@ TEST_F(StoredZones, TenZoneWorkbookOfAStoredMeasurementNeedsNoWindow) {
     const TZoneValues* values = ZoneValuesOfRun(C_ANA_10);
     ASSERT_NE(values, nullptr);
     ASSERT_TRUE(values->ten.feet[0].ok) << values->ten.error.toStdString();
-    const TZone10XlsInfo info = CurrentZone10XlsInfo();
+    const TZone10XlsInfo info = CurrentZone10XlsInfo(OpenMeasurement());
     EXPECT_EQ(info.nbImages, 28);
     EXPECT_EQ(info.count[0], 30);
     TWorkbook book;

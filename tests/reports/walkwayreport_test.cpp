@@ -49,7 +49,7 @@ protected:
         rig.Make(
             *data, errors,
             [this](TfmAnalyse& h) {
-                screen = new TfmAnaMrvx(h, h.Screens);
+                screen = new TfmAnaMrvx(h, OpenMeasurement(), h.Screens);
                 h.AddScreen(screen);
             },
             [](TfmAnalyse&) { ConnectPrintToAnalysis(); });

@@ -37,6 +37,7 @@
 #include "model/settings.h"
 #include "platform/mediabackend.h"
 #include "program/program.h"
+#include "results/openmeasurement.h"
 #include "tests/model/gaitfixture.h"
 
 #include <QApplication>
@@ -156,7 +157,7 @@ std::unique_ptr<TVantriStartup> Start(const QString& folder) {
     qputenv("VANTRI_HOME", folder.toLocal8Bit());
     boardDelayScale = 0.05;
     RegisterProgramForms();
-    auto st = std::make_unique<TVantriStartup>();
+    auto st = std::make_unique<TVantriStartup>(OpenMeasurement());
     st->ShowError = [](const QString& e) { std::fprintf(stderr, "%s\n", qPrintable(e)); };
     st->InitUnits();
     st->CreateSettingsFiles();
