@@ -32,11 +32,11 @@
     </message>
     <message>
         <source>le module « %1 » du programme est introuvable.</source>
-        <translation>the program's module &quot;%1&quot; cannot be found.</translation>
+        <translation>the program&apos;s module &quot;%1&quot; cannot be found.</translation>
     </message>
     <message>
         <source>le module « %1 » du programme ne se charge pas (%2).</source>
-        <translation>the program's module &quot;%1&quot; does not load (%2).</translation>
+        <translation>the program&apos;s module &quot;%1&quot; does not load (%2).</translation>
     </message>
 </context>
 <context>
