@@ -16,6 +16,7 @@
 #include "devices/plate.h"
 #include "devices/platetorvo15.h"
 #include "devices/torvo15.h"
+#include "model/preferences.h"
 
 #include <QCheckBox>
 #include <QTimer>
@@ -40,8 +41,8 @@ TPlateTorvo15* BoardPlate() {
 // The board's sleep command when the plate is a board initialised on Wi-Fi (the options'
 // interface choice); at closing also only when the sleep option is checked.
 std::optional<int> PlateSleep(bool atClose) {
-    if (!PlateInitialized() || !ftDev || !fmOptions || fmOptions->interfaceIndex() != 1) return std::nullopt;
-    if (atClose && !fmOptions->VeilleWifi->isChecked()) return std::nullopt;
+    if (!PlateInitialized() || !ftDev || prefs::Interface != 1) return std::nullopt;
+    if (atClose && !prefs::VeilleWifi) return std::nullopt;
     return ftDev->Mise_En_Veille();
 }
 

@@ -3,7 +3,7 @@
 // the dialog shows), each an entry of the settings registry (model/settingsregistry.h). The
 // name of an entry is its key; the initial value is the dialog's without "options.ini", the
 // default the value of a key missing from an existing file. The dialog's controls show them
-// and its typed getters read the controls.
+// and keep them in step; the windows read these entries, never the dialog's controls.
 #include "model/settingsregistry.h"
 
 #include <QString>
@@ -16,6 +16,8 @@ extern TSetting<bool> AutoCenter;
 extern TSetting<bool> CalibratePiedDyn;
 extern TSetting<bool> Cpei;
 extern TSetting<bool> FootType;
+extern TSetting<bool> DynGlo;           // the run's drawing switch is swGlob
+extern TSetting<std::uint8_t> DrawMode; // the run's drawing resolution is DrawRes
 extern TSetting<bool> Preview;
 extern TSetting<bool> PrintDate;
 extern TSetting<bool> PrintHalvik;

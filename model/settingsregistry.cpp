@@ -156,6 +156,15 @@ TSetting<bool> FootType{{"prefs::FootType", TSettingFile::Options, "Options", "F
                          "the static screen shows the foot type"},
                         false,
                         false};
+TSetting<bool> DynGlo{
+    {"prefs::DynGlo", TSettingFile::Options, "Options", "DynGlo", "the dynamic views show the whole image"},
+    false,
+    true};
+TSetting<std::uint8_t> DrawMode{{"prefs::DrawMode", TSettingFile::Options, "Options", "DrawMode",
+                                 "resolution of the pressure images: 0 low, 4 medium, 8 high", 0, 8,
+                                 TOutOfRange::Keep},
+                                0,
+                                8};
 TSetting<bool> Preview{
     {"prefs::Preview", TSettingFile::Options, "Options", "Preview", "prints go through the preview"},
     false,

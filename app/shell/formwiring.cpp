@@ -20,6 +20,7 @@
 #include "app/shell/mainwindow.h"
 #include "model/globals.h"
 #include "model/helpers.h"
+#include "model/preferences.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -179,7 +180,7 @@ void WireRecordNavigation(const TRecordNavigation& nav) {
         // The logged-in user's key, kept in the options' user field.
         fmPatient->CurrentUser = [] {
             if (Nav.CurrentUser) return Nav.CurrentUser();
-            return fmOptions ? fmOptions->edUser->text() : QString();
+            return prefs::LastUser.Get();
         };
     }
 }
@@ -317,11 +318,11 @@ void RegisterOptionsForms() {
         };
         // The login asked for while the options dialog is up checks the service access code.
         OptionsDialogVisible = [] { return fmOptions && fmOptions->isVisible(); };
-        ShellHooks.BackupFolder = [] { return fmOptions ? fmOptions->SaveDir->text() : QString(); };
+        ShellHooks.BackupFolder = [] { return prefs::SaveDir.Get(); };
         ShellHooks.CouplingEnabled = [] { return fmOptions && fmOptions->Link->isChecked(); };
-        ShellHooks.SleepEnabled = [] { return fmOptions && fmOptions->VeilleWifi->isChecked(); };
+        ShellHooks.SleepEnabled = [] { return prefs::VeilleWifi.Get(); };
         // The logged-in user's key lives in the options' user field.
-        CurrentUserKey = [] { return fmOptions ? fmOptions->edUser->text().toInt() : 0; };
+        CurrentUserKey = [] { return prefs::LastUser->toInt(); };
         SetCurrentUserKey = [](int key) {
             if (fmOptions) fmOptions->edUser->setText(QString::number(key));
         };
@@ -333,7 +334,7 @@ void RegisterOptionsForms() {
             if (ShellHooks.ExpertLayoutChanged) ShellHooks.ExpertLayoutChanged(expert);
         };
         // The statistics count only the current user's patients when the options say so.
-        TfmStat::UserFilterOn = [] { return fmOptions && fmOptions->cbUserFilter->isChecked(); };
+        TfmStat::UserFilterOn = [] { return prefs::UserFilter.Get(); };
         TfmStat::CurrentUserKey = [] { return CurrentUserKey ? CurrentUserKey() : 0; };
     });
     RegisterFormCreation(9, QStringLiteral("fmCab"), [](TfmVantriMain& main) {
