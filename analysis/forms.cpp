@@ -21,6 +21,8 @@
 #include "app/shell/mainwindow.h"
 #include "devices/plate.h"
 #include "model/acquisition.h"
+#include "model/globals.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 
 #include <QStackedWidget>
@@ -155,6 +157,27 @@ void ConnectMeasuringPalette(TfmAnalyse& host) {
     };
 }
 
+namespace {
+
+// The settings the analysis screens draw with: when the options dialog changes one while they
+// show, the curves are built again and the active screen draws again.
+void RedrawAnalysisOnSettingChange(TfmAnalyse& host) {
+    std::vector<const TSettingBase*> keys = prefs::Colours();
+    for (const TSettingBase* e : std::initializer_list<const TSettingBase*>{
+             &prefs::AbsTps, &prefs::PenWidth, &prefs::DynGlo, &prefs::DrawMode, &prefs::Cpei,
+             &prefs::FootType, &prefs::Sample, &prefs::sens, &prefs::Histo_XAuto, &prefs::Histo_YAuto,
+             &prefs::Histo_XMin, &prefs::Histo_XMax, &prefs::Histo_YMin, &prefs::Histo_YMax,
+             &prefs::Histo_Pas, &swTexteIso, &swBordsIso})
+        keys.push_back(e);
+    RefreshOnSettingChange(&host, std::move(keys), [] {
+        if (fmAnaDyn && OpenMeasurement().Dynamic()) fmAnaDyn->cbGraphChange();
+        if (fmAnaPost && OpenMeasurement().Posture()) fmAnaPost->cbGraphChange();
+        if (fmAnalyse) fmAnalyse->Draw();
+    });
+}
+
+} // namespace
+
 void RegisterAnalysisForms() {
     RegisterFormCreation(5, QStringLiteral("fmAnalyse"), [](TfmVantriMain& main) {
         auto* host = Tracked(new TfmAnalyse(F_Data, &main), fmAnalyse);
@@ -163,6 +186,7 @@ void RegisterAnalysisForms() {
         host->AddScreen(new TfmAnaSta(*host, host->Screens));
         host->AddScreen(new TfmAnaPost(*host, host->Screens));
         host->AddScreen(new TfmAnaDyn(*host, host->Screens));
+        RedrawAnalysisOnSettingChange(*host);
         ConnectBrowserToAnalysis(*host);
         WireShell(*host);
         // The configured plate's major type code (the walkway loads its "T" measurements).

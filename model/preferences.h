@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace prefs {
 
@@ -85,5 +86,7 @@ extern TSetting<std::int32_t> SleepTime;
 // ignored); nullptr for a name without one. A missing key keeps the swatch's colour of the
 // palette, so the dialog reads them with that colour as the default.
 TSetting<std::int32_t>* Colour(const QString& name);
+// Every colour entry, for a screen that draws with the colours.
+std::vector<const TSettingBase*> Colours();
 
 } // namespace prefs

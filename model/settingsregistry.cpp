@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QMetaMethod>
+#include <QTimer>
 
 namespace {
 
@@ -572,4 +573,32 @@ TSetting<std::int32_t>* Colour(const QString& name) {
     return nullptr;
 }
 
+std::vector<const TSettingBase*> Colours() {
+    std::vector<const TSettingBase*> all;
+    for (const auto& c : colours)
+        all.push_back(&c);
+    return all;
+}
+
 } // namespace prefs
+
+// --- Listening ---------------------------------------------------------------------------------
+
+void RefreshOnSettingChange(QObject* owner, std::vector<const TSettingBase*> entries,
+                            std::function<void()> refresh) {
+    // One timer per listener: the changes of one turn of the event loop make one refresh.
+    auto* timer = new QTimer(owner);
+    timer->setObjectName(QStringLiteral("settingsRefresh"));
+    timer->setSingleShot(true);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, owner, std::move(refresh));
+    QObject::connect(&SettingsRegistry(), &TSettingsRegistry::changed, timer,
+                     [timer, entries = std::move(entries)](const QString& section, const QString& key) {
+                         for (const TSettingBase* e : entries)
+                             if (e->Key().compare(key, Qt::CaseInsensitive) == 0 &&
+                                 e->Section().compare(section, Qt::CaseInsensitive) == 0) {
+                                 timer->start();
+                                 return;
+                             }
+                     });
+}

@@ -356,3 +356,54 @@ TEST(SettingsRegistry, TheGlobalsOfTheRunAreAllEntries) {
         EXPECT_GT(entries, 10);
     }
 }
+
+// What a screen listening to some entries hears: one refresh at the next turn of the event
+// loop for any number of changes of those entries, nothing for other keys, nothing once the
+// screen is gone.
+TEST_F(SettingsRegistryTest, AListenerRefreshesOnceForItsKeysOnly) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int refreshes;
+    };
+    const Case cases[] = {
+        {"its entry", [] { prefs::PenWidth = prefs::PenWidth + 1; }, 1},
+        {"its entry twice and another",
+         [] {
+             prefs::AbsTps = !prefs::AbsTps;
+             prefs::AbsTps = !prefs::AbsTps;
+             *prefs::Colour("shLigne1") = *prefs::Colour("shLigne1") + 1;
+         },
+         1},
+        {"a colour by another letter case",
+         [] { *prefs::Colour("SHLIGNE1") = *prefs::Colour("shLigne1") + 1; }, 1},
+        {"an entry of the run it hears", [] { CurFilter = std::uint8_t(CurFilter + 1); }, 1},
+        {"the same value again", [] { prefs::PenWidth = prefs::PenWidth.Get(); }, 0},
+        {"another key of the same section", [] { prefs::Histo_Pas = prefs::Histo_Pas.Get() + "1"; }, 0},
+        {"a key of another section", [] { prefs::Beep = !prefs::Beep; }, 0},
+        {"the run's drawing switch of a stored key", [] { swGlob = !swGlob; }, 0},
+    };
+    QObject screen;
+    int refreshes = 0;
+    RefreshOnSettingChange(
+        &screen, {&prefs::PenWidth, &prefs::AbsTps, prefs::Colour("shLigne1"), &CurFilter, &prefs::DynGlo},
+        [&refreshes] { ++refreshes; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        refreshes = 0;
+        c.change();
+        EXPECT_EQ(refreshes, 0) << "not inside the change";
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(refreshes, c.refreshes);
+    }
+    {
+        auto gone = std::make_unique<QObject>();
+        int heard = 0;
+        RefreshOnSettingChange(gone.get(), {&prefs::PenWidth}, [&heard] { ++heard; });
+        prefs::PenWidth = prefs::PenWidth + 1;
+        gone.reset();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(heard, 0);
+    }
+}
