@@ -17,6 +17,7 @@
 #include "app/shell/mainwindow.h"
 #include "devices/plate.h"
 #include "devices/speedsensor.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 
 #include <QCheckBox>
@@ -38,7 +39,7 @@ void SetMainBusy(TfmVantriMain& main, bool busy) {
         w->setEnabled(!busy);
     for (QMenu* m : {main.mnuFile, main.mnuUtil, main.mnuStat, main.mnuParametres, main.mnuAide})
         m->menuAction()->setEnabled(!busy);
-    if (fmOptions && fmOptions->VeilleWifi->isChecked()) {
+    if (prefs::VeilleWifi) {
         if (busy)
             main.tmSleepMode->stop();
         else if (ShellHooks.PlateSleep)

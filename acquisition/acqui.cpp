@@ -20,6 +20,7 @@
 #include "model/helpers.h"
 #include "model/inifile.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/resstat.h"
 #include "model/rounding.h"
 #include "model/settings.h"
@@ -66,10 +67,6 @@ constexpr int kAverageRetryMs = 10;
 
 bool Yes(const std::function<bool()>& f) {
     return f && f();
-}
-
-bool Checked(QCheckBox* TfmOptions::*box) {
-    return fmOptions && (fmOptions->*box)->isChecked();
 }
 
 QColor Background() {
@@ -726,11 +723,11 @@ void TfmAcqui::DoStatic() {
         Fail(tr("Type d'acquisition non valide"));
         return;
     }
-    if (Checked(&TfmOptions::StatMoy)) {
+    if (prefs::StatMoy) {
         bool ok = false;
-        const int seconds = fmOptions->StatTemps->text().trimmed().toInt(&ok);
+        const int seconds = prefs::StatTemps->trimmed().toInt(&ok);
         if (!ok || seconds < 0 || seconds > 3600) {
-            Fail(tr(kMsgBadStatTemps) + " \"" + fmOptions->StatTemps->text() + "\"");
+            Fail(tr(kMsgBadStatTemps) + " \"" + prefs::StatTemps.Get() + "\"");
             return;
         }
         averageMs_ = seconds * 1000;
@@ -801,8 +798,7 @@ void TfmAcqui::FinishStatic(bool stored) {
     capturing_ = false;
     int r = 0;
     if (stored && Measurement.Static() && Measurement.Static()->sample) {
-        PrepareStatic(*Measurement.Static()->sample, PlateMajor() == kWalkwayMajor,
-                      Checked(&TfmOptions::AutoCenter));
+        PrepareStatic(*Measurement.Static()->sample, PlateMajor() == kWalkwayMajor, prefs::AutoCenter.Get());
         TMesureValues v = Values(1, 0, 0, ed_Note->toPlainText());
         v.idPla = StoredPlateCode(TMesKind::Static, ConfiguredCode(), PlateMajor(), ActivePlate->NbCapX);
         r = Store(TMesKind::Static, v).isValid() ? 1 : 0;
@@ -846,7 +842,7 @@ int TfmAcqui::DoStaticLunetra() {
         Fail(tr(kMsgSaveFailed) + "\n" + QString::fromUtf8(e.what()));
         return 0;
     }
-    if (Checked(&TfmOptions::AutoCenter)) Measurement.Static()->sample->Center(true, true);
+    if (prefs::AutoCenter.Get()) Measurement.Static()->sample->Center(true, true);
     TMesureValues v = Values(1, 0, 0, ed_Note->toPlainText());
     v.idPla = StoredPlateCode(TMesKind::Static40x20, ConfiguredCode(), PlateMajor(), ActivePlate->NbCapX);
     const bool ok = Store(TMesKind::Static40x20, v).isValid();
@@ -962,10 +958,9 @@ void TfmAcqui::CaptureFoot() {
             self->NextFoot();
         } else {
             self->StopVideo();
-            const bool saved =
-                self->SaveDynamic(Checked(&TfmOptions::AutoRotate), Checked(&TfmOptions::AutoCenter),
-                                  self->ed_Note->toPlainText())
-                    .isValid();
+            const bool saved = self->SaveDynamic(prefs::AutoRotate.Get(), prefs::AutoCenter.Get(),
+                                                 self->ed_Note->toPlainText())
+                                   .isValid();
             self->FinishDynamic(saved);
         }
     });
@@ -1001,7 +996,7 @@ QVariant TfmAcqui::SaveDynamic(bool doRotate, bool doCenter, const QString& strN
     // the row receives the payload of the turned feet, as the second write of a turned
     // measurement always left it.
     TAcqDynamique* acq = Measurement.Dynamic();
-    v.prepare = [acq, eachFoot = Checked(&TfmOptions::CalibratePiedDyn), doRotate, doCenter] {
+    v.prepare = [acq, eachFoot = prefs::CalibratePiedDyn.Get(), doRotate, doCenter] {
         RescaleFeet(*acq, eachFoot);
         if (doRotate || doCenter) OrientFeet(*acq, doRotate, doCenter);
     };
@@ -1141,7 +1136,7 @@ QVariant TfmAcqui::StoreDynamicPair(const TSampleList& left, const TSampleList& 
     TMesureValues v = Values(Params.NbImgAcq, Params.DureeAcq, Params.FreqAcq, strNote);
     v.idPla = StoredPlateCode(TMesKind::Dynamic, ConfiguredCode(), PlateMajor(),
                               ActivePlate ? ActivePlate->NbCapX : 0);
-    v.prepare = [acq = Measurement.Dynamic(), eachFoot = Checked(&TfmOptions::CalibratePiedDyn)] {
+    v.prepare = [acq = Measurement.Dynamic(), eachFoot = prefs::CalibratePiedDyn.Get()] {
         RescaleFeet(*acq, eachFoot);
     };
     return Store(TMesKind::Dynamic, v);
@@ -1216,7 +1211,7 @@ int TfmAcqui::DoPosturo(int freq, int dureeMs) {
         const TSavingState saving(*this);
         int crop = 0;
         TSampleList& list = Measurement.Posture()->SampleList;
-        const bool center = Checked(&TfmOptions::AutoCenter);
+        const bool center = prefs::AutoCenter.Get();
         RunAside([&] { crop = PreparePosture(list, walkway, center); }, false);
         TMesureValues v = RecordedValues(list.Count(), freq, ed_Note->toPlainText(), asked, dureeMs);
         v.idPla =

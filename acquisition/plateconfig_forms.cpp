@@ -17,6 +17,7 @@
 #include "devices/plate.h"
 #include "devices/platetorvo15.h"
 #include "devices/torvo15.h"
+#include "model/preferences.h"
 
 #include <QCheckBox>
 #include <QTimer>

@@ -7,6 +7,7 @@
 #include "model/color.h"
 #include "model/drawcontext.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/rounding.h"
 #include "model/settings.h"
 
@@ -329,7 +330,7 @@ void TfmXAcqDyn::showEvent(QShowEvent* e) {
     }
     iSelLeft = iSelRight = -1;
     savedDrawRes_ = DrawRes;
-    if (fmOptions && fmOptions->Oct->isChecked()) DrawRes = 4;
+    if (prefs::DrawMode == 8) DrawRes = 4;
     RefreshCharts();
     tmStart->setProperty("Tag", 1);
     tmStart->start();
@@ -738,7 +739,7 @@ void TfmXAcqDyn::done(int r) {
     pendingDone_ = -1;
     endAcqui = true;
     tmStart->stop();
-    if (fmOptions && fmOptions->Oct->isChecked()) DrawRes = 8;
+    if (prefs::DrawMode == 8) DrawRes = 8;
     QDialog::done(r);
 }
 

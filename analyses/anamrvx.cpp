@@ -9,6 +9,7 @@
 #include "model/canvas.h"
 #include "model/color.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 
 #include <QApplication>
@@ -292,7 +293,7 @@ TWalkPaintOptions TfmAnaMrvx::PaintOptions(bool zoomed) const {
     o.GaitLine = cbGaitLine->isChecked();
     o.MaxLine = cbMaxLine->isChecked();
     o.Calculs = cbCalculs->isChecked();
-    o.DynGlo = fmOptions && fmOptions->dynGlo();
+    o.DynGlo = prefs::DynGlo;
     return o;
 }
 
@@ -399,7 +400,7 @@ bool TfmAnaMrvx::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ImgGraph && event->type() == QEvent::Resize && fmAnaMrvx == this)
         Measurement.Choices().WalkDiagramSize = ImgGraph->size();
     if (chart1 && watched == chart1->viewport()) {
-        const bool time = fmOptions && fmOptions->rbTps && fmOptions->rbTps->isChecked();
+        const bool time = prefs::AbsTps;
         if (event->type() == QEvent::MouseButtonPress &&
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             Host.AnaGraphMouseDown(chart1, static_cast<QMouseEvent*>(event)->position().toPoint(), time);

@@ -10,6 +10,7 @@
 #include "model/canvas.h"
 #include "model/color.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/resrunning.h"
 #include "model/restrack.h"
 #include "model/settings.h"
@@ -55,11 +56,11 @@ QColor rightColour() {
 }
 
 int penWidth() {
-    return fmOptions ? fmOptions->penWidth() : 2;
+    return prefs::PenWidth;
 }
 
 bool imagesAbscissa() {
-    return !(fmOptions && fmOptions->rbTps && fmOptions->rbTps->isChecked());
+    return !prefs::AbsTps;
 }
 
 QColor background() {
@@ -74,7 +75,7 @@ TRunPaintOptions paintOptions(const TfmAnalyse& host, bool gait, bool max) {
     o.DisplayDiaPos = host.DisplayDiaPos;
     o.GaitLine = gait;
     o.MaxLine = max;
-    o.DynGlo = fmOptions && fmOptions->DynGlo && fmOptions->DynGlo->isChecked();
+    o.DynGlo = prefs::DynGlo;
     return o;
 }
 

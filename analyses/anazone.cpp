@@ -10,6 +10,7 @@
 #include "model/acquisition.h"
 #include "model/inifile.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/rounding.h"
 #include "model/samplelist.h"
 #include "model/settings.h"
@@ -138,8 +139,8 @@ TZoneContext TZoneContext::Current(const TOpenMeasurement& measurement) {
             c.pointure = d->tExa->AsInteger(QStringLiteral("POINTURE"));
     }
     if (const TAcqDynamique* acq = measurement.Dynamic()) FillZoneResults(c, *acq);
-    c.images = !fmOptions || !fmOptions->rbImg || fmOptions->rbImg->isChecked();
-    c.dynGlo = fmOptions && fmOptions->DynGlo && fmOptions->DynGlo->isChecked();
+    c.images = !prefs::AbsTps;
+    c.dynGlo = prefs::DynGlo;
     if (fmAnaDyn) {
         c.gaitLine = fmAnaDyn->cbGaitLine->isChecked();
         c.maxLine = fmAnaDyn->cbMaxLine->isChecked();
@@ -552,11 +553,9 @@ bool TfmAnaZone2::eventFilter(QObject* watched, QEvent* event) {
 TfmAnaZone7::TfmAnaZone7(TOpenMeasurement& measurement, QWidget* parent)
     : QWidget(parent), Measurement(measurement), View(measurement.Zones().seven) {
     setObjectName(QStringLiteral("fmAnaZone7"));
-    if (fmOptions)
-        for (int z = 0; z < 7; ++z)
-            if (const TColor c = fmOptions->swatchColor(QStringLiteral("Zone") + QString::number(z + 1));
-                c != 0)
-                CL_ZONES[std::size_t(z)] = ColorToQColor(c);
+    for (int z = 0; z < 7; ++z)
+        if (const TColor c = TColor(*prefs::Colour(QStringLiteral("Zone") + QString::number(z + 1))); c != 0)
+            CL_ZONES[std::size_t(z)] = ColorToQColor(c);
     auto* grid = new QGridLayout(this);
     static const char* const names[4] = {"1/2", "3/4", "1/3", "2/4"};
     for (int f = 0; f < 2; ++f) {

@@ -10,6 +10,7 @@
 #include "model/canvas.h"
 #include "model/drawcontext.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/sampledraw.h"
 
 #include <QApplication>
@@ -25,7 +26,7 @@
 
 bool DynGloOption() {
     // The options' "Image globale" (checked by default).
-    return !fmOptions || !fmOptions->DynGlo || fmOptions->DynGlo->isChecked();
+    return prefs::DynGlo;
 }
 
 TButterflyPanel::TButterflyPanel(QWidget* parent) : QWidget(parent) {

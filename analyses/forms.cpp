@@ -30,6 +30,7 @@
 #include "devices/plate.h"
 #include "model/acquisition.h"
 #include "model/inifile.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 #include "platform/scanner.h"
 #include "results/openmeasurement.h"
@@ -100,7 +101,13 @@ void CreateBalanceView(TfmVantriMain& main) {
 // AnalysesPorts.SaveAsDynamic.
 void CreateWalkwayScreen(TOpenMeasurement& measurement) {
     if (!fmAnalyse) return;
-    fmAnalyse->AddScreen(new TfmAnaMrvx(*fmAnalyse, measurement, fmAnalyse->Screens));
+    auto* walkway = new TfmAnaMrvx(*fmAnalyse, measurement, fmAnalyse->Screens);
+    fmAnalyse->AddScreen(walkway);
+    // Its curves follow the abscissa and the pen of the options while it shows (the host draws
+    // the picture again for the other settings).
+    RefreshOnSettingChange(walkway, {&prefs::AbsTps, &prefs::PenWidth}, [walkway, &measurement] {
+        if (measurement.Walkway()) walkway->cbGraphChange();
+    });
 }
 
 // The scan page in the host's scan page, on the simulated scanner when the platform is

@@ -12,6 +12,7 @@
 #include "model/acquisition.h"
 #include "model/canvas.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/rounding.h"
 #include "model/settings.h"
 #include "results/openmeasurement.h"
@@ -408,7 +409,7 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* p
         fmToolMesure->SelectionUpdated();
     };
     SetLabels();
-    const bool cpei = !fmOptions || !fmOptions->Cpei || fmOptions->Cpei->isChecked();
+    const bool cpei = prefs::Cpei;
     for (QWidget* p : P_CPEI)
         p->setVisible(cpei);
     fmAnaDyn = this;
@@ -479,7 +480,7 @@ TDynPaintOptions TfmAnaDyn::PaintOptions(TFoot foot, bool zoomed) const {
     o.GaitLine = cbGaitLine->isChecked();
     o.MaxLine = cbMaxLine->isChecked();
     o.Phases = cbPhases->isChecked();
-    o.DynGlo = fmOptions && fmOptions->DynGlo && fmOptions->DynGlo->isChecked();
+    o.DynGlo = prefs::DynGlo;
     if (zoomed) o.Zoom = foot == tfLeft ? Host.SaveRect : Host.SaveRect2;
     o.Times = foot == tfLeft ? View.tabTime_G : View.tabTime_D;
     return o;
@@ -722,7 +723,7 @@ void TfmAnaDyn::chartMouseDown(QChartView* view, TFoot foot, QPoint pos) {
     QChart* chart = view->chart();
     if (!chart || chart->series().isEmpty()) return;
     const QPointF v = chart->mapToValue(chart->mapFromScene(view->mapToScene(pos)), chart->series().first());
-    const bool time = fmOptions && fmOptions->rbTps && fmOptions->rbTps->isChecked();
+    const bool time = prefs::AbsTps;
     if (v.y() >= 2) {
         Host.AnaGraphMouseDown(view, pos, time);
         return;
@@ -736,7 +737,7 @@ void TfmAnaDyn::chartMouseDown(QChartView* view, TFoot foot, QPoint pos) {
 bool TfmAnaDyn::eventFilter(QObject* watched, QEvent* event) {
     for (QChartView* v : {grX, grY, chForces, chSurf, chAvg, chMax}) {
         if (watched != v->viewport()) continue;
-        const bool time = fmOptions && fmOptions->rbTps && fmOptions->rbTps->isChecked();
+        const bool time = prefs::AbsTps;
         const QEvent::Type type = event->type();
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove) {
             auto* m = static_cast<QMouseEvent*>(event);

@@ -8,6 +8,7 @@
 #include "model/canvas.h"
 #include "model/helpers.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/rounding.h"
 #include "model/sampledraw.h"
 #include "model/settings.h"
@@ -388,7 +389,7 @@ void TfmAnaPost::Relayout() {
 bool TfmAnaPost::eventFilter(QObject* watched, QEvent* event) {
     for (QChartView* v : {grX, grY}) {
         if (!v || watched != v->viewport()) continue;
-        const bool time = fmOptions && fmOptions->rbTps && fmOptions->rbTps->isChecked();
+        const bool time = prefs::AbsTps;
         if (event->type() == QEvent::MouseButtonPress &&
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             Host.AnaGraphMouseDown(v, static_cast<QMouseEvent*>(event)->position().toPoint(), time);

@@ -5,6 +5,7 @@
 #include "model/acquisition.h"
 #include "model/canvas.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/rounding.h"
 #include "model/sampledraw.h"
 #include "model/settings.h"
@@ -173,7 +174,7 @@ TStaticInputs TfmAnaSta::Inputs() const {
     in.Poids = Host.Poids();
     in.Pied = Host.Pied();
     in.SplitFactor = SplitFactor();
-    in.FootType = fmOptions && fmOptions->FootType && fmOptions->FootType->isChecked();
+    in.FootType = prefs::FootType;
     return in;
 }
 
@@ -207,7 +208,7 @@ void TfmAnaSta::MAJDonneesPression() {
 }
 
 void TfmAnaSta::showArch() {
-    const bool footType = fmOptions && fmOptions->FootType && fmOptions->FootType->isChecked();
+    const bool footType = prefs::FootType;
     lbl_Arch->setVisible(footType);
     P_Pieds->setVisible(footType);
     lbl_Arch->setText(View.lbl_Arch);

@@ -21,6 +21,8 @@
 #include "app/shell/mainwindow.h"
 #include "devices/plate.h"
 #include "model/acquisition.h"
+#include "model/globals.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 
 #include <QStackedWidget>
@@ -86,6 +88,28 @@ void ConnectMeasuringPalette(TfmAnalyse& host) {
     };
 }
 
+namespace {
+
+// The settings the analysis screens draw with: when the options dialog changes one while they
+// show, the curves are built again and the active screen draws again.
+void RedrawAnalysisOnSettingChange(TfmAnalyse& host) {
+    std::vector<const TSettingBase*> keys = prefs::Colours();
+    for (const TSettingBase* e : std::initializer_list<const TSettingBase*>{
+             &prefs::AbsTps, &prefs::PenWidth, &prefs::DynGlo, &prefs::DrawMode, &prefs::Cpei,
+             &prefs::FootType, &prefs::Sample, &prefs::sens, &prefs::Histo_XAuto, &prefs::Histo_YAuto,
+             &prefs::Histo_XMin, &prefs::Histo_XMax, &prefs::Histo_YMin, &prefs::Histo_YMax,
+             &prefs::Histo_Pas, &swTexteIso, &swBordsIso})
+        keys.push_back(e);
+    TOpenMeasurement* measurement = &host.Measurement;
+    RefreshOnSettingChange(&host, std::move(keys), [measurement] {
+        if (fmAnaDyn && measurement->Dynamic()) fmAnaDyn->cbGraphChange();
+        if (fmAnaPost && measurement->Posture()) fmAnaPost->cbGraphChange();
+        if (fmAnalyse) fmAnalyse->Draw();
+    });
+}
+
+} // namespace
+
 void RegisterAnalysisForms(TOpenMeasurement& measurement) {
     RegisterFormCreation(5, QStringLiteral("fmAnalyse"), [&measurement](TfmVantriMain& main) {
         auto* host = Tracked(new TfmAnalyse(measurement, F_Data, &main), fmAnalyse);
@@ -94,6 +118,7 @@ void RegisterAnalysisForms(TOpenMeasurement& measurement) {
         host->AddScreen(new TfmAnaSta(*host, measurement, host->Screens));
         host->AddScreen(new TfmAnaPost(*host, measurement, host->Screens));
         host->AddScreen(new TfmAnaDyn(*host, measurement, host->Screens));
+        RedrawAnalysisOnSettingChange(*host);
         ConnectBrowserToAnalysis(*host);
         // The configured plate's major type code (the walkway loads its "T" measurements).
         host->PlateMajor = [] { return ActivePlate ? ActivePlate->typePFMajor : -1; };

@@ -5,6 +5,7 @@
 #include "app/options/options.h"
 #include "model/canvas.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/resdyn.h"
 #include "model/rounding.h"
 #include "model/sampledraw.h"
@@ -206,7 +207,7 @@ TfmZoomDyn::TfmZoomDyn(const TSampleList& pass, const TSample* max, QWidget* par
     pBottom->setFixedHeight(66);
     pBottom->hide();
     layout->addWidget(pBottom);
-    if (fmOptions && fmOptions->Oct && fmOptions->Oct->isChecked()) DrawRes = 8;
+    if (prefs::DrawMode == 8) DrawRes = 8;
 }
 
 TfmZoomDyn::~TfmZoomDyn() {

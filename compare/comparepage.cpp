@@ -9,6 +9,7 @@
 #include "compare/datacomp.h"
 #include "compare/lateralxlsdialog.h"
 #include "compare/printcomp.h"
+#include "model/preferences.h"
 #include "model/rounding.h"
 #include "model/settings.h"
 #include "results/dynview.h"
@@ -468,10 +469,8 @@ void TfmCompare::cbGraphChange() {
     const auto colours = CurveLineColours(false);
     TDynCurveOptions o;
     o.Comparison = true;
-    if (fmOptions) {
-        o.PenWidth = fmOptions->penWidth();
-        o.Images = fmOptions->rbImg->isChecked();
-    }
+    o.PenWidth = prefs::PenWidth;
+    o.Images = !prefs::AbsTps;
     GraphX = {};
     GraphY = {};
     bool first = true;

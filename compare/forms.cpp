@@ -15,6 +15,7 @@
 #include "compare/comparepage.h"
 #include "compare/compchild.h"
 #include "compare/composerpage.h"
+#include "model/preferences.h"
 
 #include <QDate>
 #include <QEvent>
@@ -145,6 +146,11 @@ void RegisterCompareForms(TOpenMeasurement& measurement) {
         auto* page = new TfmCompare(*F_Data, measurement, &main);
         fmCompare = page;
         main.DockPage(kPageCompare, page);
+        // The curves follow the options' series colours, abscissa and pen while the page shows.
+        std::vector<const TSettingBase*> keys = prefs::Colours();
+        keys.push_back(&prefs::AbsTps);
+        keys.push_back(&prefs::PenWidth);
+        RefreshOnSettingChange(page, std::move(keys), [page] { page->cbGraphChange(); });
         // The playback speed sets the page's animation interval.
         if (fmSpeed)
             fmSpeed->AddAnimatedView([](int interval, int) {

@@ -6,6 +6,7 @@
 #include "compare/texts.h"
 #include "model/color.h"
 #include "model/helpers.h"
+#include "model/preferences.h"
 #include "model/restrack.h"
 #include "model/rounding.h"
 #include "model/settings.h"
@@ -123,7 +124,7 @@ std::array<QColor, 4> CurveLineColours(bool print) {
     if (!fmOptions) return c;
     for (int i = 0; i < 4; ++i)
         c[std::size_t(i)] = ColorToQColor(
-            fmOptions->swatchColor(QStringLiteral("%1%2").arg(print ? "siLigne" : "shLigne").arg(i + 1)));
+            TColor(*prefs::Colour(QStringLiteral("%1%2").arg(print ? "siLigne" : "shLigne").arg(i + 1))));
     return c;
 }
 

@@ -35,11 +35,10 @@ TSetting<std::uint8_t> PercentFocus{
     {"PercentFocus", TSettingFile::Run, nullptr, nullptr,
      "threshold of the risk map in tens of per cent (options PercentRisk / 10)"},
     0};
-TSetting<std::uint8_t> DrawRes{{"DrawRes", TSettingFile::Options, "Options", "DrawMode",
-                                "resolution of the pressure images: 0 low, 4 medium, 8 high", 0, 8,
-                                TOutOfRange::Keep},
-                               0,
-                               8};
+TSetting<std::uint8_t> DrawRes{{"DrawRes", TSettingFile::Run, nullptr, nullptr,
+                                "resolution the pressure images are drawn at: 0 low, 4 medium, 8 high "
+                                "(options DrawMode; switched by the screens for their drawing)"},
+                               0};
 TSetting<bool> swCarre{
     {"swCarre", TSettingFile::Run, nullptr, nullptr, "pressure images drawn in squares (medium resolution)"},
     false};
@@ -56,10 +55,10 @@ TSetting<bool> swBordsIso{
     false};
 TSetting<bool> swCaptIso{
     {"swCaptIso", TSettingFile::Run, nullptr, nullptr, "the iso view being drawn draws its sensors"}, false};
-TSetting<bool> swGlob{
-    {"swGlob", TSettingFile::Options, "Options", "DynGlo", "the dynamic view shows the whole image"},
-    false,
-    true};
+TSetting<bool> swGlob{{"swGlob", TSettingFile::Run, nullptr, nullptr,
+                       "the view being drawn shows the whole image (options DynGlo; switched by the "
+                       "drawing modes)"},
+                      false};
 TSetting<bool> swSensorBord{
     {"swSensorBord", TSettingFile::Run, nullptr, nullptr, "sensors drawn with their edges"}, false};
 TSetting<std::array<std::int32_t, 3>> PhaseMarche{

@@ -3,11 +3,12 @@
 // the dialog shows), each an entry of the settings registry (model/settingsregistry.h). The
 // name of an entry is its key; the initial value is the dialog's without "options.ini", the
 // default the value of a key missing from an existing file. The dialog's controls show them
-// and its typed getters read the controls.
+// and keep them in step; the windows read these entries, never the dialog's controls.
 #include "model/settingsregistry.h"
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace prefs {
 
@@ -16,6 +17,8 @@ extern TSetting<bool> AutoCenter;
 extern TSetting<bool> CalibratePiedDyn;
 extern TSetting<bool> Cpei;
 extern TSetting<bool> FootType;
+extern TSetting<bool> DynGlo;           // the run's drawing switch is swGlob
+extern TSetting<std::uint8_t> DrawMode; // the run's drawing resolution is DrawRes
 extern TSetting<bool> Preview;
 extern TSetting<bool> PrintDate;
 extern TSetting<bool> PrintHalvik;
@@ -83,5 +86,7 @@ extern TSetting<std::int32_t> SleepTime;
 // ignored); nullptr for a name without one. A missing key keeps the swatch's colour of the
 // palette, so the dialog reads them with that colour as the default.
 TSetting<std::int32_t>* Colour(const QString& name);
+// Every colour entry, for a screen that draws with the colours.
+std::vector<const TSettingBase*> Colours();
 
 } // namespace prefs

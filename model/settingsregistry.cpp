@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QMetaMethod>
+#include <QTimer>
 
 namespace {
 
@@ -157,6 +158,15 @@ TSetting<bool> FootType{{"prefs::FootType", TSettingFile::Options, "Options", "F
                          "the static screen shows the foot type"},
                         false,
                         false};
+TSetting<bool> DynGlo{
+    {"prefs::DynGlo", TSettingFile::Options, "Options", "DynGlo", "the dynamic views show the whole image"},
+    false,
+    true};
+TSetting<std::uint8_t> DrawMode{{"prefs::DrawMode", TSettingFile::Options, "Options", "DrawMode",
+                                 "resolution of the pressure images: 0 low, 4 medium, 8 high", 0, 8,
+                                 TOutOfRange::Keep},
+                                0,
+                                8};
 TSetting<bool> Preview{
     {"prefs::Preview", TSettingFile::Options, "Options", "Preview", "prints go through the preview"},
     false,
@@ -564,4 +574,32 @@ TSetting<std::int32_t>* Colour(const QString& name) {
     return nullptr;
 }
 
+std::vector<const TSettingBase*> Colours() {
+    std::vector<const TSettingBase*> all;
+    for (const auto& c : colours)
+        all.push_back(&c);
+    return all;
+}
+
 } // namespace prefs
+
+// --- Listening ---------------------------------------------------------------------------------
+
+void RefreshOnSettingChange(QObject* owner, std::vector<const TSettingBase*> entries,
+                            std::function<void()> refresh) {
+    // One timer per listener: the changes of one turn of the event loop make one refresh.
+    auto* timer = new QTimer(owner);
+    timer->setObjectName(QStringLiteral("settingsRefresh"));
+    timer->setSingleShot(true);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, owner, std::move(refresh));
+    QObject::connect(&SettingsRegistry(), &TSettingsRegistry::changed, timer,
+                     [timer, entries = std::move(entries)](const QString& section, const QString& key) {
+                         for (const TSettingBase* e : entries)
+                             if (e->Key().compare(key, Qt::CaseInsensitive) == 0 &&
+                                 e->Section().compare(section, Qt::CaseInsensitive) == 0) {
+                                 timer->start();
+                                 return;
+                             }
+                     });
+}

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -199,6 +200,13 @@ private:
 
 // The registry of the run.
 TSettingsRegistry& SettingsRegistry();
+
+// Calls `refresh` when one of `entries` changes (its section and key heard through
+// SettingsRegistry().changed), as long as `owner` lives: once, at the next turn of the event
+// loop, however many of them changed meanwhile; a change of any other key calls nothing. The
+// screens use it to draw again when the options dialog changes a setting they draw with.
+void RefreshOnSettingChange(QObject* owner, std::vector<const TSettingBase*> entries,
+                            std::function<void()> refresh);
 
 // Sets an entry for the time of a scope (a test, one drawing) and restores its value after.
 template <class T> class ScopedSetting {

@@ -23,6 +23,7 @@
 #include "app/records/mailing.h"
 #include "app/records/xlsvalues.h"
 #include "model/globals.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 #include "model/trace.h"
 
@@ -51,7 +52,7 @@ void ShowExport(TfmVantriMain& main) {
 
 void ShowImport(TfmVantriMain& main) {
     if (!F_Data) return;
-    const QString user = fmOptions ? fmOptions->edUser->text() : QString();
+    const QString user = prefs::LastUser;
     TfmImport dlg(F_Data->Session(), TExchangeFolders::Current(), ExePath + IniFileName, user, szDocPath,
                   &main);
     dlg.exec();
@@ -77,10 +78,10 @@ public:
 void ShowSynchro(TfmVantriMain& main) {
     if (!F_Data) return;
     TfmSynchro dlg(F_Data->Session(), ExePath, ExePath + IniFileName, VideoPath, &main);
-    dlg.AutoCenter = [] { return fmOptions && fmOptions->AutoCenter->isChecked(); };
+    dlg.AutoCenter = [] { return prefs::AutoCenter.Get(); };
     dlg.CurrentUser = []() -> QVariant {
         bool ok = false;
-        const int user = fmOptions ? fmOptions->edUser->text().toInt(&ok) : 0;
+        const int user = prefs::LastUser->toInt(&ok);
         return ok ? QVariant(user) : QVariant();
     };
     dlg.ShowMessage = main.ShowMessage;

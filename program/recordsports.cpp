@@ -14,6 +14,7 @@
 #include "app/shell/formwiring.h"
 #include "app/shell/login.h"
 #include "devices/plate.h"
+#include "model/preferences.h"
 #include "reports/sheets.h"
 
 #include <QCheckBox>
@@ -55,7 +56,7 @@ void WireRecordScreenPorts() {
     // The first run on a new database writes the clinical lists the edition starts with.
     RecordsPorts.FirstRunAfterInstall = [] { return TClinicalExam::ClinicalListsEmpty(); };
     // The statistics count only the current user's patients when the options say so.
-    RecordsPorts.StatUserFilterOn = [] { return fmOptions && fmOptions->cbUserFilter->isChecked(); };
+    RecordsPorts.StatUserFilterOn = [] { return prefs::UserFilter.Get(); };
     RecordsPorts.StatUserKey = [] { return CurrentUserKey ? CurrentUserKey() : 0; };
 }
 

@@ -18,6 +18,7 @@
 #include "app/options/options.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
+#include "model/preferences.h"
 #include "program/recordsports.h"
 #include "reports/hostpicture.h"
 #include "reports/ports.h"
@@ -277,7 +278,7 @@ void RegisterReportForms() {
         AnalysesPorts.PrintBalance = [](TfmBalance& view) { PrintBalance(&view, view.Sheet()); };
         if (fmBalance) fmBalance->RefreshButtons();
     });
-    ReportsPorts.PreviewOption = [] { return fmOptions && fmOptions->preview(); };
+    ReportsPorts.PreviewOption = [] { return prefs::Preview.Get(); };
     AcquisitionPorts.PrintMultiDyn = [](const TMultiDynSheet& sheet) { PrintMultiDynSheet(sheet); };
     AnalysesPorts.PrintRealSize = [](const TRealSizeRequest& request) { PrintRealSize(request); };
     AnalysesPorts.PrintMultitrack = [](TfmMultitrack& window) {

@@ -28,6 +28,7 @@
 #include "devices/platetorvo15.h"
 #include "devices/torvo15.h"
 #include "model/inifile.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 #include "results/openmeasurement.h"
 
@@ -54,9 +55,8 @@ TPlateTorvo15* ShellBoardPlate() {
 // The board's sleep command when the plate is a board initialised on Wi-Fi (the options'
 // interface choice); at closing also only when the sleep option is checked.
 std::optional<int> ShellPlateSleep(bool atClose) {
-    if (!ShellPlateInitialized() || !ftDev || !fmOptions || fmOptions->interfaceIndex() != 1)
-        return std::nullopt;
-    if (atClose && !fmOptions->VeilleWifi->isChecked()) return std::nullopt;
+    if (!ShellPlateInitialized() || !ftDev || prefs::Interface != 1) return std::nullopt;
+    if (atClose && !prefs::VeilleWifi) return std::nullopt;
     return ftDev->Mise_En_Veille();
 }
 

@@ -4,6 +4,7 @@
 #include "app/shell/startup.h"
 #include "charts/charts.h"
 #include "model/color.h"
+#include "model/preferences.h"
 #include "reports/reportrender.h"
 
 #include <QApplication>
@@ -23,9 +24,8 @@ namespace {
 
 // The options' colour of the texts: print swatch "si21" or screen swatch "Shape21".
 QColor TextColour(bool modePrint) {
-    if (!fmOptions) return Qt::black;
     return ColorToQColor(
-        fmOptions->swatchColor(modePrint ? QStringLiteral("si21") : QStringLiteral("Shape21")));
+        TColor(*prefs::Colour(modePrint ? QStringLiteral("si21") : QStringLiteral("Shape21"))));
 }
 
 constexpr const char* kScreenBrush = "vantriScreenBrush";

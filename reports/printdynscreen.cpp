@@ -7,6 +7,7 @@
 #include "model/canvas.h"
 #include "model/color.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 #include "reports/printmono.h"
 #include "reports/printzone.h"
@@ -104,7 +105,7 @@ TDynFootRender FootRender(const TAcqDynamique& acq, const TDynView& view) {
         o.GaitLine = c.DynGaitLine;
         o.MaxLine = c.DynMaxLine;
         o.Phases = phases;
-        o.DynGlo = fmOptions && fmOptions->DynGlo && fmOptions->DynGlo->isChecked();
+        o.DynGlo = prefs::DynGlo;
         o.Times = foot == tfLeft ? view.tabTime_G : view.tabTime_D;
         std::unique_ptr<PaletteSaveGuard> printer;
         if (curPalette) printer = std::make_unique<PaletteSaveGuard>(*curPalette, true);
@@ -179,7 +180,7 @@ TDynReportView CurrentDynReportView() {
                                   {FootContactMs(acq, tfLeft), FootContactMs(acq, tfRight)}, colour(tfLeft),
                                   colour(tfRight));
     }
-    v.cpeiVisible = !fmOptions || !fmOptions->Cpei || fmOptions->Cpei->isChecked();
+    v.cpeiVisible = prefs::Cpei;
     v.cpeiLeft = s.CpeiLeft;
     v.cpeiRight = s.CpeiRight;
     v.curveChoice = s.Curves.Graph;

@@ -7,6 +7,7 @@
 #include "model/acquisition.h"
 #include "model/color.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 #include "reports/chartlook.h"
 #include "reports/hostpicture.h"
@@ -43,8 +44,7 @@ TChartSource DonutSource(const TChartData& data, QSize logical) {
 
 // The options' colour of curve line 1 on paper ("siLigne1"); without the options, black.
 QColor PrintLine1Colour() {
-    if (!fmOptions) return QColor(Qt::black);
-    return ColorToQColor(fmOptions->swatchColor(QStringLiteral("siLigne1")));
+    return ColorToQColor(TColor(*prefs::Colour(QStringLiteral("siLigne1"))));
 }
 
 TChartSource CurveSource(const TCurveData& data, QSize logical) {
@@ -104,7 +104,7 @@ TStaticInputs StaticInputsOfRows() {
         in.Poids = F_Data->tExa->AsInteger(QStringLiteral("POIDS"));
     if (F_Data && F_Data->tPat && F_Data->tPat->Active() && F_Data->tPat->RecNo() >= 0)
         in.Pied = F_Data->tPat->AsString(QStringLiteral("PIED"));
-    in.FootType = fmOptions && fmOptions->FootType && fmOptions->FootType->isChecked();
+    in.FootType = prefs::FootType;
     in.SplitFactor = OpenMeasurement().Choices().StaticSplit;
     return in;
 }

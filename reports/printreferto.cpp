@@ -4,6 +4,7 @@
 #include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
 #include "app/records/practice.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 #include "reports/texts.h"
 
@@ -60,10 +61,8 @@ QString EditRefertoText(const QString& title, const QString& text) {
 TReportOptions CurrentReportOptions() {
     TReportOptions o;
     if (fmCab) o.logo = fmCab->Logo();
-    if (fmOptions) {
-        o.showDate = fmOptions->printDate();
-        o.footType = fmOptions->footType();
-    }
+    o.showDate = prefs::PrintDate;
+    o.footType = prefs::FootType;
     o.lang = CurLg;
     o.edition = codeDistrib;
     o.visu3D = Visu3D;

@@ -8,6 +8,7 @@
 #include "model/canvas.h"
 #include "model/color.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/resrunning.h"
 #include "model/restrack.h"
 #include "model/settings.h"
@@ -386,14 +387,14 @@ QColor background() {
 }
 
 bool dynGlo() {
-    return fmOptions && fmOptions->DynGlo && fmOptions->DynGlo->isChecked();
+    return prefs::DynGlo;
 }
 
 TRunLook lookOfRun(const TAcqRunning& acq) {
     TRunLook l;
-    l.images = !(fmOptions && fmOptions->rbTps && fmOptions->rbTps->isChecked());
+    l.images = !prefs::AbsTps;
     l.freq = acq.Freq;
-    l.penWidth = fmOptions ? fmOptions->penWidth() : 2;
+    l.penWidth = prefs::PenWidth;
     return l;
 }
 

@@ -12,6 +12,7 @@
 #include "model/helpers.h"
 #include "model/medlat.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/resdyn.h"
 #include "model/restrack.h"
 #include "model/sampledraw.h"
@@ -286,7 +287,7 @@ TWalkReportView WalkReportViewOf(const TAcqTrack& acq, const TViewChoices& c, in
     paint.Picture.DisplayDiaPos = c.DisplayDiaPos;
     paint.GaitLine = c.WalkGaitLine;
     paint.MaxLine = c.WalkMaxLine;
-    paint.DynGlo = fmOptions && fmOptions->dynGlo();
+    paint.DynGlo = prefs::DynGlo;
     const TAcqTrack* walk = &acq;
     v.map = HostPictureOr(image, tfTwice, [walk, image, paint](const QRect& rect, QImage& target) {
         const TPicturePainter painter = [walk, image, paint](Canvas& C, QSize size,

@@ -5,6 +5,7 @@
 #include "app/options/options.h"
 #include "model/acquisition.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/samplelist.h"
 #include "model/settings.h"
 #include "reports/chartlook.h"
@@ -335,8 +336,8 @@ TZoneInputs ZoneInputsOfRun(const TAcqDynamique& acq) {
         in.poids = F_Data->tExa->AsInteger(QStringLiteral("POIDS"));
         in.pointure = F_Data->tExa->AsInteger(QStringLiteral("POINTURE"));
     }
-    in.images = !fmOptions || !fmOptions->rbImg || fmOptions->rbImg->isChecked();
-    in.dynGlo = fmOptions && fmOptions->DynGlo && fmOptions->DynGlo->isChecked();
+    in.images = !prefs::AbsTps;
+    in.dynGlo = prefs::DynGlo;
     in.gaitLine = true; // the dynamic screen's path boxes as they start
     in.maxLine = false;
     FillZoneResults(in, acq);

@@ -281,6 +281,8 @@ TfmOptions::TfmOptions(QWidget* parent) : QDialog(parent) {
     }
     // 6. Theme fit.
     ApplyThemeFit();
+    // 7. The entries the windows read hold what the controls show (nothing written).
+    EntriesFromControls();
     loading_ = false;
 }
 
@@ -399,7 +401,7 @@ void TfmOptions::BuildGeneralPage() {
                                                               {CalibratePiedDyn, &prefs::CalibratePiedDyn},
                                                               {Cpei, &prefs::Cpei},
                                                               {FootType, &prefs::FootType},
-                                                              {DynGlo, &swGlob},
+                                                              {DynGlo, &prefs::DynGlo},
                                                               {TextIso, &swTexteIso},
                                                               {BordIso, &swBordsIso},
                                                               {Preview, &prefs::Preview},
@@ -822,8 +824,9 @@ void TfmOptions::ReadOptionsIni() {
     Normes85->setChecked(prefs::Normes85);
     ReadCommunicationOptions();
 
-    DrawRes.ReadFrom(ini);
-    if (QAbstractButton* b = resolutionGroup->button(DrawRes)) {
+    prefs::DrawMode.ReadFrom(ini);
+    DrawRes = prefs::DrawMode;
+    if (QAbstractButton* b = resolutionGroup->button(prefs::DrawMode)) {
         b->setChecked(true);
     } else {
         resolutionGroup->setExclusive(false);
@@ -918,6 +921,39 @@ void TfmOptions::InvertColorTheme() {
         l1->SetColor(65535);
     else if (!ThemeDark && l1->Color() == 65535)
         l1->SetColor(128);
+    ColoursToEntries();
+}
+
+void TfmOptions::EntriesFromControls() {
+    for (const auto& c : checkKeys_)
+        *c.entry = c.box->isChecked();
+    for (const auto& [edit, entry] :
+         std::initializer_list<std::pair<QLineEdit*, TSetting<QString>*>>{{StatTemps, &prefs::StatTemps},
+                                                                          {Phase1, &prefs::Phase1},
+                                                                          {Phase2, &prefs::Phase2},
+                                                                          {Phase3, &prefs::Phase3},
+                                                                          {SaveDir, &prefs::SaveDir},
+                                                                          {edUser, &prefs::LastUser}})
+        *entry = edit->text();
+    for (const auto& [edit, entry] : GraphEdits())
+        *entry = edit->text();
+    prefs::UserFilter = cbUserFilter->isChecked();
+    prefs::AbsTps = rbTps->isChecked();
+    prefs::PenWidth = PenWidth;
+    prefs::sens = sens->currentIndex();
+    prefs::SaveFreq = SaveFreq->value();
+    prefs::PercentRisk = PercentRisk->currentText();
+    prefs::CompressAvi = CompressMode;
+    if (resolutionGroup->checkedId() >= 0) prefs::DrawMode = std::uint8_t(resolutionGroup->checkedId());
+    if ((rbInterface->currentIndex() == 1) != (prefs::Interface == 1))
+        prefs::Interface = rbInterface->currentIndex();
+    ColoursToEntries();
+}
+
+void TfmOptions::ColoursToEntries() {
+    for (const TColorSwatch* s : swatches)
+        if (TSetting<std::int32_t>* colour = prefs::Colour(s->objectName()))
+            *colour = std::int32_t(s->Color());
 }
 
 // --- Writers ---------------------------------------------------------------------------------
@@ -943,7 +979,10 @@ void TfmOptions::EditChanged(QLineEdit* edit) {
     if (loading_) return;
     if (edit == StatTemps) {
         int v = 0;
-        if (!isInteger(StatTemps->text(), v)) return;
+        if (!isInteger(StatTemps->text(), v)) {
+            prefs::StatTemps = StatTemps->text(); // what the acquisition reads, not written
+            return;
+        }
         const QString fixed = (v > 10 || v < 0) ? QStringLiteral("10")
                               : v == 0          ? QStringLiteral("1")
                                                 : QString();
@@ -990,12 +1029,13 @@ void TfmOptions::PhaseLeft(QLineEdit*) {
 }
 
 void TfmOptions::ResolutionClicked(int tag) {
+    prefs::DrawMode = std::uint8_t(tag);
     DrawRes = std::uint8_t(tag);
     swCarre = tag == 4;
     swDimMax = tag != 0;
     if (!isVisible() || loading_) return;
     if (OptionsHooks.RedrawAnalysis) OptionsHooks.RedrawAnalysis();
-    SettingsRegistry().Write(DrawRes);
+    SettingsRegistry().Write(prefs::DrawMode);
 }
 
 void TfmOptions::ExpertClick() {
@@ -1277,19 +1317,17 @@ QString TfmOptions::stimulationName(int i) const {
 TPostureCurveOptions PostureCurveOptionsOfRun(int plateMajor) {
     TPostureCurveOptions o;
     o.Color = curPalette ? ColorToQColor(curPalette->Colors[clColorG1]) : QColor(0, 0, 200);
-    if (fmOptions) {
-        o.Images = !fmOptions->rbImg || fmOptions->rbImg->isChecked();
-        o.Vertical = fmOptions->sens && fmOptions->sens->currentIndex() == 1;
-        o.XAuto = !fmOptions->Histo_XAuto || fmOptions->Histo_XAuto->isChecked();
-        o.YAuto = !fmOptions->Histo_YAuto || fmOptions->Histo_YAuto->isChecked();
-        if (fmOptions->Histo_XMin) o.XMin = MyStrToFloat(fmOptions->Histo_XMin->text());
-        if (fmOptions->Histo_XMax) o.XMax = MyStrToFloat(fmOptions->Histo_XMax->text());
-        if (fmOptions->Histo_YMin) o.YMin = MyStrToFloat(fmOptions->Histo_YMin->text());
-        if (fmOptions->Histo_YMax) o.YMax = MyStrToFloat(fmOptions->Histo_YMax->text());
-        if (fmOptions->Histo_Pas) o.Pas = MyStrToFloat(fmOptions->Histo_Pas->text());
-        o.PenWidth = fmOptions->penWidth();
-        if (TColor c = fmOptions->swatchColor(QStringLiteral("shLigne1")); c != 0) o.Color = ColorToQColor(c);
-    }
+    o.Images = !prefs::AbsTps;
+    o.Vertical = prefs::sens == 1;
+    o.XAuto = prefs::Histo_XAuto;
+    o.YAuto = prefs::Histo_YAuto;
+    o.XMin = MyStrToFloat(prefs::Histo_XMin);
+    o.XMax = MyStrToFloat(prefs::Histo_XMax);
+    o.YMin = MyStrToFloat(prefs::Histo_YMin);
+    o.YMax = MyStrToFloat(prefs::Histo_YMax);
+    o.Pas = MyStrToFloat(prefs::Histo_Pas);
+    o.PenWidth = prefs::PenWidth;
+    if (TColor c = TColor(*prefs::Colour(QStringLiteral("shLigne1"))); c != 0) o.Color = ColorToQColor(c);
     o.PlateMajor = plateMajor;
     return o;
 }
@@ -1299,20 +1337,15 @@ TDynCurveOptions DynCurveOptionsOfRun() {
     o.FootLeft = curPalette ? ColorToQColor(curPalette->ColorFoot[0]) : QColor(255, 0, 0);
     o.FootRight = curPalette ? ColorToQColor(curPalette->ColorFoot[1]) : QColor(56, 198, 250);
     if (curPalette) o.Curve1 = ColorToQColor(curPalette->Colors[clColorG1]);
-    if (fmOptions) {
-        o.Images = !fmOptions->rbImg || fmOptions->rbImg->isChecked();
-        o.PenWidth = fmOptions->penWidth();
-        if (TColor c = fmOptions->swatchColor(QStringLiteral("shLigne1")); c != 0)
-            o.Curve1 = ColorToQColor(c);
-    }
+    o.Images = !prefs::AbsTps;
+    o.PenWidth = prefs::PenWidth;
+    if (TColor c = TColor(*prefs::Colour(QStringLiteral("shLigne1"))); c != 0) o.Curve1 = ColorToQColor(c);
     return o;
 }
 
 TWalkCurveOptions WalkCurveOptionsOfRun() {
     TWalkCurveOptions o;
-    if (fmOptions) {
-        o.Images = !fmOptions->rbImg || fmOptions->rbImg->isChecked();
-        o.PenWidth = fmOptions->penWidth();
-    }
+    o.Images = !prefs::AbsTps;
+    o.PenWidth = prefs::PenWidth;
     return o;
 }

@@ -6,8 +6,10 @@
 // file "vantrid10.ini" into their entries of the settings registry (model/preferences.h,
 // and DrawRes, modeExpert, typeEasy, ...) and into its controls. Each change of a control
 // sets its entry and writes it through the registry, whose listeners hear of it. Other
-// windows read the settings through the typed getters below, which read the controls; the
-// controls keep their design names so that a window may also reach a control itself.
+// windows read the entries, never the controls: the dialog keeps each entry in step with its
+// control (without "options.ini" too, where the entries take the controls' design values,
+// the colours those of the palette). The typed getters below read the controls, for the
+// dialog's own tests.
 //
 // "options.ini" is read and written only when it already exists: without it every
 // setting keeps its design default and nothing is ever written. Each change made in the
@@ -270,6 +272,11 @@ private:
     void ReadOptionsIni();
     void ReadCommunicationOptions();
     void ApplyThemeFit();
+    // The entries take what the controls show (the run's values only, nothing written): once
+    // made, so that the windows reading the entries see what the dialog shows, with or
+    // without "options.ini". The colours also after the theme turned them.
+    void EntriesFromControls();
+    void ColoursToEntries();
     void ResolutionClicked(int tag);
     void CheckBoxChanged(QCheckBox* box);
     void EditChanged(QLineEdit* edit);

@@ -383,7 +383,11 @@ void TfmOptions::SleepTimeChanged() {
 }
 
 void TfmOptions::InterfaceClicked(int index) {
-    if (!isVisible() || !QFileInfo::exists(MainIniFileName())) return;
+    if (!isVisible()) return;
+    if (!QFileInfo::exists(MainIniFileName())) {
+        prefs::Interface = index; // the run's link, as the list shows it; nothing written
+        return;
+    }
     prefs::Interface.Save(index);
     MultiplePlate->setEnabled(index == 0);
     prefs::Carte.ReadFrom(TIniFile(MainIniFileName()));

@@ -5,6 +5,7 @@
 #include "app/dialogs/modalresult.h"
 #include "app/options/options.h"
 #include "model/color.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 
 #include <QButtonGroup>
@@ -98,7 +99,7 @@ void TfmCourbes::InitCourbes() {
     const bool hasPatient = F_Data->tPat->Active() && F_Data->tPat->RecNo() >= 0;
     const int id = hasPatient ? F_Data->tPat->FieldByName("PK_PAT").toInt() : 0;
     if (id == CurID) return;
-    const int penWidth = fmOptions ? fmOptions->PenWidth : 2;
+    const int penWidth = prefs::PenWidth;
     const TCourbesPoints points =
         hasPatient && F_Data->tExa->Active() ? CourbesPoints(*F_Data->tExa) : TCourbesPoints{};
     for (int i = 0; i < 4; ++i) {
@@ -107,7 +108,7 @@ void TfmCourbes::InitCourbes() {
         QPen pen = s->pen();
         pen.setWidth(penWidth);
         if (fmOptions)
-            pen.setColor(ColorToQColor(fmOptions->swatchColor(QStringLiteral("shLigne%1").arg(i + 1))));
+            pen.setColor(ColorToQColor(TColor(*prefs::Colour(QStringLiteral("shLigne%1").arg(i + 1)))));
         s->setPen(pen);
         s->replace(points.series[i]);
     }

@@ -7,6 +7,7 @@
 #include "app/records/ports.h"
 #include "model/globals.h"
 #include "model/helpers.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 
 #include <QApplication>
@@ -274,7 +275,7 @@ void TfmHist::B_PrintClick() {
     try {
         if (RecordsPorts.PrintNotes) {
             static const QImage none;
-            RecordsPorts.PrintNotes(fmCab ? fmCab->Logo() : none, fmOptions && fmOptions->printDate());
+            RecordsPorts.PrintNotes(fmCab ? fmCab->Logo() : none, prefs::PrintDate);
         }
     } catch (...) {
         if (moved) exa->Prior();

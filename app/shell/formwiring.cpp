@@ -20,6 +20,7 @@
 #include "app/shell/mainwindow.h"
 #include "model/globals.h"
 #include "model/helpers.h"
+#include "model/preferences.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -159,7 +160,7 @@ void SetRecordNavigationEnabled(bool enabled) {
 
 QString RecordCurrentUser() {
     if (Nav.CurrentUser) return Nav.CurrentUser();
-    return fmOptions ? fmOptions->edUser->text() : QString();
+    return prefs::LastUser.Get();
 }
 
 void CreateRecordForms(QWidget* parent, TOpenMeasurement& measurement, const TRecordNavigation& nav) {
@@ -293,11 +294,11 @@ void RegisterOptionsForms() {
         };
         // The login asked for while the options dialog is up checks the service access code.
         OptionsDialogVisible = [] { return fmOptions && fmOptions->isVisible(); };
-        ShellHooks.BackupFolder = [] { return fmOptions ? fmOptions->SaveDir->text() : QString(); };
+        ShellHooks.BackupFolder = [] { return prefs::SaveDir.Get(); };
         ShellHooks.CouplingEnabled = [] { return fmOptions && fmOptions->Link->isChecked(); };
-        ShellHooks.SleepEnabled = [] { return fmOptions && fmOptions->VeilleWifi->isChecked(); };
+        ShellHooks.SleepEnabled = [] { return prefs::VeilleWifi.Get(); };
         // The logged-in user's key lives in the options' user field.
-        CurrentUserKey = [] { return fmOptions ? fmOptions->edUser->text().toInt() : 0; };
+        CurrentUserKey = [] { return prefs::LastUser->toInt(); };
         SetCurrentUserKey = [](int key) {
             if (fmOptions) fmOptions->edUser->setText(QString::number(key));
         };

@@ -5,6 +5,7 @@
 #include "acquisition/configplate.h"
 #include "acquisition/paramacq.h"
 #include "acquisition/radiogroup.h"
+#include "common/settings_files.h"
 #include "devices/boardtransport.h"
 #include "devices/plate.h"
 #include "devices/simboard.h"
@@ -14,6 +15,7 @@
 #include "devices/wifi.h"
 #include "model/globals.h"
 #include "model/inifile.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 
 #include <QAbstractButton>
@@ -152,10 +154,10 @@ protected:
     // A settings file with the three choices (a negative one is left out) and the
     // simulation switch.
     void SaveChoices(int carte, int matrice, int itf, bool simulation = true) {
-        TIniFile ini = Ini();
-        if (carte >= 0) ini.WriteInteger("Plate", "Carte", carte);
+        TIniFile ini = Ini(); // the keys without an entry
+        if (carte >= 0) testsettings::WriteSetting(home.path(), prefs::Carte, carte);
         if (matrice >= 0) ini.WriteInteger("Plate", "Matrice", matrice);
-        if (itf >= 0) ini.WriteInteger("Plate", "Interface", itf);
+        if (itf >= 0) testsettings::WriteSetting(home.path(), prefs::Interface, itf);
         ini.WriteBool("Plate", "Simulation", simulation);
     }
     // The platform configuration of the run, created as the splash creates it.

@@ -3,9 +3,11 @@
 #include "acq_fixture.h"
 
 #include "acquisition/platesimulation.h"
+#include "common/settings_files.h"
 #include "devices/simboard.h"
 #include "devices/simspeedsensor.h"
 #include "devices/speedsensor.h"
+#include "model/preferences.h"
 #include "model/sample.h"
 #include "model/samplelist.h"
 
@@ -141,8 +143,8 @@ TEST_F(ConfigPlate, IncompleteChoicesAskForTheDialog) {
 
 TEST_F(ConfigPlate, SettingsOfThePlatformAreRead) {
     SaveChoices(CARTE_TORVO15, 1, -1);
+    testsettings::WriteSetting(home.path(), prefs::SleepTime, 0);
     TIniFile ini = Ini();
-    ini.WriteInteger("wifi", "sleep_time", 0);
     ini.WriteString("wifi", "svr_name", "plate_svr_7");
     ini.WriteString("wifi", "svr_ip_address", "192.168.40.41");
     ini.WriteInteger("Plate", "Delai", 250);

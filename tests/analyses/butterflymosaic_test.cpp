@@ -27,6 +27,7 @@
 #include "model/acquisition.h"
 #include "model/gaitfixture.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 #include "program/acquisitionports.h"
 #include "program/shellhooks.h"
@@ -170,6 +171,7 @@ protected:
 };
 
 TEST_F(ButterflyMosaic, DynamicButterflyOpensOnTheGlobalFrameAndNextNeverReachesIt) {
+    const ScopedSetting whole(prefs::DynGlo, true); // "Image globale", as the options choose it
     SaveDynamic(30, 26);
     Open();
     ShowPage(kButterflyPage);
@@ -215,6 +217,7 @@ TEST_F(ButterflyMosaic, DynamicButterflyOpensOnTheGlobalFrameAndNextNeverReaches
 }
 
 TEST_F(ButterflyMosaic, WalkwayButterflyLaysTheStepsOverOnePlace) {
+    const ScopedSetting whole(prefs::DynGlo, true); // "Image globale", as the options choose it
     SaveWalkway(4);
     Open();
     ASSERT_NE(OpenMeasurement().Walkway(), nullptr);

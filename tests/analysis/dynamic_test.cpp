@@ -15,6 +15,7 @@
 #include "model/acquisition.h"
 #include "model/helpers.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/respression.h"
 #include "model/settings.h"
 #include "results/openmeasurement.h"
@@ -69,7 +70,9 @@ std::unique_ptr<TAcqDynamique> ReadBack(int nLeft, int nRight, bool mirrorRight)
 
 class Dynamic : public DatabaseFixture {
 protected:
+    ScopedSettings keepSettings; // the option set below put back after the test
     void SetUp() override {
+        prefs::Cpei = true; // the screen shows the CPEI, as the options choose it
         InitMetrique(0, 0);
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;

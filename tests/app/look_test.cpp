@@ -23,11 +23,13 @@
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
 #include "app/shell/translations.h"
+#include "common/settings_files.h"
 #include "dbtest_util.h"
 #include "model/color.h"
 #include "model/globals.h"
 #include "model/inifile.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 #include "program/recordsports.h"
 #include "records_testutil.h"
@@ -235,9 +237,8 @@ TEST_F(NewInstallation, StartsInExpertModeAndKeepsWhatTheUserChanges) {
 
 TEST_F(NewInstallation, SettingsFilesThatExistAreLeftAsTheyAre) {
     {
-        TIniFile ini(Ini("options.ini"));
-        ini.WriteBool("Options", "Expert", false);
-        ini.WriteString("Options", "SaveDir", home.filePath("elsewhere"));
+        testsettings::WriteSetting(home.path(), modeExpert, false);
+        testsettings::WriteSetting(home.path(), prefs::SaveDir, home.filePath("elsewhere"));
     }
     TVantriStartup startup(OpenMeasurement());
     startup.InitUnits();

@@ -1,4 +1,6 @@
 #include "app/options/options.h"
+#include "common/settings_files.h"
+#include "model/preferences.h"
 #include "options_test_util.h"
 
 #include <QCheckBox>
@@ -64,7 +66,7 @@ const CheckCase kChecks[] = {
 
 // A board on Wi-Fi and a treadmill, so that the communication check boxes are read.
 void WithBoardAndTreadmill(const QString& mainIni) {
-    TIniFile(mainIni).WriteInteger("Plate", "Carte", 1);
+    testsettings::WriteSetting(QFileInfo(mainIni).path(), prefs::Carte, 1);
     OptionsHooks.TreadmillOn = [] { return true; };
     TfmOptions::CurrentDate = [] { return QDate(2026, 12, 15); }; // a Tuesday: no reminder
 }
@@ -309,7 +311,7 @@ TEST_F(OptionsStore, ExpertIsStoredEvenHiddenAndForcedOffForMinor89) {
         EXPECT_FALSE(applied);
         EXPECT_EQ(Value(OptionsPath(), "Options", "Expert"), "0");
     }
-    TIniFile(OptionsPath()).WriteBool("Options", "Expert", true);
+    testsettings::WriteSetting(ExePath, modeExpert, true);
     OptionsHooks.PlateMinorType = [] { return 89; };
     TfmOptions dlg;
     EXPECT_FALSE(modeExpert);

@@ -6,6 +6,7 @@
 #include "model/globals.h"
 #include "model/inifile.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 #include "model/settingsregistry.h"
 
@@ -55,6 +56,8 @@ protected:
         ExePath = home.path() + "/";
         DrawRes = 0;
         swCarre = swDimMax = swTexteIso = swBordsIso = swGlob = false;
+        prefs::DrawMode = 0;
+        prefs::DynGlo = false;
         PercentFocus = 0;
         PhaseMarche = {0, 0, 0};
         modeExpert = false;

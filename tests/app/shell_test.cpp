@@ -10,10 +10,12 @@
 #include "app/shell/login.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
+#include "common/settings_files.h"
 #include "common/tinydisk.h"
 #include "dbtest_util.h"
 #include "kill_util.h"
 #include "model/inifile.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 #include "platform/registered_messages.h"
 #include "results/openmeasurement.h"
@@ -316,8 +318,8 @@ TEST_F(ShellTest, UserWhoLogsInOnTheSplashIsTheRunsUser) {
     const int previous = AddUser("MARTIN", HashPassWord("Other1"));
     const int dupont = AddUser("DUPONT", HashPassWord("Secret1"));
     const QString options = ExePath + "options.ini";
-    TIniFile(options).WriteInteger("Options", "LastUser", previous);
-    TIniFile(options).WriteBool("Options", "SaveActive", false); // no backup reminder
+    testsettings::WriteSetting(ExePath, prefs::LastUser, QString::number(previous));
+    testsettings::WriteSetting(ExePath, prefs::SaveActive, false); // no backup reminder
     st->CreateLoginWindows();
     ShowLogin = true;
     QTimer::singleShot(0, [] {
@@ -962,8 +964,8 @@ TEST_F(ShellTest, ShutDownBackupCopiesTheDatabaseAndTheFolders) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("previous copy");
     old.close();
+    testsettings::WriteSetting(ExePath, prefs::SaveIndex, 7);
     TIniFile options(ExePath + "options.ini");
-    options.WriteInteger("Options", "SaveIndex", 7);
     SetCurrentUserKey(3);
     SauvegardeDB = true;
     ShellHooks.BackupFolder = [&] { return backup.path(); };
@@ -1026,8 +1028,8 @@ TEST_F(ShellTest, ShutDownBackupThatFailsIsToldAndStaysDue) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("kept");
         old.close();
+        testsettings::WriteSetting(ExePath, prefs::SaveIndex, 7);
         TIniFile options(ExePath + "options.ini");
-        options.WriteInteger("Options", "SaveIndex", 7);
         SauvegardeDB = true;
         ShellHooks.BackupFolder = [&] { return backup.path(); };
         messages.clear();
@@ -1057,8 +1059,8 @@ TEST_F(ShellTest, ShutDownBackupOnAFullDiskSaysSo) {
     ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
     doc.write(QByteArray(512 * 1024, 'x'));
     doc.close();
+    testsettings::WriteSetting(ExePath, prefs::SaveIndex, 7);
     TIniFile options(ExePath + "options.ini");
-    options.WriteInteger("Options", "SaveIndex", 7);
     SauvegardeDB = true;
     ShellHooks.BackupFolder = [&] { return disk.Path(); };
     messages.clear();
@@ -1109,7 +1111,7 @@ TEST_F(ShellTest, KilledDuringABackupLeavesNoPartAfterTheNextStart) {
     if (TestServerMode()) GTEST_SKIP() << "a server's database is copied by gbak, a process of its own";
     const QString backup = QDir(home.path()).filePath("backup");
     ASSERT_TRUE(QDir().mkpath(backup));
-    TIniFile(QDir(home.path()).filePath("options.ini")).WriteString("Options", "SaveDir", backup);
+    testsettings::WriteSetting(home.path(), prefs::SaveDir, backup);
     // A film long enough for kills to land in its copy too, and a file of the user's in the
     // backup folder whose name ends in ".part", which is not the backup's and stays.
     const TDataFolders f =
@@ -1169,7 +1171,7 @@ TEST_F(ShellTest, ShutDownWithoutBackupFolderOrOptionsFile) {
     for (const auto& c : cases) {
         const QString options = ExePath + "options.ini";
         QFile::remove(options);
-        if (c.optionsFile) TIniFile(options).WriteInteger("Options", "SaveIndex", 7);
+        if (c.optionsFile) testsettings::WriteSetting(ExePath, prefs::SaveIndex, 7);
         QTemporaryDir backup;
         const QString folder = c.folderExists ? backup.path() : backup.filePath("missing");
         SauvegardeDB = c.due;
@@ -1195,11 +1197,11 @@ TEST(Program, StartsToTheLoginWindowAndLeaves) {
     // A platform saved as complete (the simulated board on USB) is initialised without a
     // dialog before the login.
     {
-        TIniFile ini(QDir(home.path()).filePath("vantrid10.ini"));
+        TIniFile ini(QDir(home.path()).filePath("vantrid10.ini")); // the keys without an entry
         ini.WriteBool("Plate", "Simulation", true);
-        ini.WriteInteger("Plate", "Carte", 1);
+        testsettings::WriteSetting(home.path(), prefs::Carte, 1);
         ini.WriteInteger("Plate", "Matrice", 1);
-        ini.WriteInteger("Plate", "Interface", 0);
+        testsettings::WriteSetting(home.path(), prefs::Interface, 0);
     }
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -1243,18 +1245,17 @@ TEST(Program, TerminationSignalsEndTheRunCleanly) {
         const QDir h(home.path());
         if (c.platformSaved) {
             // A platform saved as complete: no configuration dialog before the login.
-            TIniFile ini(h.filePath("vantrid10.ini"));
+            TIniFile ini(h.filePath("vantrid10.ini")); // the keys without an entry
             ini.WriteBool("Plate", "Simulation", true);
-            ini.WriteInteger("Plate", "Carte", 1);
+            testsettings::WriteSetting(h.path(), prefs::Carte, 1);
             ini.WriteInteger("Plate", "Matrice", 1);
-            ini.WriteInteger("Plate", "Interface", 0);
+            testsettings::WriteSetting(h.path(), prefs::Interface, 0);
         }
         if (!c.login) {
-            TIniFile ini(h.filePath("vantrid10.ini"));
-            ini.WriteInteger("Main", "Language", 1);
-            ini.WriteBool("Main", "ShowLog", false);
-            TIniFile(h.filePath("options.ini")).WriteInteger("Options", "SaveIndex", 7);
-            TIniFile(h.filePath("options.ini")).WriteBool("Options", "SaveActive", false);
+            testsettings::WriteSetting(h.path(), CurLg, 1);
+            testsettings::WriteSetting(h.path(), ShowLogin, false);
+            testsettings::WriteSetting(h.path(), prefs::SaveIndex, 7);
+            testsettings::WriteSetting(h.path(), prefs::SaveActive, false);
         }
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -1317,13 +1318,13 @@ TEST(Program, AMediaBackendThatCannotLoadEndsNothing) {
         QTemporaryDir home;
         const QDir h(home.path());
         {
-            TIniFile ini(h.filePath("vantrid10.ini"));
+            TIniFile ini(h.filePath("vantrid10.ini")); // the keys without an entry
             ini.WriteBool("Plate", "Simulation", true);
-            ini.WriteInteger("Plate", "Carte", 1);
+            testsettings::WriteSetting(h.path(), prefs::Carte, 1);
             ini.WriteInteger("Plate", "Matrice", 1);
-            ini.WriteInteger("Plate", "Interface", 0);
-            ini.WriteInteger("Main", "Language", 1);
-            ini.WriteBool("Main", "ShowLog", false);
+            testsettings::WriteSetting(h.path(), prefs::Interface, 0);
+            testsettings::WriteSetting(h.path(), CurLg, 1);
+            testsettings::WriteSetting(h.path(), ShowLogin, false);
         }
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -95,7 +95,7 @@ TEST_F(IniFileTest, ValuesAsTheIniFunctionsReadThem) {
 
 TEST_F(IniFileTest, WritesKeyByKeyKeepingTheRestOfTheFile) {
     writeBytes("; settings\r\n[Main]\r\nLanguage=5\r\nOneShot=1\r\n\r\n[Options]\r\nVisu3D=0\r\n");
-    TIniFile ini(path());
+    TIniFile ini(path()); // by hand: TIniFile's own rules of letter case and order are tested
     ini.WriteInteger("MAIN", "language", 7);        // existing key keeps its spelling
     ini.WriteBool("main", "ForceReset", true);      // new key goes after the section's last key
     ini.WriteString("External", "Dir", "C:\\link"); // new section at the end
@@ -154,7 +154,7 @@ TEST_F(IniFileTest, ALineBreakInAValueAddsNoKey) {
 }
 
 TEST_F(IniFileTest, FailedWriteRaisesAndLeavesNothing) {
-    TIniFile ini(dir.filePath(QStringLiteral("no/such/folder/x.ini")));
+    TIniFile ini(dir.filePath(QStringLiteral("no/such/folder/x.ini"))); // by hand: a folder that is not there
     EXPECT_THROW(ini.WriteInteger("Main", "Language", 7), IniFileError);
     EXPECT_FALSE(QFile::exists(ini.FileName()));
 }

@@ -48,13 +48,13 @@ const std::vector<Row>& Table() {
         {"CoeffPathLen", F::Run, "", "CoeffPathLen", V(0.f), V(0.f)},
         {"RayMin", F::Run, "", "RayMin", V<u8>(1), V<u8>(1)},
         {"PercentFocus", F::Run, "", "PercentFocus", V<u8>(0), V<u8>(0)},
-        {"DrawRes", F::Options, "Options", "DrawMode", V<u8>(0), V<u8>(8)},
+        {"DrawRes", F::Run, "", "DrawRes", V<u8>(0), V<u8>(0)},
         {"swCarre", F::Run, "", "swCarre", V(false), V(false)},
         {"swDimMax", F::Run, "", "swDimMax", V(false), V(false)},
         {"swTexteIso", F::Options, "Options", "TextIso", V(false), V(false)},
         {"swBordsIso", F::Options, "Options", "BordIso", V(false), V(false)},
         {"swCaptIso", F::Run, "", "swCaptIso", V(false), V(false)},
-        {"swGlob", F::Options, "Options", "DynGlo", V(false), V(true)},
+        {"swGlob", F::Run, "", "swGlob", V(false), V(false)},
         {"swSensorBord", F::Run, "", "swSensorBord", V(false), V(false)},
         {"PhaseMarche", F::Run, "", "PhaseMarche", V(std::array<std::int32_t, 3>{0, 0, 0}),
          V(std::array<std::int32_t, 3>{0, 0, 0})},
@@ -127,6 +127,8 @@ const std::vector<Row>& Table() {
         // model/preferences.h: the dialog's state without "options.ini", and its reading
         {"prefs::AutoRotate", F::Options, "Options", "AutoRotate", V(false), V(true)},
         {"prefs::AutoCenter", F::Options, "Options", "AutoCenter", V(false), V(false)},
+        {"prefs::DynGlo", F::Options, "Options", "DynGlo", V(false), V(true)},
+        {"prefs::DrawMode", F::Options, "Options", "DrawMode", V<u8>(0), V<u8>(8)},
         {"prefs::CalibratePiedDyn", F::Options, "Options", "CalibratePiedDyn", V(false), V(true)},
         {"prefs::Cpei", F::Options, "Options", "Cpei", V(false), V(true)},
         {"prefs::FootType", F::Options, "Options", "FootType", V(false), V(false)},
@@ -278,8 +280,8 @@ TEST_F(SettingsRegistryTest, ANumberOutOfRangeIsReadAsBefore) {
         {"options.ini", "[Graphes]\nPenWidth=0\n", &prefs::PenWidth, V(1)},
         {"options.ini", "[Options]\nJourEntretien=9\n", &prefs::JourEntretien, V(6)},
         {"options.ini", "[Options]\nJourEntretien=-3\n", &prefs::JourEntretien, V(0)},
-        {"options.ini", "[Options]\nDrawMode=5\n", &DrawRes, V<u8>(5)},
-        {"options.ini", "[Options]\nDrawMode=300\n", &DrawRes, V<u8>(44)},
+        {"options.ini", "[Options]\nDrawMode=5\n", &prefs::DrawMode, V<u8>(5)},
+        {"options.ini", "[Options]\nDrawMode=300\n", &prefs::DrawMode, V<u8>(44)},
         {"vantrid10.ini", "[Main]\nAgeAdulte=70000\n", &AgeAdulte, V<std::uint16_t>(4464)},
         {"vantrid10.ini", "[Main]\nTempsEtiquette=-2\n", &HintHidePause, V(-2000)},
         {"vantrid10.ini", "[Main]\nUnitPressure=7\n", &PressureUnit, V<u8>(7)},
@@ -298,7 +300,7 @@ TEST_F(SettingsRegistryTest, AssigningTellsTheListenersOnceAndOnlyOnAChange) {
     QSignalSpy spy(&SettingsRegistry(), &TSettingsRegistry::changed);
     CurFilter = 9;
     CurFilter = 9;
-    DrawRes = 4;
+    prefs::DrawMode = 4;
     ASSERT_EQ(spy.count(), 2);
     EXPECT_EQ(spy.at(0), (QList<QVariant>{QString(), QString("CurFilter")}));
     EXPECT_EQ(spy.at(1), (QList<QVariant>{QString("Options"), QString("DrawMode")}));
@@ -352,5 +354,56 @@ TEST(SettingsRegistry, TheGlobalsOfTheRunAreAllEntries) {
             EXPECT_EQ(decl, QStringLiteral("TConfig curConfig;")) << "not an entry: " << decl.toStdString();
         }
         EXPECT_GT(entries, 10);
+    }
+}
+
+// What a screen listening to some entries hears: one refresh at the next turn of the event
+// loop for any number of changes of those entries, nothing for other keys, nothing once the
+// screen is gone.
+TEST_F(SettingsRegistryTest, AListenerRefreshesOnceForItsKeysOnly) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int refreshes;
+    };
+    const Case cases[] = {
+        {"its entry", [] { prefs::PenWidth = prefs::PenWidth + 1; }, 1},
+        {"its entry twice and another",
+         [] {
+             prefs::AbsTps = !prefs::AbsTps;
+             prefs::AbsTps = !prefs::AbsTps;
+             *prefs::Colour("shLigne1") = *prefs::Colour("shLigne1") + 1;
+         },
+         1},
+        {"a colour by another letter case",
+         [] { *prefs::Colour("SHLIGNE1") = *prefs::Colour("shLigne1") + 1; }, 1},
+        {"an entry of the run it hears", [] { CurFilter = std::uint8_t(CurFilter + 1); }, 1},
+        {"the same value again", [] { prefs::PenWidth = prefs::PenWidth.Get(); }, 0},
+        {"another key of the same section", [] { prefs::Histo_Pas = prefs::Histo_Pas.Get() + "1"; }, 0},
+        {"a key of another section", [] { prefs::Beep = !prefs::Beep; }, 0},
+        {"the run's drawing switch of a stored key", [] { swGlob = !swGlob; }, 0},
+    };
+    QObject screen;
+    int refreshes = 0;
+    RefreshOnSettingChange(
+        &screen, {&prefs::PenWidth, &prefs::AbsTps, prefs::Colour("shLigne1"), &CurFilter, &prefs::DynGlo},
+        [&refreshes] { ++refreshes; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        refreshes = 0;
+        c.change();
+        EXPECT_EQ(refreshes, 0) << "not inside the change";
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(refreshes, c.refreshes);
+    }
+    {
+        auto gone = std::make_unique<QObject>();
+        int heard = 0;
+        RefreshOnSettingChange(gone.get(), {&prefs::PenWidth}, [&heard] { ++heard; });
+        prefs::PenWidth = prefs::PenWidth + 1;
+        gone.reset();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(heard, 0);
     }
 }

@@ -5,9 +5,11 @@
 #include "acquisition/radiogroup.h"
 #include "app/shell/about.h"
 #include "app/shell/login.h"
+#include "common/settings_files.h"
 #include "devices/boardtransport.h"
 #include "devices/simvendor.h"
 #include "devices/vendorlink.h"
+#include "model/preferences.h"
 #include "program_fixture.h"
 
 #include <QAbstractButton>
@@ -172,7 +174,7 @@ TEST_F(FirstStart, ANewFolderOpensOnThePlatformDialogThatExplainsItself) {
 // An installation that hides the platform menu keeps it hidden after the first choice.
 TEST_F(FirstStart, AnInstallationThatHidesThePlatformMenuKeepsItHidden) {
     const QString ini = QDir(home.path()).filePath("vantrid10.ini");
-    TIniFile(ini).WriteBool("Main", "ConfigPlate", false);
+    testsettings::WriteSetting(home.path(), ConfigPlateOK, false);
     st->CreateSettingsFiles();
     ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
     TStartDesk desk([](TfmConfigPlate* d) {

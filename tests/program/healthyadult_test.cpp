@@ -34,11 +34,13 @@
 #include "analyses/anazone.h"
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
+#include "common/settings_files.h"
 #include "devices/platetorvo15.h"
 #include "devices/simfeet.h"
 #include "model/acquisition.h"
 #include "model/cushion.h"
 #include "model/plategeometry.h"
+#include "model/preferences.h"
 #include "model/resstat.h"
 #include "model/restrack.h"
 #include "model/settings.h"
@@ -116,7 +118,7 @@ protected:
         savedTypeAcq_ = typeAcq;
         typeAcq = taStatic;
         // Pressures in kPa, as the literature gives them.
-        TIniFile(QDir(home.path()).filePath("vantrid10.ini")).WriteInteger("Main", "UnitPressure", 1);
+        testsettings::WriteSetting(home.path(), PressureUnit, std::uint8_t(1));
         Open(GetParam().carte, GetParam().matrice);
         st->CreateSettingsFiles();
         ASSERT_NO_FATAL_FAILURE(StartProgram());

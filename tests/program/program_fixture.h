@@ -12,9 +12,11 @@
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
+#include "common/settings_files.h"
 #include "devices/plate.h"
 #include "devices/torvo15.h"
 #include "model/inifile.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 #include "program/program.h"
 
@@ -97,10 +99,10 @@ inline void WriteDatabaseSettings(const QString& home) {
 // (board type `carte`, matrix `matrice`, over USB).
 inline void WriteProgramSettings(const QString& home, int carte, int matrice) {
     WriteDatabaseSettings(home);
-    TIniFile ini(QDir(home).filePath("vantrid10.ini"));
-    ini.WriteInteger("Plate", "Carte", carte);
+    TIniFile ini(QDir(home).filePath("vantrid10.ini")); // the keys without an entry
+    testsettings::WriteSetting(home, prefs::Carte, carte);
     ini.WriteInteger("Plate", "Matrice", matrice);
-    ini.WriteInteger("Plate", "Interface", 0);
+    testsettings::WriteSetting(home, prefs::Interface, 0);
     ini.WriteBool("Plate", "Simulation", true);
 }
 
@@ -136,7 +138,7 @@ protected:
     // Open() with the interface language `language` ([Main] Language, 2 = English) set in the
     // settings and its catalogues loaded, as the start-up does.
     void OpenInLanguage(int carte, int matrice, int language) {
-        TIniFile(QDir(home.path()).filePath("vantrid10.ini")).WriteInteger("Main", "Language", language);
+        testsettings::WriteSetting(home.path(), CurLg, language);
         Open(carte, matrice);
         st->LoadTranslations();
     }

@@ -23,6 +23,8 @@
 #include "devices/boardtransport.h"
 #include "reports/ports.h"
 
+#include "common/settings_files.h"
+#include "model/preferences.h"
 #include "model/sampledraw.h"
 #include <utility>
 
@@ -245,7 +247,7 @@ TEST_F(Program, TheComposerPageIsCreatedByTheFirstShow) {
 }
 
 TEST_F(Program, TheOptionsShowTheTwoZoneSettingOfTheRun) {
-    TIniFile(QDir(home.path()).filePath("vantrid10.ini")).WriteBool("Options", "IdxSym", true);
+    testsettings::WriteSetting(home.path(), prefs::IdxSym, true);
     StartProgram();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(fmOptions);

@@ -9,6 +9,7 @@
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
@@ -26,10 +27,14 @@
 
 class ReportFixture : public DatabaseFixture {
 protected:
+    ScopedSettings keepSettings;              // the options set below put back after the test
     static constexpr int kReportPlate = 1515; // 48 x 48 sensors, 8 mm
 
     void SetUp() override {
         ASSERT_TRUE(out.isValid());
+        // The options the pages are printed with: the print's date and the CPEI shown.
+        prefs::PrintDate = true;
+        prefs::Cpei = true;
         InitMetrique(0, 0);
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;

@@ -6,6 +6,7 @@
 #include "app/dbtest_util.h"
 #include "model/acquisition.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 #include "results/openmeasurement.h"
 
@@ -16,9 +17,13 @@
 
 class StoredMeasurementFixture : public DatabaseFixture {
 protected:
+    ScopedSettings keepSettings;        // the options set below put back after the test
     static constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
 
     void SetUp() override {
+        // The options the reports are printed with: the print's date and the CPEI shown.
+        prefs::PrintDate = true;
+        prefs::Cpei = true;
         InitMetrique(0, 0);
         CurFilter = 5;
         keepMode = globalDrawMode;

@@ -1,0 +1,38 @@
+#pragma once
+// The settings files of a test's program folder written as the program writes them: a value
+// goes through its entry of the settings registry (model/settingsregistry.h) and
+// TSettingsRegistry::Write, so that the fixture writes the file, section and key the program
+// reads, and a renamed key cannot leave a fixture writing a key nobody reads. The bytes are
+// those TIniFile writes by hand. Keys without an entry, and keys malformed or foreign on
+// purpose, are written with TIniFile itself.
+#include "model/globals.h"
+#include "model/settings.h"
+#include "model/settingsregistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <gtest/gtest.h>
+#include <type_traits>
+
+namespace testsettings {
+
+// Writes `value` as `entry`'s key to its file ("vantrid10.ini" or "options.ini") of the
+// program folder `home`, the file made when missing; the run's value of the entry, ExePath and
+// IniFileName are left as they were.
+template <class T>
+void WriteSetting(const QString& home, TSetting<T>& entry, const std::type_identity_t<T>& value) {
+    ASSERT_TRUE(entry.Stored()) << entry.Name().toStdString() << " is kept in no file";
+    const ScopedSetting folder(ExePath, QDir(home).absolutePath() + QLatin1Char('/'));
+    const ScopedSetting mainFile(IniFileName, QStringLiteral("vantrid10.ini"));
+    const QString path = TSettingsRegistry::FileName(entry.File());
+    if (!QFileInfo::exists(path)) {
+        QFile made(path);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly)) << path.toStdString();
+    }
+    const ScopedSetting<T> held(entry, value);
+    ASSERT_TRUE(SettingsRegistry().Write(entry)) << path.toStdString();
+}
+
+} // namespace testsettings
