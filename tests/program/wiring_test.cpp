@@ -20,6 +20,7 @@
 #include "app/shell/login.h"
 #include "compare/comparepage.h"
 #include "compare/composerpage.h"
+#include "compare/ports.h"
 #include "devices/boardtransport.h"
 #include "reports/ports.h"
 
@@ -90,6 +91,8 @@ TEST_F(Program, EveryHolderNamesItsHookLeftUnset) {
     ExpectNamedWhenUnset("AnalysisPorts.PrintMono", AnalysisPorts.PrintMono);
     ExpectNamedWhenUnset("AnalysisPorts.ExportSeries", AnalysisPorts.ExportSeries);
     ExpectNamedWhenUnset("AnalysisPorts.ShowIsoLevels", AnalysisPorts.ShowIsoLevels);
+    ExpectNamedWhenUnset("AnalysisPorts.View3D", AnalysisPorts.View3D);
+    ExpectNamedWhenUnset("ComparePorts.ShowIsoLevels", ComparePorts.ShowIsoLevels);
     ExpectNamedWhenUnset("AnalysisPorts.PrintVideo", AnalysisPorts.PrintVideo);
     ExpectNamedWhenUnset("ReportsPorts.HostPicture", ReportsPorts.HostPicture);
     ExpectNamedWhenUnset("ReportsPorts.VideoShown", ReportsPorts.VideoShown);
