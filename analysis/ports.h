@@ -69,30 +69,26 @@ struct TAnalysisPorts {
 
     // Every port above with whether it is set, named "AnalysisPorts.<port>".
     THookStates States() const {
-        const auto name = [](const char* port) {
-            return QStringLiteral("AnalysisPorts.") + QLatin1String(port);
-        };
-        return {HookState(name("PrintMono"), PrintMono),
-                OptionalHookState(name("PrintServes"), PrintServes,
-                                  QStringLiteral("empty: the report serves every kind")),
-                HookState(name("PrintSpecific.run"), PrintSpecific.run),
-                HookState(name("PrintSpecific.serves"), PrintSpecific.serves),
-                HookState(name("PrintSynthesis.run"), PrintSynthesis.run),
-                HookState(name("PrintSynthesis.serves"), PrintSynthesis.serves),
-                HookState(name("PrintDiabetic.run"), PrintDiabetic.run),
-                HookState(name("PrintDiabetic.serves"), PrintDiabetic.serves),
-                HookState(name("PrintRealSize.run"), PrintRealSize.run),
-                HookState(name("PrintRealSize.serves"), PrintRealSize.serves),
-                HookState(name("PrintReportToPdf"), PrintReportToPdf),
-                HookState(name("PrintReferto"), PrintReferto),
-                HookState(name("ExportMatrixFiles"), ExportMatrixFiles),
-                HookState(name("PatientInfo"), PatientInfo),
-                HookState(name("ExportXml"), ExportXml),
-                HookState(name("ExportSeries"), ExportSeries),
-                HookState(name("ShowIsoLevels"), ShowIsoLevels),
-                HookState(name("View3D"), View3D),
-                HookState(name("ComparePosture"), ComparePosture),
-                HookState(name("PrintVideo"), PrintVideo)};
+        return {PORT_STATE("AnalysisPorts", PrintMono),
+                PORT_STATE("AnalysisPorts", PrintServes, "empty: the report serves every kind"),
+                PORT_STATE("AnalysisPorts", PrintSpecific.run),
+                PORT_STATE("AnalysisPorts", PrintSpecific.serves),
+                PORT_STATE("AnalysisPorts", PrintSynthesis.run),
+                PORT_STATE("AnalysisPorts", PrintSynthesis.serves),
+                PORT_STATE("AnalysisPorts", PrintDiabetic.run),
+                PORT_STATE("AnalysisPorts", PrintDiabetic.serves),
+                PORT_STATE("AnalysisPorts", PrintRealSize.run),
+                PORT_STATE("AnalysisPorts", PrintRealSize.serves),
+                PORT_STATE("AnalysisPorts", PrintReportToPdf),
+                PORT_STATE("AnalysisPorts", PrintReferto),
+                PORT_STATE("AnalysisPorts", ExportMatrixFiles),
+                PORT_STATE("AnalysisPorts", PatientInfo),
+                PORT_STATE("AnalysisPorts", ExportXml),
+                PORT_STATE("AnalysisPorts", ExportSeries),
+                PORT_STATE("AnalysisPorts", ShowIsoLevels),
+                PORT_STATE("AnalysisPorts", View3D),
+                PORT_STATE("AnalysisPorts", ComparePosture),
+                PORT_STATE("AnalysisPorts", PrintVideo)};
     }
 };
 

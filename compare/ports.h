@@ -13,12 +13,7 @@ struct TComparePorts {
     std::function<void(bool show)> ShowIsoLevels;
 
     // Every port above with whether it is set, named "ComparePorts.<port>".
-    THookStates States() const {
-        const auto name = [](const char* port) {
-            return QStringLiteral("ComparePorts.") + QLatin1String(port);
-        };
-        return {HookState(name("ShowIsoLevels"), ShowIsoLevels)};
-    }
+    THookStates States() const { return {PORT_STATE("ComparePorts", ShowIsoLevels)}; }
 };
 
 // The ports of the run.

@@ -92,6 +92,7 @@ TEST_F(Program, EveryHolderNamesItsHookLeftUnset) {
     ExpectNamedWhenUnset("AnalysisPorts.ExportSeries", AnalysisPorts.ExportSeries);
     ExpectNamedWhenUnset("AnalysisPorts.ShowIsoLevels", AnalysisPorts.ShowIsoLevels);
     ExpectNamedWhenUnset("AnalysisPorts.View3D", AnalysisPorts.View3D);
+    ExpectNamedWhenUnset("AnalysisPorts.PrintSpecific.run", AnalysisPorts.PrintSpecific.run);
     ExpectNamedWhenUnset("ComparePorts.ShowIsoLevels", ComparePorts.ShowIsoLevels);
     ExpectNamedWhenUnset("AnalysisPorts.PrintVideo", AnalysisPorts.PrintVideo);
     ExpectNamedWhenUnset("ReportsPorts.HostPicture", ReportsPorts.HostPicture);
@@ -109,8 +110,8 @@ TEST_F(Program, EveryHolderNamesItsHookLeftUnset) {
     QStringList optional;
     for (const THookState& s : ProgramHookStates())
         if (!s.optional.isEmpty()) optional << s.name;
-    for (const char* name :
-         {"fmCompare.SpacioWindowShown", "fmAnalyse.RunScreen.ChooseFootprints", "fmAnaRunGlob.AskSpeed"})
+    for (const char* name : {"fmCompare.SpacioWindowShown", "fmAnalyse.RunScreen.ChooseFootprints",
+                             "fmAnaRunGlob.AskSpeed", "AnalysisPorts.PrintServes"})
         EXPECT_TRUE(optional.contains(QString::fromLatin1(name))) << name;
 }
 
