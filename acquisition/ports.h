@@ -43,16 +43,13 @@ struct TAcquisitionPorts {
 
     // Every port above with whether it is set, named "AcquisitionPorts.<port>".
     THookStates States() const {
-        const auto name = [](const char* port) {
-            return QStringLiteral("AcquisitionPorts.") + QLatin1String(port);
-        };
-        return {HookState(name("ShowStaticScreen"), ShowStaticScreen),
-                HookState(name("ScanAfterStatic"), ScanAfterStatic),
-                HookState(name("MultiTrack"), MultiTrack),
-                HookState(name("AutoExport"), AutoExport),
-                HookState(name("PrintMultiDyn"), PrintMultiDyn),
-                HookState(name("ShowCaptureButterfly"), ShowCaptureButterfly),
-                HookState(name("ShowCaptureZoom"), ShowCaptureZoom)};
+        return {PORT_STATE("AcquisitionPorts", ShowStaticScreen),
+                PORT_STATE("AcquisitionPorts", ScanAfterStatic),
+                PORT_STATE("AcquisitionPorts", MultiTrack),
+                PORT_STATE("AcquisitionPorts", AutoExport),
+                PORT_STATE("AcquisitionPorts", PrintMultiDyn),
+                PORT_STATE("AcquisitionPorts", ShowCaptureButterfly),
+                PORT_STATE("AcquisitionPorts", ShowCaptureZoom)};
     }
 };
 

@@ -230,8 +230,8 @@ void RegisterAnalysesForms(TOpenMeasurement& measurement) {
     RegisterFormCreation(6, QStringLiteral("fm3D"), [](TfmVantriMain& main) {
         fm3D = new Tfm3D(&main);
         fm3D->hide();
+        // The analysis host's 3D mode reaches it through AnalysisPorts.View3D.
         QObject::connect(fm3D, &QObject::destroyed, [] { fm3D = nullptr; });
-        if (fmAnalyse) Connect3DView(*fmAnalyse, *fm3D);
     });
 }
 

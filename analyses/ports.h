@@ -47,22 +47,19 @@ struct TAnalysesPorts {
 
     // Every port above with whether it is set, named "AnalysesPorts.<port>".
     THookStates States() const {
-        const auto name = [](const char* port) {
-            return QStringLiteral("AnalysesPorts.") + QLatin1String(port);
-        };
-        return {HookState(name("WalkwayButterfly"), WalkwayButterfly),
-                HookState(name("WalkwayMosaic"), WalkwayMosaic),
-                HookState(name("SaveAsDynamic"), SaveAsDynamic),
-                HookState(name("IsoRedraw"), IsoRedraw),
-                HookState(name("IsoLoadButtonOrigin"), IsoLoadButtonOrigin),
-                HookState(name("PrintScan"), PrintScan),
-                HookState(name("PrintButterfly"), PrintButterfly),
-                HookState(name("PrintBalance"), PrintBalance),
-                HookState(name("PrintMosaic"), PrintMosaic),
-                HookState(name("PrintRealSize"), PrintRealSize),
-                HookState(name("PrintMultitrack"), PrintMultitrack),
-                HookState(name("PrintRunSteps"), PrintRunSteps),
-                HookState(name("PrintZone"), PrintZone)};
+        return {PORT_STATE("AnalysesPorts", WalkwayButterfly),
+                PORT_STATE("AnalysesPorts", WalkwayMosaic),
+                PORT_STATE("AnalysesPorts", SaveAsDynamic),
+                PORT_STATE("AnalysesPorts", IsoRedraw),
+                PORT_STATE("AnalysesPorts", IsoLoadButtonOrigin),
+                PORT_STATE("AnalysesPorts", PrintScan),
+                PORT_STATE("AnalysesPorts", PrintButterfly),
+                PORT_STATE("AnalysesPorts", PrintBalance),
+                PORT_STATE("AnalysesPorts", PrintMosaic),
+                PORT_STATE("AnalysesPorts", PrintRealSize),
+                PORT_STATE("AnalysesPorts", PrintMultitrack),
+                PORT_STATE("AnalysesPorts", PrintRunSteps),
+                PORT_STATE("AnalysesPorts", PrintZone)};
     }
 };
 

@@ -110,10 +110,11 @@ void Tfm3D::SetDynamic(bool dynamic) {
     Ch3d_2->setVisible(dynamic);
 }
 
-void Connect3DView(TfmAnalyse& host, Tfm3D& view) {
+T3DView Connect3DView(TfmAnalyse& host, Tfm3D& view) {
     TfmAnalyse* h = &host;
     QPointer<Tfm3D> v = &view; // the view may go before the host
-    host.View3D.show = [h, v](bool show) {
+    T3DView calls;
+    calls.show = [h, v](bool show) {
         if (!v) return;
         if (!show) {
             v->hide();
@@ -143,18 +144,18 @@ void Connect3DView(TfmAnalyse& host, Tfm3D& view) {
         if (v->FirstShow) v->FirstShow = false;
         v->show();
     };
-    host.View3D.initialize = [v](const TSample& image, const QString& text, TFoot foot, const QString& time) {
+    calls.initialize = [v](const TSample& image, const QString& text, TFoot foot, const QString& time) {
         if (v) v->_3dInitialize(image, text, foot, time);
     };
-    host.View3D.render = [v](QSize size, TFoot foot) {
+    calls.render = [v](QSize size, TFoot foot) {
         return v ? v->Picture(QRect(QPoint(0, 0), size), foot) : QImage();
     };
-    host.View3D.resetZoom = [v] {
+    calls.resetZoom = [v] {
         if (!v) return;
         for (T3DChart* chart : {v->Ch3d, v->Ch3d_2}) {
             chart->Zoom = 100;
             chart->update();
         }
     };
-    host.pop3D->setEnabled(true);
+    return calls;
 }

@@ -65,6 +65,8 @@ public:
 inline Tfm3D* fm3D = nullptr;
 
 class TfmAnalyse;
-// The host's 3D mode on this view: shown over the active screen's pictures, fed by the host's
-// Draw3D, rendering the host's pictures in 3D mode.
-void Connect3DView(TfmAnalyse& host, Tfm3D& view);
+struct T3DView;
+// The calls of this view for the host's 3D mode: shown over the active screen's pictures, fed
+// by the host's Draw3D, rendering the host's pictures in 3D mode (what AnalysisPorts.View3D
+// returns).
+T3DView Connect3DView(TfmAnalyse& host, Tfm3D& view);

@@ -486,10 +486,15 @@ THookStates TfmAnalyse::HookStates() const {
             HookState("ReportError", ReportError),
             HookState("ShowMessage", ShowMessage),
             HookState("AskSaveName", AskSaveName),
-            HookState("AttacheDoc", AttacheDoc),
-            HookState("View3D.show", View3D.show),
-            HookState("View3D.initialize", View3D.initialize),
-            HookState("View3D.render", View3D.render)};
+            HookState("AttacheDoc", AttacheDoc)};
+}
+
+const T3DView& TfmAnalyse::View3D() {
+    if (!view3D_.initialize && AnalysisPorts.View3D) {
+        view3D_ = AnalysisPorts.View3D(*this);
+        if (view3D_.initialize) pop3D->setEnabled(true);
+    }
+    return view3D_;
 }
 
 void TfmAnalyse::InitNavigation(TTypeAcq kind) {
@@ -514,7 +519,7 @@ void TfmAnalyse::InitNavigation(TTypeAcq kind) {
     popRisque->setVisible(dyn);
     popPrintDiabetik->setVisible(dyn);
     pop3D->setVisible(!walk && !run);
-    pop3D->setEnabled(bool(View3D.initialize));
+    pop3D->setEnabled(bool(View3D().initialize));
     const bool halvik = fmOptions && fmOptions->PrintHalvik && !fmOptions->PrintHalvik->isHidden();
     popPrintSpecific->setVisible(halvik && (stat || dyn || post));
     popPrintSynthDyn->setVisible(stat || dyn || walk || piste);
@@ -564,7 +569,7 @@ SampleDrawContext TfmAnalyse::GetSDC(Canvas* C, QSize size, const TSample* sampl
 void TfmAnalyse::Draw() {
     TAnalysisScreen* screen = ActiveScreen();
     if (!screen || !screen->HasMeasurement()) return;
-    if (globalDrawMode == DrawMode3D && View3D.initialize) {
+    if (globalDrawMode == DrawMode3D && View3D().initialize) {
         Draw3D();
         return;
     }
@@ -582,22 +587,22 @@ void TfmAnalyse::DrawDynamicView() {
 
 void TfmAnalyse::Draw3D() {
     TAnalysisScreen* screen = ActiveScreen();
-    if (!screen || !screen->HasMeasurement() || !View3D.initialize) return;
-    if (View3D.show) View3D.show(true);
+    if (!screen || !screen->HasMeasurement() || !View3D().initialize) return;
+    if (View3D().show) View3D().show(true);
     // The image CurImage of a recording, or its maximum image past the last one.
     const auto recorded = [this](const TSampleList& list, const TSample* max, TFoot foot) {
         const int count = list.Count();
         if (CurImage > count || count == 0) {
-            if (max) View3D.initialize(*max, QStringLiteral("G/%1").arg(count), foot, QString());
+            if (max) View3D().initialize(*max, QStringLiteral("G/%1").arg(count), foot, QString());
         } else {
-            View3D.initialize(list[std::max(CurImage, 1) - 1],
-                              QStringLiteral("%1/%2").arg(CurImage).arg(count), foot, QString());
+            View3D().initialize(list[std::max(CurImage, 1) - 1],
+                                QStringLiteral("%1/%2").arg(CurImage).arg(count), foot, QString());
         }
     };
     switch (CurAcq) {
     case taStatic:
         if (Measurement.Static() && Measurement.Static()->sample)
-            View3D.initialize(*Measurement.Static()->sample, QString(), tfTwice, QString());
+            View3D().initialize(*Measurement.Static()->sample, QString(), tfTwice, QString());
         break;
     case taDynamic:
         if (Measurement.Dynamic()) {
@@ -626,10 +631,11 @@ void TfmAnalyse::Draw3D() {
         const int count = track.Count();
         if (CurImage > count || count == 0) {
             if (res->SamplePasMax)
-                View3D.initialize(*res->SamplePasMax, QStringLiteral("G/%1").arg(count), tfTwice, QString());
+                View3D().initialize(*res->SamplePasMax, QStringLiteral("G/%1").arg(count), tfTwice,
+                                    QString());
         } else {
-            View3D.initialize(*track.Frame(std::max(CurImage, 1) - 1),
-                              QStringLiteral("%1/%2").arg(CurImage).arg(count), tfTwice, QString());
+            View3D().initialize(*track.Frame(std::max(CurImage, 1) - 1),
+                                QStringLiteral("%1/%2").arg(CurImage).arg(count), tfTwice, QString());
         }
         break;
     }
@@ -639,7 +645,7 @@ void TfmAnalyse::Draw3D() {
 }
 
 void TfmAnalyse::pop3DClick() {
-    if (CurAcq == taRunning || !View3D.initialize) return;
+    if (CurAcq == taRunning || !View3D().initialize) return;
     globalDrawMode = DrawMode3D;
     if (AnalysisPorts.ShowIsoLevels) AnalysisPorts.ShowIsoLevels(false);
     B_Mesure->setEnabled(false);
@@ -653,7 +659,7 @@ void TfmAnalyse::pop3DClick() {
 void TfmAnalyse::popNormalClick(TDrawModes mode) {
     globalDrawMode = mode;
     if (AnalysisPorts.ShowIsoLevels) AnalysisPorts.ShowIsoLevels(mode == DrawModeISO);
-    if (View3D.show) View3D.show(false);
+    if (View3D().show) View3D().show(false);
     B_Mesure->setEnabled(hasCurrentRow());
     tbAnaAnime->setVisible(CurAcq != taStatic);
     tbMM->setVisible(false);
@@ -665,7 +671,7 @@ void TfmAnalyse::popNormalClick(TDrawModes mode) {
 void TfmAnalyse::popDureeClick(TDrawModes mode) {
     globalDrawMode = mode;
     if (AnalysisPorts.ShowIsoLevels) AnalysisPorts.ShowIsoLevels(false);
-    if (View3D.show) View3D.show(false);
+    if (View3D().show) View3D().show(false);
     B_Mesure->setEnabled(false);
     if (CloseMeasuringPalette) CloseMeasuringPalette();
     tbAnaAnime->setVisible(false);
@@ -712,7 +718,7 @@ void TfmAnalyse::timerAnimeTimer() {
 void TfmAnalyse::B_ZoomClick() {
     // In 3D mode only the relief's zoom goes back to 1:1; the zoom rectangles stay.
     if (globalDrawMode == DrawMode3D) {
-        if (View3D.resetZoom) View3D.resetZoom();
+        if (View3D().resetZoom) View3D().resetZoom();
         return;
     }
     B_Mesure->setEnabled(hasCurrentRow());

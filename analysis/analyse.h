@@ -183,17 +183,9 @@ public:
     // 1 on success).
     std::function<int(const QString& name)> AttacheDoc;
 
-    // The 3-D view (Tfm3D of the analyses; empty: the 3D mode is disabled): shown over the
-    // active screen's picture or hidden, fed with an image for a foot, rendered for a foot at
-    // a size in printer colours.
-    struct T3DView {
-        std::function<void(bool show)> show;
-        std::function<void(const TSample& image, const QString& text, TFoot foot, const QString& time)>
-            initialize;
-        std::function<QImage(QSize size, TFoot foot)> render;
-        std::function<void()> resetZoom; // both surfaces back to zoom 100
-    };
-    T3DView View3D;
+    // The 3-D view of this host (AnalysisPorts.View3D, connected at the first call that finds
+    // one; empty calls: the 3D mode is disabled).
+    const T3DView& View3D();
     // The hooks above with whether they are set.
     THookStates HookStates() const;
     void pop3DClick();
@@ -351,6 +343,7 @@ private:
     QPoint bandStart_;
     int lastPage_ = 0;
     QPlainTextEdit* noteMemo_ = nullptr; // memo of the last note edit
+    T3DView view3D_;                     // the calls of the 3-D view once connected
 };
 
 // The host of the run (created by the start-up, not owned here).

@@ -174,7 +174,7 @@ QImage TfmAnalyse::RenderImage(int nImg, QSize size, TFoot theFoot) {
     TAnalysisScreen* screen = ActiveScreen();
     if (!screen || !screen->HasMeasurement() || size.width() < 1 || size.height() < 1) return {};
     // In 3D mode the 3-D view renders itself.
-    if (globalDrawMode == DrawMode3D && View3D.render) return View3D.render(size, theFoot);
+    if (globalDrawMode == DrawMode3D && View3D().render) return View3D().render(size, theFoot);
     std::unique_ptr<PaletteSaveGuard> colors;
     if (curPalette) colors = std::make_unique<PaletteSaveGuard>(*curPalette, true);
     QImage work(size, QImage::Format_RGB32);

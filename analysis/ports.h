@@ -1,7 +1,8 @@
 #pragma once
 // The ports of the analysis host and its pages: what the host's print, attachment and export
 // commands ask of the reports and the exports, the iso-level window of the Isopression mode,
-// the comparison page's posture measurement, and the video page's report. The program sets
+// the 3-D view of the 3D mode, the comparison page's posture measurement, and the video page's
+// report. The program sets
 // them when it is assembled (program/analysisports.cpp, program/reportforms.cpp,
 // program/exchangeforms.cpp) and lists them in ProgramHookStates(); nothing else sets them but
 // the tests. An empty port means "not there": the command that uses it is disabled.
@@ -9,10 +10,25 @@
 #include "model/hookstate.h"
 
 #include <QByteArray>
+#include <QImage>
+#include <QSize>
 #include <QString>
 #include <functional>
 
 class TAcqPosturo;
+class TfmAnalyse;
+class TSample;
+
+// The calls of a 3-D view connected to an analysis host: shown over the active screen's
+// picture or hidden, fed with an image for a foot, rendered for a foot at a size in printer
+// colours, both surfaces back to zoom 100.
+struct T3DView {
+    std::function<void(bool show)> show;
+    std::function<void(const TSample& image, const QString& text, TFoot foot, const QString& time)>
+        initialize;
+    std::function<QImage(QSize size, TFoot foot)> render;
+    std::function<void()> resetZoom;
+};
 
 struct TAnalysisPorts {
     // The print button's report of the loaded measurement (TF_Print.PrintMono) and the kinds
@@ -42,6 +58,10 @@ struct TAnalysisPorts {
     std::function<void()> ExportSeries;
     // The iso-level window, shown in the Isopression mode and hidden in every other mode.
     std::function<void(bool show)> ShowIsoLevels;
+    // Connects a 3-D view (the analyses' Tfm3D) to an analysis host and returns its calls; the
+    // host asks once, when it first needs the view, and asks again while the calls come back
+    // empty (no view yet). Unset: the 3D mode is disabled.
+    std::function<T3DView(TfmAnalyse& host)> View3D;
     // The posture measurement of the comparison page's active child (the loaded one).
     std::function<const TAcqPosturo*()> ComparePosture;
     // The video page's report.
@@ -49,29 +69,26 @@ struct TAnalysisPorts {
 
     // Every port above with whether it is set, named "AnalysisPorts.<port>".
     THookStates States() const {
-        const auto name = [](const char* port) {
-            return QStringLiteral("AnalysisPorts.") + QLatin1String(port);
-        };
-        return {HookState(name("PrintMono"), PrintMono),
-                OptionalHookState(name("PrintServes"), PrintServes,
-                                  QStringLiteral("empty: the report serves every kind")),
-                HookState(name("PrintSpecific.run"), PrintSpecific.run),
-                HookState(name("PrintSpecific.serves"), PrintSpecific.serves),
-                HookState(name("PrintSynthesis.run"), PrintSynthesis.run),
-                HookState(name("PrintSynthesis.serves"), PrintSynthesis.serves),
-                HookState(name("PrintDiabetic.run"), PrintDiabetic.run),
-                HookState(name("PrintDiabetic.serves"), PrintDiabetic.serves),
-                HookState(name("PrintRealSize.run"), PrintRealSize.run),
-                HookState(name("PrintRealSize.serves"), PrintRealSize.serves),
-                HookState(name("PrintReportToPdf"), PrintReportToPdf),
-                HookState(name("PrintReferto"), PrintReferto),
-                HookState(name("ExportMatrixFiles"), ExportMatrixFiles),
-                HookState(name("PatientInfo"), PatientInfo),
-                HookState(name("ExportXml"), ExportXml),
-                HookState(name("ExportSeries"), ExportSeries),
-                HookState(name("ShowIsoLevels"), ShowIsoLevels),
-                HookState(name("ComparePosture"), ComparePosture),
-                HookState(name("PrintVideo"), PrintVideo)};
+        return {PORT_STATE("AnalysisPorts", PrintMono),
+                PORT_STATE("AnalysisPorts", PrintServes, "empty: the report serves every kind"),
+                PORT_STATE("AnalysisPorts", PrintSpecific.run),
+                PORT_STATE("AnalysisPorts", PrintSpecific.serves),
+                PORT_STATE("AnalysisPorts", PrintSynthesis.run),
+                PORT_STATE("AnalysisPorts", PrintSynthesis.serves),
+                PORT_STATE("AnalysisPorts", PrintDiabetic.run),
+                PORT_STATE("AnalysisPorts", PrintDiabetic.serves),
+                PORT_STATE("AnalysisPorts", PrintRealSize.run),
+                PORT_STATE("AnalysisPorts", PrintRealSize.serves),
+                PORT_STATE("AnalysisPorts", PrintReportToPdf),
+                PORT_STATE("AnalysisPorts", PrintReferto),
+                PORT_STATE("AnalysisPorts", ExportMatrixFiles),
+                PORT_STATE("AnalysisPorts", PatientInfo),
+                PORT_STATE("AnalysisPorts", ExportXml),
+                PORT_STATE("AnalysisPorts", ExportSeries),
+                PORT_STATE("AnalysisPorts", ShowIsoLevels),
+                PORT_STATE("AnalysisPorts", View3D),
+                PORT_STATE("AnalysisPorts", ComparePosture),
+                PORT_STATE("AnalysisPorts", PrintVideo)};
     }
 };
 

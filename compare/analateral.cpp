@@ -2,6 +2,7 @@
 #include "charts/charts.h"
 
 #include "compare/compchild.h"
+#include "compare/ports.h"
 #include "compare/printcomp.h"
 #include "model/canvas.h"
 #include "model/color.h"
@@ -490,8 +491,6 @@ void TfmAnaLateral::toolbarManage(int tag) {
     cbGraphChange();
 }
 
-std::function<void(bool show)> TfmAnaLateral::ShowIsoLevels;
-
 void TfmAnaLateral::popNormalClick(int mode) {
     localDrawMode = TDrawModes(mode);
     showIsoLevels(localDrawMode == DrawModeISO);
@@ -503,7 +502,7 @@ void TfmAnaLateral::showIsoLevels(bool show) {
     // Isopression mode keeps it.
     if (!show && !isoShown_) return;
     isoShown_ = show;
-    if (ShowIsoLevels) ShowIsoLevels(show);
+    if (ComparePorts.ShowIsoLevels) ComparePorts.ShowIsoLevels(show);
 }
 
 void TfmAnaLateral::showEvent(QShowEvent* event) {

@@ -89,8 +89,6 @@ public:
     // The view menu (draw mode): the iso-level window shows for "Isopression" and closes
     // again for the other modes.
     void popNormalClick(int mode);
-    // Shows (true) or hides (false) the iso-level window; set by the program's assembly.
-    static std::function<void(bool show)> ShowIsoLevels;
     // The image under chart abscissa x (the first slot's frame rate converts time).
     void ChartMoveTo(double x);
     // The report of the page as it stands.

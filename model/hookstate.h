@@ -25,6 +25,12 @@ THookState OptionalHookState(const QString& name, const std::function<F>& hook, 
     return {name, static_cast<bool>(hook), reason};
 }
 
+// The state of a ports struct's member `port`, named after the member itself:
+// PORT_STATE("AnalysisPorts", PrintSpecific.run) is "AnalysisPorts.PrintSpecific.run". A reason
+// after it (a string literal) makes the port optional: why it may stay empty.
+#define PORT_STATE(prefix, port, ...)                                                                        \
+    OptionalHookState(QStringLiteral(prefix "." #port), port, QStringLiteral("" __VA_ARGS__))
+
 // Appends `more`, each name prefixed with `prefix` (for a holder reached through a window).
 inline void AppendHookStates(THookStates& to, const THookStates& more, const QString& prefix = {}) {
     for (THookState s : more) {

@@ -152,7 +152,7 @@ void ConnectExportToAnalysis(TfmAnalyse& host, TCadenoExport& exporter, TfmVantr
             return ok;
         }
         // The 3-D view draws the host's current image: it is fed that image for the picture.
-        if (!h->View3D.render || !h->View3D.initialize) return false;
+        if (!h->View3D().render || !h->View3D().initialize) return false;
         const int current = h->CurImage;
         globalDrawMode = DrawMode3D;
         h->CurImage = image;
@@ -162,8 +162,8 @@ void ConnectExportToAnalysis(TfmAnalyse& host, TCadenoExport& exporter, TfmVantr
         globalDrawMode = previous;
         if (previous == DrawMode3D)
             h->Draw3D();
-        else if (h->View3D.show)
-            h->View3D.show(false);
+        else if (h->View3D().show)
+            h->View3D().show(false);
         return ok;
     };
     s.Video = [h](const QString& file, TFoot foot) { h->WriteVideo(file, foot); };

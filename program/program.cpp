@@ -43,11 +43,13 @@
 #include "compare/comparepage.h"
 #include "compare/composerpage.h"
 #include "compare/forms.h"
+#include "compare/ports.h"
 #include "devices/boardtransport.h"
 #include "platform/desktopidentity.h"
 #include "program/acquisitionports.h"
 #include "program/analysesports.h"
 #include "program/analysisports.h"
+#include "program/compareports.h"
 #include "program/exchangeforms.h"
 #include "program/recordsports.h"
 #include "program/reportforms.h"
@@ -62,18 +64,6 @@
 
 #include <vector>
 
-namespace {
-
-// The medio-lateral pages' "Isopression" opens the iso-level window as the analysis window's
-// mode does (a level changed there repaints the pages in view: AnalysesPorts.IsoRedraw).
-void WireMedLatIsoLevels() {
-    TfmAnaLateral::ShowIsoLevels = [](bool show) {
-        if (AnalysisPorts.ShowIsoLevels) AnalysisPorts.ShowIsoLevels(show);
-    };
-}
-
-} // namespace
-
 void RegisterProgramForms() {
     platform::SetDesktopIdentity();
     ClearFormCreations();
@@ -84,6 +74,7 @@ void RegisterProgramForms() {
     AnalysesPorts = TAnalysesPorts{};
     ReportsPorts = TReportsPorts{};
     RecordsPorts = TRecordsPorts{};
+    ComparePorts = TComparePorts{};
     RegisterOptionsForms();
     RegisterRecordForms(OpenMeasurement());
     RegisterAcquisitionForms(OpenMeasurement());
@@ -97,7 +88,7 @@ void RegisterProgramForms() {
     WireAnalysisPorts();
     WireAnalysesPorts();
     WireRecordsPorts();
-    WireMedLatIsoLevels();
+    WireComparePorts();
 }
 
 namespace {
@@ -123,7 +114,7 @@ THookStates ProgramHookStates() {
     AppendHookStates(all, AnalysesPorts.States());
     AppendHookStates(all, ReportsPorts.States());
     AppendHookStates(all, RecordsPorts.States());
-    AppendHookStates(all, {HookState("TfmAnaLateral::ShowIsoLevels", TfmAnaLateral::ShowIsoLevels)});
+    AppendHookStates(all, ComparePorts.States());
     AppendHookStates(all, TfmPubli::HookStates());
     // Hooks between subsystems held by a module rather than a window.
     const QString dialog = QStringLiteral("a seam for the tests; empty: the program's own dialog");

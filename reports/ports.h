@@ -52,15 +52,11 @@ struct TReportsPorts {
 
     // Every port above with whether it is set, named "ReportsPorts.<port>".
     THookStates States() const {
-        const auto name = [](const char* port) {
-            return QStringLiteral("ReportsPorts.") + QLatin1String(port);
-        };
-        return {
-            HookState(name("PreviewOption"), PreviewOption), HookState(name("HostPicture"), HostPicture),
-            HookState(name("VideoShown"), VideoShown),       HookState(name("PropSample"), PropSample),
-            HookState(name("LocateLoaded"), LocateLoaded),   HookState(name("ShowNote"), ShowNote),
-            HookState(name("DynamicFoot"), DynamicFoot),     HookState(name("ZonePage"), ZonePage),
-            HookState(name("MedLatPage"), MedLatPage),       HookState(name("NormalDrawing"), NormalDrawing)};
+        return {PORT_STATE("ReportsPorts", PreviewOption), PORT_STATE("ReportsPorts", HostPicture),
+                PORT_STATE("ReportsPorts", VideoShown),    PORT_STATE("ReportsPorts", PropSample),
+                PORT_STATE("ReportsPorts", LocateLoaded),  PORT_STATE("ReportsPorts", ShowNote),
+                PORT_STATE("ReportsPorts", DynamicFoot),   PORT_STATE("ReportsPorts", ZonePage),
+                PORT_STATE("ReportsPorts", MedLatPage),    PORT_STATE("ReportsPorts", NormalDrawing)};
     }
 };
 

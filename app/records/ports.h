@@ -83,34 +83,31 @@ struct TRecordsPorts {
 
     // Every port above with whether it is set, named "RecordsPorts.<port>".
     THookStates States() const {
-        const auto name = [](const char* port) {
-            return QStringLiteral("RecordsPorts.") + QLatin1String(port);
-        };
-        return {HookState(name("PrintPatient"), PrintPatient),
-                HookState(name("PrintExamen"), PrintExamen),
-                HookState(name("PrintFPI"), PrintFPI),
-                HookState(name("PrintNotes"), PrintNotes),
-                HookState(name("PrintList"), PrintList),
-                HookState(name("PrintStat"), PrintStat),
-                HookState(name("ExportExamen"), ExportExamen),
-                HookState(name("SendPharmacy"), SendPharmacy),
-                HookState(name("CheckExcel"), CheckExcel),
-                HookState(name("XlsPatSheet"), XlsPatSheet),
-                HookState(name("InterfaceInitialized"), InterfaceInitialized),
-                HookState(name("ShowAcquisitionPage"), ShowAcquisitionPage),
-                HookState(name("NewMeasurement"), NewMeasurement),
-                HookState(name("PlateMinorType"), PlateMinorType),
-                HookState(name("SetNavigationEnabled"), SetNavigationEnabled),
-                HookState(name("ShowExaminationPage"), ShowExaminationPage),
-                HookState(name("NextPage"), NextPage),
-                HookState(name("ShowMeasurementBrowser"), ShowMeasurementBrowser),
-                HookState(name("ShowCurves"), ShowCurves),
-                HookState(name("CurrentUser"), CurrentUser),
-                HookState(name("EditPrescriber"), EditPrescriber),
-                HookState(name("FPIEditing"), FPIEditing),
-                HookState(name("FirstRunAfterInstall"), FirstRunAfterInstall),
-                HookState(name("StatUserFilterOn"), StatUserFilterOn),
-                HookState(name("StatUserKey"), StatUserKey)};
+        return {PORT_STATE("RecordsPorts", PrintPatient),
+                PORT_STATE("RecordsPorts", PrintExamen),
+                PORT_STATE("RecordsPorts", PrintFPI),
+                PORT_STATE("RecordsPorts", PrintNotes),
+                PORT_STATE("RecordsPorts", PrintList),
+                PORT_STATE("RecordsPorts", PrintStat),
+                PORT_STATE("RecordsPorts", ExportExamen),
+                PORT_STATE("RecordsPorts", SendPharmacy),
+                PORT_STATE("RecordsPorts", CheckExcel),
+                PORT_STATE("RecordsPorts", XlsPatSheet),
+                PORT_STATE("RecordsPorts", InterfaceInitialized),
+                PORT_STATE("RecordsPorts", ShowAcquisitionPage),
+                PORT_STATE("RecordsPorts", NewMeasurement),
+                PORT_STATE("RecordsPorts", PlateMinorType),
+                PORT_STATE("RecordsPorts", SetNavigationEnabled),
+                PORT_STATE("RecordsPorts", ShowExaminationPage),
+                PORT_STATE("RecordsPorts", NextPage),
+                PORT_STATE("RecordsPorts", ShowMeasurementBrowser),
+                PORT_STATE("RecordsPorts", ShowCurves),
+                PORT_STATE("RecordsPorts", CurrentUser),
+                PORT_STATE("RecordsPorts", EditPrescriber),
+                PORT_STATE("RecordsPorts", FPIEditing),
+                PORT_STATE("RecordsPorts", FirstRunAfterInstall),
+                PORT_STATE("RecordsPorts", StatUserFilterOn),
+                PORT_STATE("RecordsPorts", StatUserKey)};
     }
 };
 

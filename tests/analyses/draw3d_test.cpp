@@ -7,6 +7,7 @@
 #include "analysis/analyse.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/forms.h"
+#include "analysis/ports.h"
 #include "app/db/database.h"
 #include "app/mainwindow_fixture.h"
 #include "app/options/options.h"
@@ -56,14 +57,19 @@ protected:
         AddRow(*data->tExa, {{"POIDS", 70}});
         gTblAcquisition = data->tMes.get();
         // What the 3-D view is given, kept instead of drawn.
-        host->View3D.initialize = [this](const TSample& image, const QString& text, TFoot foot,
-                                         const QString&) {
-            fed.push_back({std::vector<std::uint8_t>(image.Buffer.begin(), image.Buffer.end()), text, foot});
+        AnalysisPorts.View3D = [this](TfmAnalyse&) {
+            T3DView view;
+            view.initialize = [this](const TSample& image, const QString& text, TFoot foot, const QString&) {
+                fed.push_back(
+                    {std::vector<std::uint8_t>(image.Buffer.begin(), image.Buffer.end()), text, foot});
+            };
+            return view;
         };
     }
     void TearDown() override {
         MainWindowFixture::TearDown();
         AnalysesPorts = {};
+        AnalysisPorts = {};
         gTblAcquisition = nullptr;
         OpenMeasurement().Clear();
         globalDrawMode = DrawModeNormal;

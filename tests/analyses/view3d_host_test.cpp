@@ -7,12 +7,14 @@
 #include "analysis/analysis_fixture.h"
 #include "analysis/anasta.h"
 #include "analysis/forms.h"
+#include "analysis/ports.h"
 #include "app/db/database.h"
 #include "app/mainwindow_fixture.h"
 #include "app/options/options.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
 #include "model/palette.h"
+#include "program/analysisports.h"
 #include "program/shellhooks.h"
 #include "results/openmeasurement.h"
 
@@ -37,7 +39,8 @@ protected:
         MainWindowFixture::SetUp();
         CreateMainWindow({RegisterOptionsForms, [] { RegisterRecordForms(OpenMeasurement()); },
                           [] { RegisterAnalysisForms(OpenMeasurement()); },
-                          [] { RegisterAnalysesForms(OpenMeasurement()); }, WireShellHooks},
+                          [] { RegisterAnalysesForms(OpenMeasurement()); }, WireShellHooks,
+                          WireAnalysisPorts},
                          [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
         ASSERT_TRUE(fmAnalyse && fmLoad && fmAnaSta && fm3D);
         host = fmAnalyse;
@@ -55,6 +58,7 @@ protected:
     }
     void TearDown() override {
         MainWindowFixture::TearDown();
+        AnalysisPorts = {};
         gTblAcquisition = nullptr;
         OpenMeasurement().Clear();
         globalDrawMode = DrawModeNormal;

@@ -125,6 +125,7 @@ protected:
     }
     void TearDown() override {
         aKxExport = nullptr;
+        AnalysisPorts.View3D = nullptr;
         exporter.reset();
         page.reset();
         rig.Release();

@@ -94,6 +94,7 @@ protected:
     }
     void TearDown() override {
         aKxExport = nullptr;
+        AnalysisPorts.View3D = nullptr;
         exporter.reset();
         rig.Release();
         F_Data = nullptr;

@@ -9,6 +9,7 @@
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
 #include "analysis/host_rig.h"
+#include "analysis/ports.h"
 #include "exchange/kxexport.h"
 #include "program/exchangeforms.h"
 
@@ -26,7 +27,8 @@ inline void Make(analysis_fixture::THostRig& rig, TF_Data& data, QStringList& er
         h.AddScreen(new TfmAnaMrvx(h, OpenMeasurement(), h.Screens));
         AddRunningScreens(h, OpenMeasurement());
     });
-    Connect3DView(*rig.host, *new Tfm3D(rig.host.get()));
+    // The host's 3D mode on a view of its own (AnalysisPorts.View3D; the tests empty it).
+    AnalysisPorts.View3D = [](TfmAnalyse& h) { return Connect3DView(h, *new Tfm3D(&h)); };
     exporter = std::make_unique<TCadenoExport>();
     aKxExport = exporter.get();
     ConnectExportToAnalysis(*rig.host, *exporter, nullptr);

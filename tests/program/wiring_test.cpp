@@ -20,6 +20,7 @@
 #include "app/shell/login.h"
 #include "compare/comparepage.h"
 #include "compare/composerpage.h"
+#include "compare/ports.h"
 #include "devices/boardtransport.h"
 #include "reports/ports.h"
 
@@ -92,6 +93,9 @@ TEST_F(Program, EveryHolderNamesItsHookLeftUnset) {
     ExpectNamedWhenUnset("AnalysisPorts.PrintMono", AnalysisPorts.PrintMono);
     ExpectNamedWhenUnset("AnalysisPorts.ExportSeries", AnalysisPorts.ExportSeries);
     ExpectNamedWhenUnset("AnalysisPorts.ShowIsoLevels", AnalysisPorts.ShowIsoLevels);
+    ExpectNamedWhenUnset("AnalysisPorts.View3D", AnalysisPorts.View3D);
+    ExpectNamedWhenUnset("AnalysisPorts.PrintSpecific.run", AnalysisPorts.PrintSpecific.run);
+    ExpectNamedWhenUnset("ComparePorts.ShowIsoLevels", ComparePorts.ShowIsoLevels);
     ExpectNamedWhenUnset("AnalysisPorts.PrintVideo", AnalysisPorts.PrintVideo);
     ExpectNamedWhenUnset("ReportsPorts.HostPicture", ReportsPorts.HostPicture);
     ExpectNamedWhenUnset("ReportsPorts.VideoShown", ReportsPorts.VideoShown);
@@ -108,8 +112,8 @@ TEST_F(Program, EveryHolderNamesItsHookLeftUnset) {
     QStringList optional;
     for (const THookState& s : ProgramHookStates())
         if (!s.optional.isEmpty()) optional << s.name;
-    for (const char* name :
-         {"fmCompare.SpacioWindowShown", "fmAnalyse.RunScreen.ChooseFootprints", "fmAnaRunGlob.AskSpeed"})
+    for (const char* name : {"fmCompare.SpacioWindowShown", "fmAnalyse.RunScreen.ChooseFootprints",
+                             "fmAnaRunGlob.AskSpeed", "AnalysisPorts.PrintServes"})
         EXPECT_TRUE(optional.contains(QString::fromLatin1(name))) << name;
 }
 

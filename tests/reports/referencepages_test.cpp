@@ -429,7 +429,7 @@ TEST_F(ReferencePages, RealSizeOnOtherPapers) {
 TEST_F(ReferencePages, ThreeDScreens) {
     auto* view = new Tfm3D(host.get());
     view->hide();
-    Connect3DView(*host, *view);
+    AnalysisPorts.View3D = [view](TfmAnalyse& h) { return Connect3DView(h, *view); };
     OpenStatic();
     host->pop3D->trigger();
     ASSERT_TRUE(view->isVisible());
@@ -448,6 +448,7 @@ TEST_F(ReferencePages, ThreeDScreens) {
     EXPECT_GT(view->Ch3d_2->width(), dyn->width() / 3);
     ExpectScreen(dyn, "dynamic_3d");
     host->popNormal->trigger();
+    AnalysisPorts.View3D = nullptr;
 }
 
 TEST_F(ReferencePages, PostureReports) {
