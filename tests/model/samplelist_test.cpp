@@ -637,7 +637,8 @@ INSTANTIATE_TEST_SUITE_P(
 class MatrixExport : public SampleListTest {
 protected:
     void TearDown() override {
-        QLocale::setDefault(QLocale::c());
+        // The process's default locale as the test found it: later tests compare with it.
+        QLocale::setDefault(previousDefault);
         InitDecimalSeparator();
         SampleListTest::TearDown();
     }
@@ -649,6 +650,7 @@ protected:
         return f.readAll();
     }
     QTemporaryDir dir;
+    const QLocale previousDefault;
 };
 
 TEST_F(MatrixExport, FramesHeadedByNumberAndTime) {
