@@ -3,12 +3,12 @@
 // read returns at most one chunk, so the query reads chunk after chunk until the chip has
 // nothing more (a board at full rate sends far more than a chunk between two queries).
 #include "devices/boardtransport.h"
+#include "devices/usblibraries.h"
+#include "model/trace.h"
 
 #include <QThread>
 #include <algorithm>
 #include <climits>
-#include <ftdi.h>
-#include <libusb.h>
 #include <mutex>
 #include <vector>
 
@@ -42,12 +42,23 @@ int deviceTypeOf(ftdi_chip_type t) {
     return 3;
 }
 
+// libftdi's context, or null (no device, as on a machine without one) when libftdi cannot be
+// loaded.
+ftdi_context* NewContext() {
+    try {
+        return Libftdi().ftdi_new();
+    } catch (const platform::TSystemLibraryMissing& missing) {
+        outstring(QString::fromUtf8(missing.what()));
+        return nullptr;
+    }
+}
+
 class FtdiTransport final : public TBoardUsbTransport {
 public:
-    FtdiTransport() : ctx_(ftdi_new()) {}
+    FtdiTransport() : ctx_(NewContext()) {}
     ~FtdiTransport() override {
         Close();
-        if (ctx_) ftdi_free(ctx_);
+        if (ctx_) Libftdi().ftdi_free(ctx_);
     }
 
     int DeviceCount() override {
@@ -56,9 +67,9 @@ public:
         int total = 0;
         for (int product : kProducts) {
             ftdi_device_list* list = nullptr;
-            const int n = ftdi_usb_find_all(ctx_, &list, kVendor, product);
+            const int n = Libftdi().ftdi_usb_find_all(ctx_, &list, kVendor, product);
             if (n > 0) total += n;
-            ftdi_list_free(&list);
+            Libftdi().ftdi_list_free(&list);
         }
         return total;
     }
@@ -70,18 +81,19 @@ public:
         int skip = index;
         for (int product : kProducts) {
             ftdi_device_list* list = nullptr;
-            const int n = ftdi_usb_find_all(ctx_, &list, kVendor, product);
-            ftdi_list_free(&list);
+            const int n = Libftdi().ftdi_usb_find_all(ctx_, &list, kVendor, product);
+            Libftdi().ftdi_list_free(&list);
             if (n <= 0) continue;
             if (skip >= n) {
                 skip -= n;
                 continue;
             }
-            const int rc = ftdi_usb_open_desc_index(ctx_, kVendor, product, nullptr, nullptr, unsigned(skip));
+            const int rc =
+                Libftdi().ftdi_usb_open_desc_index(ctx_, kVendor, product, nullptr, nullptr, unsigned(skip));
             if (rc == 0) {
                 open_ = true;
                 product_ = product;
-                ftdi_read_data_set_chunksize(ctx_, kChunk);
+                Libftdi().ftdi_read_data_set_chunksize(ctx_, kChunk);
                 return 0;
             }
             return rc == -3 ? TRANSPORT_DEVICE_NOT_FOUND : TRANSPORT_IO_ERROR;
@@ -98,8 +110,9 @@ public:
         info.id = (std::uint32_t(kVendor) << 16) | std::uint32_t(product_);
         char manufacturer[128] = {}, description[128] = {}, serial[128] = {};
         if (ctx_->usb_dev) {
-            ftdi_usb_get_strings2(ctx_, libusb_get_device(ctx_->usb_dev), manufacturer, sizeof manufacturer,
-                                  description, sizeof description, serial, sizeof serial);
+            Libftdi().ftdi_usb_get_strings2(ctx_, Libusb().libusb_get_device(ctx_->usb_dev), manufacturer,
+                                            sizeof manufacturer, description, sizeof description, serial,
+                                            sizeof serial);
         }
         info.description = QString::fromLatin1(description);
         info.serial = QString::fromLatin1(serial);
@@ -109,12 +122,12 @@ public:
     int Configure(int baud, int dataBits, int stopBits, int parity, bool flowControl) override {
         std::lock_guard lock(m_);
         if (!open_) return TRANSPORT_IO_ERROR;
-        if (ftdi_set_baudrate(ctx_, baud) < 0) return TRANSPORT_IO_ERROR;
+        if (Libftdi().ftdi_set_baudrate(ctx_, baud) < 0) return TRANSPORT_IO_ERROR;
         const auto bits = dataBits == 7 ? BITS_7 : BITS_8;
         const auto stop = stopBits == 2 ? STOP_BIT_2 : STOP_BIT_1;
         const auto par = ftdi_parity_type(parity);
-        if (ftdi_set_line_property(ctx_, bits, stop, par) < 0) return TRANSPORT_IO_ERROR;
-        if (ftdi_setflowctrl(ctx_, flowControl ? SIO_RTS_CTS_HS : SIO_DISABLE_FLOW_CTRL) < 0)
+        if (Libftdi().ftdi_set_line_property(ctx_, bits, stop, par) < 0) return TRANSPORT_IO_ERROR;
+        if (Libftdi().ftdi_setflowctrl(ctx_, flowControl ? SIO_RTS_CTS_HS : SIO_DISABLE_FLOW_CTRL) < 0)
             return TRANSPORT_IO_ERROR;
         return 0;
     }
@@ -131,7 +144,7 @@ public:
         if (!open_) return TRANSPORT_IO_ERROR;
         std::vector<unsigned char> chunk(kChunk);
         while (pending_.size() < kMaxPending) {
-            const int n = ftdi_read_data(ctx_, chunk.data(), int(chunk.size()));
+            const int n = Libftdi().ftdi_read_data(ctx_, chunk.data(), int(chunk.size()));
             if (n < 0) return TRANSPORT_IO_ERROR;
             if (n == 0) break;
             pending_.insert(pending_.end(), chunk.begin(), chunk.begin() + n);
@@ -146,7 +159,7 @@ public:
         std::copy_n(pending_.begin(), take, buf);
         pending_.erase(pending_.begin(), pending_.begin() + take);
         if (take < n) {
-            const int more = ftdi_read_data(ctx_, buf + take, n - take);
+            const int more = Libftdi().ftdi_read_data(ctx_, buf + take, n - take);
             if (more < 0) return take > 0 ? take : TRANSPORT_IO_ERROR;
             return take + more;
         }
@@ -156,7 +169,7 @@ public:
     int Write(const std::uint8_t* buf, int n) override {
         std::lock_guard lock(m_);
         if (!open_) return TRANSPORT_IO_ERROR;
-        const int rc = ftdi_write_data(ctx_, buf, n);
+        const int rc = Libftdi().ftdi_write_data(ctx_, buf, n);
         return rc < 0 ? TRANSPORT_IO_ERROR : rc;
     }
 
@@ -164,7 +177,7 @@ public:
         std::lock_guard lock(m_);
         pending_.clear();
         if (!open_) return TRANSPORT_IO_ERROR;
-        return ftdi_tcioflush(ctx_) < 0 ? TRANSPORT_IO_ERROR : 0;
+        return Libftdi().ftdi_tcioflush(ctx_) < 0 ? TRANSPORT_IO_ERROR : 0;
     }
 
     void Sleep(int ms) override { QThread::msleep(ulong(std::max(ms, 0))); }
@@ -179,7 +192,7 @@ private:
         pending_.clear();
         if (!open_) return 0;
         open_ = false;
-        return ftdi_usb_close(ctx_) < 0 ? TRANSPORT_IO_ERROR : 0;
+        return Libftdi().ftdi_usb_close(ctx_) < 0 ? TRANSPORT_IO_ERROR : 0;
     }
 
     std::mutex m_;

@@ -1,5 +1,6 @@
 #include "devices/vendorlink.h"
 
+#include "devices/usblibraries.h"
 #include "model/globals.h"
 #include "model/inifile.h"
 #include "model/trace.h"
@@ -10,7 +11,6 @@
 #include <QStringList>
 #include <QThread>
 #include <algorithm>
-#include <libusb.h>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -289,8 +289,8 @@ struct UsbDevice {
     std::vector<std::uint8_t> endpoints; // endpoints of interface 0, in descriptor order
     ~UsbDevice() {
         if (handle) {
-            libusb_release_interface(handle, 0);
-            libusb_close(handle);
+            Libusb().libusb_release_interface(handle, 0);
+            Libusb().libusb_close(handle);
         }
     }
 };
@@ -305,7 +305,7 @@ struct TUsbVendorTransport::Impl {
     QElapsedTimer clock;
 
     ~Impl() {
-        if (ctx) libusb_exit(ctx);
+        if (ctx) Libusb().libusb_exit(ctx);
     }
 
     // libusb starts at the first use, so that plates created only for their geometry
@@ -313,10 +313,13 @@ struct TUsbVendorTransport::Impl {
     bool ready() {
         if (!tried) {
             tried = true;
-            if (libusb_init(&ctx) != 0) {
+            try {
+                if (Libusb().libusb_init(&ctx) != 0) ctx = nullptr;
+            } catch (const platform::TSystemLibraryMissing& missing) {
+                outstring(QString::fromUtf8(missing.what()));
                 ctx = nullptr;
-                outstring(QStringLiteral("libusb unavailable: no vendor-driver plate can be reached"));
             }
+            if (!ctx) outstring(QStringLiteral("libusb unavailable: no vendor-driver plate can be reached"));
         }
         return ctx != nullptr;
     }
@@ -325,10 +328,10 @@ struct TUsbVendorTransport::Impl {
         std::vector<libusb_device*> found;
         list = nullptr;
         if (!ready()) return found;
-        const ssize_t n = libusb_get_device_list(ctx, &list);
+        const ssize_t n = Libusb().libusb_get_device_list(ctx, &list);
         for (ssize_t i = 0; i < n && int(found.size()) < kMaxPlates; ++i) {
             libusb_device_descriptor desc{};
-            if (libusb_get_device_descriptor(list[i], &desc) == 0 && desc.idVendor == vid &&
+            if (Libusb().libusb_get_device_descriptor(list[i], &desc) == 0 && desc.idVendor == vid &&
                 desc.idProduct == pid)
                 found.push_back(list[i]);
         }
@@ -346,21 +349,21 @@ struct TUsbVendorTransport::Impl {
             libusb_config_descriptor* config = nullptr;
             // A device that cannot be opened or claimed is dropped again by the destructor
             // (releasing an unclaimed interface is harmless).
-            const bool opened = libusb_open(found[std::size_t(number)], &d->handle) == 0;
-            if (opened) libusb_set_auto_detach_kernel_driver(d->handle, 1);
-            if (opened && libusb_claim_interface(d->handle, 0) == 0 &&
-                libusb_get_active_config_descriptor(found[std::size_t(number)], &config) == 0) {
+            const bool opened = Libusb().libusb_open(found[std::size_t(number)], &d->handle) == 0;
+            if (opened) Libusb().libusb_set_auto_detach_kernel_driver(d->handle, 1);
+            if (opened && Libusb().libusb_claim_interface(d->handle, 0) == 0 &&
+                Libusb().libusb_get_active_config_descriptor(found[std::size_t(number)], &config) == 0) {
                 if (config->bNumInterfaces > 0 && config->interface[0].num_altsetting > 0) {
                     const libusb_interface_descriptor& alt = config->interface[0].altsetting[0];
                     for (int e = 0; e < alt.bNumEndpoints; ++e)
                         d->endpoints.push_back(alt.endpoint[e].bEndpointAddress);
                 }
-                libusb_free_config_descriptor(config);
+                Libusb().libusb_free_config_descriptor(config);
                 result = d;
                 open[number] = d;
             }
         }
-        if (list) libusb_free_device_list(list, 1);
+        if (list) Libusb().libusb_free_device_list(list, 1);
         return result;
     }
 };
@@ -382,14 +385,14 @@ public:
         const std::uint8_t type =
             std::uint8_t(int(LIBUSB_REQUEST_TYPE_VENDOR) | int(LIBUSB_RECIPIENT_DEVICE) |
                          int(in ? LIBUSB_ENDPOINT_IN : LIBUSB_ENDPOINT_OUT));
-        const int rc =
-            libusb_control_transfer(dev_->handle, type, std::uint8_t(r.Req_Request),
-                                    std::uint16_t(r.Req_Value), std::uint16_t(r.Req_Index),
-                                    in ? out : nullptr, in ? std::uint16_t(outSize) : 0, kControlTimeoutMs);
+        const int rc = Libusb().libusb_control_transfer(dev_->handle, type, std::uint8_t(r.Req_Request),
+                                                        std::uint16_t(r.Req_Value),
+                                                        std::uint16_t(r.Req_Index), in ? out : nullptr,
+                                                        in ? std::uint16_t(outSize) : 0, kControlTimeoutMs);
         if (rc < 0) {
             outstring(QStringLiteral("usb control %1: %2")
                           .arg(r.Req_Request)
-                          .arg(QString::fromUtf8(libusb_error_name(rc))));
+                          .arg(QString::fromUtf8(Libusb().libusb_error_name(rc))));
             return false;
         }
         returned = rc;
@@ -399,11 +402,11 @@ public:
     int Read(std::uint8_t* buffer, int size, int timeoutMs) override {
         if (!dev_ || size <= 0) return -1;
         int transferred = 0;
-        const int rc = libusb_bulk_transfer(dev_->handle, endpoint_, buffer, size, &transferred,
-                                            unsigned(std::max(timeoutMs, 1)));
+        const int rc = Libusb().libusb_bulk_transfer(dev_->handle, endpoint_, buffer, size, &transferred,
+                                                     unsigned(std::max(timeoutMs, 1)));
         if (rc == LIBUSB_ERROR_TIMEOUT) return transferred > 0 ? transferred : kPipeReadTimeout;
         if (rc != 0) {
-            outstring(QStringLiteral("usb read: %1").arg(QString::fromUtf8(libusb_error_name(rc))));
+            outstring(QStringLiteral("usb read: %1").arg(QString::fromUtf8(Libusb().libusb_error_name(rc))));
             return -1;
         }
         return transferred;
@@ -436,7 +439,7 @@ int TUsbVendorTransport::CountDevices() {
     if (vendorIdIsUnset()) return 0;
     libusb_device** list = nullptr;
     const int n = int(d->matching(list).size());
-    if (list) libusb_free_device_list(list, 1);
+    if (list) Libusb().libusb_free_device_list(list, 1);
     return n;
 }
 

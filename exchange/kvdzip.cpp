@@ -1,12 +1,12 @@
 #include "exchange/kvdzip.h"
 
+#include "platform/libzip.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-
-#include <zip.h>
 
 #include <sys/stat.h>
 
@@ -16,27 +16,36 @@ namespace {
     throw TKvdArchiveError(message.toStdString());
 }
 
+// libzip, loaded at the first archive: when it cannot be, the archive fails as any other.
+void NeedLibzip() {
+    try {
+        Libzip();
+    } catch (const platform::TSystemLibraryMissing& missing) {
+        Fail(QString::fromUtf8(missing.what()));
+    }
+}
+
 QString ZipErrorText(zip_error_t* error) {
-    return QString::fromUtf8(zip_error_strerror(error));
+    return QString::fromUtf8(Libzip().zip_error_strerror(error));
 }
 
 QString OpenErrorText(int code) {
     zip_error_t ze;
-    zip_error_init_with_code(&ze, code);
+    Libzip().zip_error_init_with_code(&ze, code);
     const QString text = ZipErrorText(&ze);
-    zip_error_fini(&ze);
+    Libzip().zip_error_fini(&ze);
     return text;
 }
 
 QString ArchiveErrorText(zip_t* za) {
-    return ZipErrorText(zip_get_error(za));
+    return ZipErrorText(Libzip().zip_get_error(za));
 }
 
 // Closes (or discards) an archive handle when the scope ends without an explicit close.
 struct TZipHandle {
     zip_t* za = nullptr;
     ~TZipHandle() {
-        if (za) zip_discard(za);
+        if (za) Libzip().zip_discard(za);
     }
 };
 
@@ -63,43 +72,46 @@ void WriteKvdArchive(const QString& destination, const std::vector<TKvdEntrySour
             Fail(QCoreApplication::translate("TKvdArchive", "Fichier introuvable ou illisible : %1")
                      .arg(e.filePath));
     }
+    NeedLibzip();
     int error = 0;
     TZipHandle h;
     // libzip writes into a temporary file of the destination's folder and renames it over the
     // destination when the archive is closed complete.
-    h.za = zip_open(QFile::encodeName(destination).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    h.za = Libzip().zip_open(QFile::encodeName(destination).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!h.za)
         Fail(QCoreApplication::translate("TKvdArchive", "Impossible de créer l'archive %1 : %2")
                  .arg(destination, OpenErrorText(error)));
     for (const auto& e : entries) {
-        zip_source_t* src = zip_source_file(h.za, QFile::encodeName(e.filePath).constData(), 0, -1);
+        zip_source_t* src = Libzip().zip_source_file(h.za, QFile::encodeName(e.filePath).constData(), 0, -1);
         if (!src)
             Fail(QCoreApplication::translate("TKvdArchive", "Fichier illisible %1 : %2")
                      .arg(e.filePath, ArchiveErrorText(h.za)));
-        const zip_int64_t index = zip_file_add(h.za, e.entryName.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index =
+            Libzip().zip_file_add(h.za, e.entryName.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
-            zip_source_free(src);
+            Libzip().zip_source_free(src);
             Fail(QCoreApplication::translate("TKvdArchive", "Entrée %1 refusée : %2")
                      .arg(e.entryName, ArchiveErrorText(h.za)));
         }
-        if (zip_set_file_compression(h.za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) < 0)
+        if (Libzip().zip_set_file_compression(h.za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) < 0)
             Fail(QCoreApplication::translate("TKvdArchive", "Compression refusée : %1")
                      .arg(ArchiveErrorText(h.za)));
     }
-    if (zip_close(h.za) < 0)
+    if (Libzip().zip_close(h.za) < 0)
         Fail(QCoreApplication::translate("TKvdArchive", "Ecriture de l'archive impossible : %1")
                  .arg(ArchiveErrorText(h.za)));
     h.za = nullptr;
 }
 
 QStringList ExtractKvdArchive(const QString& source, const QString& folder, const TKvdLimits& limits) {
+    NeedLibzip();
     int error = 0;
     TZipHandle h;
-    h.za = zip_open(QFile::encodeName(source).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    h.za = Libzip().zip_open(QFile::encodeName(source).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!h.za)
         Fail(QCoreApplication::translate("TKvdArchive", "Archive illisible ou corrompue : %1")
                  .arg(OpenErrorText(error)));
-    const zip_int64_t count = zip_get_num_entries(h.za, 0);
+    const zip_int64_t count = Libzip().zip_get_num_entries(h.za, 0);
     if (count <= 0) Fail(QCoreApplication::translate("TKvdArchive", "L'archive est vide."));
     if (count > limits.maxEntries)
         Fail(
@@ -112,8 +124,8 @@ QStringList ExtractKvdArchive(const QString& source, const QString& folder, cons
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(h.za, index, ZIP_FL_ENC_GUESS, &st) < 0 || !(st.valid & ZIP_STAT_NAME) ||
+        Libzip().zip_stat_init(&st);
+        if (Libzip().zip_stat_index(h.za, index, ZIP_FL_ENC_GUESS, &st) < 0 || !(st.valid & ZIP_STAT_NAME) ||
             !(st.valid & ZIP_STAT_SIZE))
             Fail(QCoreApplication::translate("TKvdArchive", "Entrée %1 illisible : %2")
                      .arg(i)
@@ -126,12 +138,13 @@ QStringList ExtractKvdArchive(const QString& source, const QString& folder, cons
         seen.insert(name.toUpper());
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             Fail(QCoreApplication::translate("TKvdArchive", "Entrée chiffrée refusée : \"%1\"").arg(name));
-        if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0))
+        if ((st.valid & ZIP_STAT_COMP_METHOD) &&
+            !Libzip().zip_compression_method_supported(st.comp_method, 0))
             Fail(QCoreApplication::translate("TKvdArchive", "Compression non prise en charge : \"%1\"")
                      .arg(name));
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(h.za, index, 0, &opsys, &attributes) == 0 &&
+        if (Libzip().zip_file_get_external_attributes(h.za, index, 0, &opsys, &attributes) == 0 &&
             opsys == ZIP_OPSYS_UNIX) {
             const auto mode = static_cast<mode_t>(attributes >> 16);
             if ((mode & S_IFMT) != 0 && (mode & S_IFMT) != S_IFREG)
@@ -157,42 +170,43 @@ QStringList ExtractKvdArchive(const QString& source, const QString& folder, cons
             const auto index = static_cast<zip_uint64_t>(i);
             const QString& name = names[static_cast<int>(i)];
             zip_stat_t st;
-            zip_stat_init(&st);
-            zip_stat_index(h.za, index, 0, &st);
-            zip_file_t* zf = zip_fopen_index(h.za, index, 0);
+            Libzip().zip_stat_init(&st);
+            Libzip().zip_stat_index(h.za, index, 0, &st);
+            zip_file_t* zf = Libzip().zip_fopen_index(h.za, index, 0);
             if (!zf)
                 Fail(QCoreApplication::translate("TKvdArchive", "Entrée \"%1\" illisible : %2")
                          .arg(name, ArchiveErrorText(h.za)));
             QFile out(dir.filePath(name));
             if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                zip_fclose(zf);
+                Libzip().zip_fclose(zf);
                 Fail(QCoreApplication::translate("TKvdArchive", "Impossible d'extraire \"%1\" : %2")
                          .arg(name, out.errorString()));
             }
             written << out.fileName();
             std::uint64_t done = 0;
             for (;;) {
-                const zip_int64_t n = zip_fread(zf, buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
+                const zip_int64_t n =
+                    Libzip().zip_fread(zf, buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
                 if (n < 0) {
-                    const QString text = QString::fromUtf8(zip_file_strerror(zf));
-                    zip_fclose(zf);
+                    const QString text = QString::fromUtf8(Libzip().zip_file_strerror(zf));
+                    Libzip().zip_fclose(zf);
                     Fail(QCoreApplication::translate("TKvdArchive", "Entrée \"%1\" corrompue : %2")
                              .arg(name, text));
                 }
                 if (n == 0) break;
                 done += static_cast<std::uint64_t>(n);
                 if (done > st.size) {
-                    zip_fclose(zf);
+                    Libzip().zip_fclose(zf);
                     Fail(QCoreApplication::translate("TKvdArchive", "Entrée \"%1\" plus longue que déclarée")
                              .arg(name));
                 }
                 if (out.write(buffer.constData(), n) != n) {
-                    zip_fclose(zf);
+                    Libzip().zip_fclose(zf);
                     Fail(QCoreApplication::translate("TKvdArchive", "Ecriture impossible de \"%1\" : %2")
                              .arg(name, out.errorString()));
                 }
             }
-            if (zip_fclose(zf) != 0)
+            if (Libzip().zip_fclose(zf) != 0)
                 Fail(QCoreApplication::translate("TKvdArchive", "Entrée \"%1\" corrompue").arg(name));
             if (done != st.size)
                 Fail(QCoreApplication::translate("TKvdArchive", "Entrée \"%1\" tronquée").arg(name));
@@ -204,7 +218,7 @@ QStringList ExtractKvdArchive(const QString& source, const QString& folder, cons
             QFile::remove(f);
         throw;
     }
-    zip_discard(h.za);
+    Libzip().zip_discard(h.za);
     h.za = nullptr;
     return names;
 }

@@ -1,5 +1,7 @@
 #include "platform/scanner.h"
 
+#include "platform/systemlibrary.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QThread>
@@ -13,6 +15,27 @@
 #include <cstring>
 
 // --- Frames -----------------------------------------------------------------------------------
+
+// SANE, loaded at the first scanner made (platform/systemlibrary.h): it and the libraries it
+// links (libxml2, udev, libusb) cost every start otherwise.
+#define VANTRI_LIBSANE_FUNCTIONS(X)                                                                          \
+    X(sane_cancel)                                                                                           \
+    X(sane_close)                                                                                            \
+    X(sane_control_option)                                                                                   \
+    X(sane_exit)                                                                                             \
+    X(sane_get_devices)                                                                                      \
+    X(sane_get_option_descriptor)                                                                            \
+    X(sane_get_parameters)                                                                                   \
+    X(sane_init)                                                                                             \
+    X(sane_open)                                                                                             \
+    X(sane_read)                                                                                             \
+    X(sane_start)                                                                                            \
+    X(sane_strstatus)
+
+struct TLibsane {
+    VANTRI_LIBSANE_FUNCTIONS(VANTRI_SYSTEM_FUNCTION_POINTER)
+};
+VANTRI_SYSTEM_LIBRARY_TABLE(TLibsane, Libsane, VANTRI_LIBSANE_SONAME, VANTRI_LIBSANE_FUNCTIONS)
 
 namespace {
 // The high byte of 16-bit sample i of a row, in the machine's byte order (rows need not be
@@ -85,15 +108,16 @@ namespace {
 
 // A French sentence, then SANE's own text of the status.
 QString SaneError(const QString& what, SANE_Status status) {
-    return TScanner::tr("%1 : %2").arg(what, QString::fromLocal8Bit(sane_strstatus(status)));
+    return TScanner::tr("%1 : %2").arg(what, QString::fromLocal8Bit(Libsane().sane_strstatus(status)));
 }
 
 // The settable option named `name` of an open device, with its index; null when absent.
 const SANE_Option_Descriptor* FindOption(SANE_Handle h, const char* name, SANE_Int& index) {
     SANE_Int count = 0;
-    if (sane_control_option(h, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD) return nullptr;
+    if (Libsane().sane_control_option(h, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD)
+        return nullptr;
     for (SANE_Int i = 1; i < count; ++i) {
-        const SANE_Option_Descriptor* d = sane_get_option_descriptor(h, i);
+        const SANE_Option_Descriptor* d = Libsane().sane_get_option_descriptor(h, i);
         if (!d || !d->name || std::strcmp(d->name, name) != 0) continue;
         if (!SANE_OPTION_IS_ACTIVE(d->cap) || !SANE_OPTION_IS_SETTABLE(d->cap)) return nullptr;
         index = i;
@@ -121,7 +145,8 @@ bool SetMode(SANE_Handle h, const QString& mode) {
     const QByteArray name = mode.toLatin1();
     QByteArray value(std::max<int>(d->size, int(name.size()) + 1), '\0');
     std::memcpy(value.data(), name.constData(), std::size_t(name.size()));
-    return sane_control_option(h, i, SANE_ACTION_SET_VALUE, value.data(), nullptr) == SANE_STATUS_GOOD;
+    return Libsane().sane_control_option(h, i, SANE_ACTION_SET_VALUE, value.data(), nullptr) ==
+           SANE_STATUS_GOOD;
 }
 
 // The resolutions a device offers (a list of values or a range), in dots per inch.
@@ -152,7 +177,7 @@ bool SetResolution(SANE_Handle h, int resolution) {
     const SANE_Option_Descriptor* d = FindOption(h, SANE_NAME_SCAN_RESOLUTION, i);
     if (!d || !ResolutionsOf(h).contains(resolution) || d->size < SANE_Int(sizeof(SANE_Word))) return false;
     SANE_Word value = d->type == SANE_TYPE_FIXED ? SANE_FIX(resolution) : SANE_Word(resolution);
-    return sane_control_option(h, i, SANE_ACTION_SET_VALUE, &value, nullptr) == SANE_STATUS_GOOD;
+    return Libsane().sane_control_option(h, i, SANE_ACTION_SET_VALUE, &value, nullptr) == SANE_STATUS_GOOD;
 }
 
 // The chosen settings; without a chosen mode, colour where the device offers it.
@@ -173,7 +198,7 @@ bool ReadFrame(SANE_Handle h, const SANE_Parameters& p, QByteArray& out, QString
             return false;
         }
         SANE_Int len = 0;
-        const SANE_Status st = sane_read(h, buffer.data(), SANE_Int(buffer.size()), &len);
+        const SANE_Status st = Libsane().sane_read(h, buffer.data(), SANE_Int(buffer.size()), &len);
         if (st == SANE_STATUS_EOF) return true;
         if (st != SANE_STATUS_GOOD) {
             error = SaneError(TScanner::tr("Lecture de l'image impossible"), st);
@@ -196,12 +221,12 @@ QImage ScanPicture(SANE_Handle h, const TScanOptions& options, QString& error,
     SANE_Parameters p{};
     bool threePass = false;
     for (;;) {
-        SANE_Status st = sane_start(h);
+        SANE_Status st = Libsane().sane_start(h);
         if (st != SANE_STATUS_GOOD) {
             error = SaneError(TScanner::tr("Démarrage de la numérisation impossible"), st);
             return {};
         }
-        st = sane_get_parameters(h, &p);
+        st = Libsane().sane_get_parameters(h, &p);
         if (st != SANE_STATUS_GOOD) {
             error = SaneError(TScanner::tr("Lecture des paramètres de numérisation impossible"), st);
             return {};
@@ -248,10 +273,16 @@ QImage ScanPicture(SANE_Handle h, const TScanOptions& options, QString& error,
 
 TSaneScanner::TSaneScanner(QObject* parent) : TScanner(parent), device_(std::make_shared<OpenDevice>()) {
     SANE_Int version = 0;
-    initialised_ = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+    try {
+        initialised_ = Libsane().sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+    } catch (const platform::TSystemLibraryMissing& missing) {
+        // No scanner library: no scanner, as on a machine without one.
+        qWarning("%s", missing.what());
+        initialised_ = false;
+    }
     if (!initialised_) return;
     const SANE_Device** list = nullptr;
-    if (sane_get_devices(&list, SANE_TRUE) != SANE_STATUS_GOOD || !list) return;
+    if (Libsane().sane_get_devices(&list, SANE_TRUE) != SANE_STATUS_GOOD || !list) return;
     for (const SANE_Device** d = list; *d; ++d) {
         devices_ << QString::fromLocal8Bit((*d)->name);
         const QString vendor = QString::fromLocal8Bit((*d)->vendor ? (*d)->vendor : "");
@@ -267,13 +298,13 @@ TSaneScanner::~TSaneScanner() {
         device_->cancelled = true;
         {
             const std::lock_guard<std::mutex> guard(device_->lock);
-            if (device_->handle) sane_cancel(static_cast<SANE_Handle>(device_->handle));
+            if (device_->handle) Libsane().sane_cancel(static_cast<SANE_Handle>(device_->handle));
         }
         worker_->wait();
         delete worker_;
         worker_ = nullptr;
     }
-    if (initialised_) sane_exit();
+    if (initialised_) Libsane().sane_exit();
 }
 
 bool TSaneScanner::Acquire(int index) {
@@ -286,7 +317,7 @@ bool TSaneScanner::Acquire(int index) {
         QString error;
         QImage picture;
         SANE_Handle h = nullptr;
-        const SANE_Status st = sane_open(name.constData(), &h);
+        const SANE_Status st = Libsane().sane_open(name.constData(), &h);
         if (st != SANE_STATUS_GOOD) {
             error = SaneError(TScanner::tr("Ouverture du scanner impossible"), st);
         } else {
@@ -295,12 +326,12 @@ bool TSaneScanner::Acquire(int index) {
                 device->handle = h;
             }
             if (!device->cancelled) picture = ScanPicture(h, options, error, device->cancelled);
-            sane_cancel(h);
+            Libsane().sane_cancel(h);
             {
                 const std::lock_guard<std::mutex> guard(device->lock);
                 device->handle = nullptr;
             }
-            sane_close(h);
+            Libsane().sane_close(h);
         }
         if (picture.isNull() && error.isEmpty()) error = TScanner::tr("Le scanner n'a envoyé aucune image.");
         QMetaObject::invokeMethod(
@@ -314,10 +345,11 @@ TScanChoices TSaneScanner::Choices(int index) {
     TScanChoices choices;
     if (busy_ || !initialised_ || index < 0 || index >= devices_.size()) return choices;
     SANE_Handle h = nullptr;
-    if (sane_open(devices_[index].toLocal8Bit().constData(), &h) != SANE_STATUS_GOOD) return choices;
+    if (Libsane().sane_open(devices_[index].toLocal8Bit().constData(), &h) != SANE_STATUS_GOOD)
+        return choices;
     choices.Resolutions = ResolutionsOf(h);
     choices.Modes = ModesOf(h);
-    sane_close(h);
+    Libsane().sane_close(h);
     return choices;
 }
 

@@ -1,5 +1,8 @@
 #include "platform/spreadsheet.h"
 
+#include "platform/libxlsxwriter.h"
+#include "platform/libzip.h"
+
 #include "platform/diskfull.h"
 #include "platform/texts.h"
 
@@ -14,9 +17,6 @@
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QXmlStreamReader>
-
-#include <xlsxwriter.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -75,7 +75,7 @@ struct ZipArchive {
     QByteArray bytes;
     QString path;
     ~ZipArchive() {
-        if (z) zip_discard(z);
+        if (z) Libzip().zip_discard(z);
     }
     [[noreturn]] void Fail(const QString& why) const {
         throw SpreadsheetError(
@@ -91,32 +91,41 @@ struct ZipArchive {
         path = name;
         bytes = content;
         if (bytes.isEmpty()) Fail(TWorkbookTx::tr("ce n'est pas un classeur (le fichier est vide)"));
+        try {
+            Libzip();
+        } catch (const platform::TSystemLibraryMissing& missing) {
+            Fail(QString::fromUtf8(missing.what()));
+        }
         zip_error_t err;
-        zip_error_init(&err);
-        src = zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &err);
-        if (!src) Fail(QString::fromUtf8(zip_error_strerror(&err)));
-        z = zip_open_from_source(src, ZIP_RDONLY, &err);
+        Libzip().zip_error_init(&err);
+        src = Libzip().zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0,
+                                                &err);
+        if (!src) Fail(QString::fromUtf8(Libzip().zip_error_strerror(&err)));
+        z = Libzip().zip_open_from_source(src, ZIP_RDONLY, &err);
         if (!z) {
-            zip_source_free(src);
-            const QString why = QString::fromUtf8(zip_error_strerror(&err));
-            zip_error_fini(&err);
+            Libzip().zip_source_free(src);
+            const QString why = QString::fromUtf8(Libzip().zip_error_strerror(&err));
+            Libzip().zip_error_fini(&err);
             Fail(TWorkbookTx::tr("ce n'est pas un classeur (%1)").arg(why));
         }
-        zip_error_fini(&err);
+        Libzip().zip_error_fini(&err);
     }
-    bool Has(const QString& name) const { return zip_name_locate(z, name.toUtf8().constData(), 0) >= 0; }
+    bool Has(const QString& name) const {
+        return Libzip().zip_name_locate(z, name.toUtf8().constData(), 0) >= 0;
+    }
     QByteArray Entry(const QString& name) const {
         const QByteArray n = name.toUtf8();
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat(z, n.constData(), 0, &st) != 0) Fail(TWorkbookTx::tr("la partie %1 manque").arg(name));
+        Libzip().zip_stat_init(&st);
+        if (Libzip().zip_stat(z, n.constData(), 0, &st) != 0)
+            Fail(TWorkbookTx::tr("la partie %1 manque").arg(name));
         if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxEntryBytes)
             Fail(TWorkbookTx::tr("la partie %1 est trop grande").arg(name));
-        zip_file_t* zf = zip_fopen(z, n.constData(), 0);
+        zip_file_t* zf = Libzip().zip_fopen(z, n.constData(), 0);
         if (!zf) Fail(TWorkbookTx::tr("la partie %1 ne s'ouvre pas").arg(name));
         QByteArray out(static_cast<qsizetype>(st.size), Qt::Uninitialized);
-        const zip_int64_t got = zip_fread(zf, out.data(), st.size);
-        zip_fclose(zf);
+        const zip_int64_t got = Libzip().zip_fread(zf, out.data(), st.size);
+        Libzip().zip_fclose(zf);
         if (got < 0 || static_cast<zip_uint64_t>(got) != st.size)
             Fail(TWorkbookTx::tr("la partie %1 est endommagée").arg(name));
         return out;
@@ -558,6 +567,11 @@ void TWorkbook::Save(const QString& path) const {
         throw SpreadsheetError(
             TWorkbookTx::tr("Écriture du classeur %1 impossible : %2").arg(path, why).toStdString());
     };
+    try {
+        Libxlsxwriter();
+    } catch (const platform::TSystemLibraryMissing& missing) {
+        fail(QString::fromUtf8(missing.what()));
+    }
     QTemporaryDir dir;
     if (!dir.isValid()) fail(TWorkbookTx::tr("pas de dossier temporaire (%1)").arg(dir.errorString()));
     const QByteArray tmpFile = QFile::encodeName(dir.filePath(QStringLiteral("workbook.xlsx")));
@@ -565,10 +579,10 @@ void TWorkbook::Save(const QString& path) const {
     lxw_workbook_options options{};
     options.constant_memory = LXW_FALSE;
     options.tmpdir = const_cast<char*>(tmpDir.constData());
-    lxw_workbook* wb = workbook_new_opt(tmpFile.constData(), &options);
+    lxw_workbook* wb = Libxlsxwriter().workbook_new_opt(tmpFile.constData(), &options);
     if (!wb) fail(TWorkbookTx::tr("l'écriture n'a pas pu commencer"));
     QString error;
-    if (workbook_set_custom_property_string(wb, kOwnMarker, "1") != LXW_NO_ERROR)
+    if (Libxlsxwriter().workbook_set_custom_property_string(wb, kOwnMarker, "1") != LXW_NO_ERROR)
         error = TWorkbookTx::tr("la propriété du document n'a pas pu être fixée");
     std::vector<const TWorksheet*> sheets;
     for (const auto& s : sheets_)
@@ -578,34 +592,34 @@ void TWorkbook::Save(const QString& path) const {
     for (const TWorksheet* s : sheets) {
         if (!error.isEmpty()) break;
         const QByteArray name = s->name_.toUtf8();
-        lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
+        lxw_worksheet* ws = Libxlsxwriter().workbook_add_worksheet(wb, name.constData());
         if (!ws) {
             error = TWorkbookTx::tr("la feuille « %1 » n'a pas pu être ajoutée").arg(s->name_);
             break;
         }
         for (const auto& [col, width] : s->widths_)
-            worksheet_set_column(ws, static_cast<lxw_col_t>(col - 1), static_cast<lxw_col_t>(col - 1), width,
-                                 nullptr);
+            Libxlsxwriter().worksheet_set_column(ws, static_cast<lxw_col_t>(col - 1),
+                                                 static_cast<lxw_col_t>(col - 1), width, nullptr);
         for (const auto& [rc, value] : s->cells_) {
             const auto r = static_cast<lxw_row_t>(rc.first - 1);
             const auto c = static_cast<lxw_col_t>(rc.second - 1);
             lxw_error rc2 = LXW_NO_ERROR;
             if (const auto* d = std::get_if<double>(&value))
-                rc2 = worksheet_write_number(ws, r, c, *d, nullptr);
+                rc2 = Libxlsxwriter().worksheet_write_number(ws, r, c, *d, nullptr);
             else if (const auto* t = std::get_if<QString>(&value))
-                rc2 = worksheet_write_string(ws, r, c, t->toUtf8().constData(), nullptr);
+                rc2 = Libxlsxwriter().worksheet_write_string(ws, r, c, t->toUtf8().constData(), nullptr);
             if (rc2 != LXW_NO_ERROR) {
                 error = TWorkbookTx::tr("une cellule de « %1 » n'a pas pu être écrite (%2)")
-                            .arg(s->name_, QString::fromUtf8(lxw_strerror(rc2)));
+                            .arg(s->name_, QString::fromUtf8(Libxlsxwriter().lxw_strerror(rc2)));
                 break;
             }
         }
     }
     errno = 0;
-    const lxw_error closed = workbook_close(wb);
+    const lxw_error closed = Libxlsxwriter().workbook_close(wb);
     if (!error.isEmpty()) fail(error);
     if (closed != LXW_NO_ERROR) {
-        const QString why = QString::fromUtf8(lxw_strerror(closed));
+        const QString why = QString::fromUtf8(Libxlsxwriter().lxw_strerror(closed));
         ThrowIfDiskFull(dir.path(), 1, why);
         fail(why);
     }
@@ -633,6 +647,11 @@ bool OpenDocument(const QString& path) {
 }
 
 bool SpreadsheetWriterAvailable() {
+    try {
+        Libxlsxwriter();
+    } catch (const platform::TSystemLibraryMissing&) {
+        return false;
+    }
     QTemporaryDir dir;
     if (!dir.isValid()) return false;
     QFile probe(dir.filePath(QStringLiteral("probe")));

@@ -144,6 +144,6 @@ using TDocumentOpener = std::function<bool(const QString& path)>;
 void SetDocumentOpener(TDocumentOpener opener);
 bool OpenDocument(const QString& path);
 
-// True when workbooks can be written on this machine: the writer library is linked in, and the
+// True when workbooks can be written on this machine: the writer library loads, and the
 // temporary folder where a workbook is assembled is writable.
 bool SpreadsheetWriterAvailable();

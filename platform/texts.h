@@ -20,3 +20,8 @@ struct TWorkbookTx {
 struct TVideoWriterTx {
     Q_DECLARE_TR_FUNCTIONS(TVideoWriter)
 };
+
+// The texts of the system libraries loaded at their first use.
+struct TSystemLibraryTx {
+    Q_DECLARE_TR_FUNCTIONS(TSystemLibrary)
+};

@@ -3,8 +3,8 @@
 # a temporary DESTDIR under prefix /usr, checks the layout (programs in bin/, the program's
 # files in share/vantri/, its Qt Multimedia module in lib/<multiarch>/vantri/, desktop entry, icon and
 # AppStream metadata, which must validate, the manual pages, the licence and the changelog as
-# Debian wants them), then
-# runs the probe from the installed bin/ folder with a new program folder.
+# Debian wants them), that the programs do not link the libraries they load at their first use,
+# then runs the probe from the installed bin/ folder with a new program folder.
 set -euo pipefail
 build="$1"
 probe="$2"
@@ -71,6 +71,18 @@ done
 desktop-file-validate "$usr/share/applications/org.vantri.Vantri.desktop" || failed=1
 grep -q '^Exec=vantri99$' "$usr/share/applications/org.vantri.Vantri.desktop" || { echo "Exec is not vantri99"; failed=1; }
 appstreamcli validate --no-net "$usr/share/metainfo/org.vantri.Vantri.metainfo.xml" || failed=1
+# The libraries loaded at their first use (an archive, a workbook, a scan, a USB plate, a QR
+# code) are not linked: a start does not load them.
+for p in vantri99 qzwificfg; do
+  [ -e "$usr/bin/$p" ] || continue
+  linked="$(objdump -p "$usr/bin/$p" | awk '$1 == "NEEDED" { print $2 }')"
+  for lib in libzip libxlsxwriter libsane libftdi1 libusb-1.0 libqrencode libcrypto; do
+    if printf '%s\n' "$linked" | grep -q "^$lib\.so"; then
+      echo "$p links $lib, which it should load at its first use"
+      failed=1
+    fi
+  done
+done
 [ "$failed" = 0 ] || exit 1
 
 # The program's files are found in the installed share folder from the installed bin/.

@@ -107,6 +107,17 @@
     </message>
 </context>
 <context>
+    <name>TSystemLibrary</name>
+    <message>
+        <source>La bibliothèque %1 ne se charge pas : %2</source>
+        <translation>The library %1 does not load: %2</translation>
+    </message>
+    <message>
+        <source>Il manque à la bibliothèque %1 la fonction %2</source>
+        <translation>The library %1 lacks the function %2</translation>
+    </message>
+</context>
+<context>
     <name>TVideoWriter</name>
     <message>
         <source>Il manque aux bibliothèques de FFmpeg la fonction %1</source>

@@ -7,6 +7,7 @@
 #include "app/records/ports.h"
 #include "model/helpers.h"
 #include "model/settings.h"
+#include "platform/libxlsxwriter.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -29,8 +30,6 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#include <xlsxwriter.h>
 
 TfmFPI* fmFPI = nullptr;
 std::function<bool(const QString&)> TfmFPI::OpenFile = [](const QString& path) {
@@ -103,22 +102,27 @@ QColor FpiTotalColour(const QString& totalText, const QColor& empty) {
 }
 
 void WriteFpiWorkbook(const QString& path, const TFpiSheet& sheet) {
+    try {
+        Libxlsxwriter();
+    } catch (const platform::TSystemLibraryMissing& missing) {
+        throw TFpiWorkbookError(missing.what());
+    }
     const QByteArray file = QFile::encodeName(path);
-    lxw_workbook* wb = workbook_new(file.constData());
+    lxw_workbook* wb = Libxlsxwriter().workbook_new(file.constData());
     if (!wb)
         throw TFpiWorkbookError(QCoreApplication::translate("Records", "Création du classeur %1 impossible")
                                     .arg(path)
                                     .toStdString());
-    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-    lxw_format* textFormat = workbook_add_format(wb);
-    format_set_num_format(textFormat, "@");
+    lxw_worksheet* ws = Libxlsxwriter().workbook_add_worksheet(wb, nullptr);
+    lxw_format* textFormat = Libxlsxwriter().workbook_add_format(wb);
+    Libxlsxwriter().format_set_num_format(textFormat, "@");
     auto text = [&](int row, int col, const QString& s, lxw_format* f = nullptr) {
         if (s.isEmpty() && !f) return;
-        worksheet_write_string(ws, row, col, s.toUtf8().constData(), f);
+        Libxlsxwriter().worksheet_write_string(ws, row, col, s.toUtf8().constData(), f);
     };
     const double widths[] = {15, 52, 19, 15, 15};
     for (int c = 0; c < 5; ++c)
-        worksheet_set_column(ws, c, c, widths[c], nullptr);
+        Libxlsxwriter().worksheet_set_column(ws, c, c, widths[c], nullptr);
     text(4, 0, TfmFPI::tr("Arrière-pied"));
     text(7, 0, TfmFPI::tr("Avant-pied"));
     text(1, 2, TfmFPI::tr("Date"));
@@ -135,15 +139,15 @@ void WriteFpiWorkbook(const QString& path, const TFpiSheet& sheet) {
             bool ok = false;
             const int n = s.toInt(&ok);
             if (ok)
-                worksheet_write_number(ws, r + 3, c + 1, n, nullptr);
+                Libxlsxwriter().worksheet_write_number(ws, r + 3, c + 1, n, nullptr);
             else
                 text(r + 3, c + 1, s);
         }
-    const lxw_error err = workbook_close(wb);
+    const lxw_error err = Libxlsxwriter().workbook_close(wb);
     if (err != LXW_NO_ERROR)
         throw TFpiWorkbookError(
             QCoreApplication::translate("Records", "Écriture du classeur %1 impossible : %2")
-                .arg(path, QString::fromUtf8(lxw_strerror(err)))
+                .arg(path, QString::fromUtf8(Libxlsxwriter().lxw_strerror(err)))
                 .toStdString());
 }
 

@@ -8,6 +8,7 @@
 #include "model/inifile.h"
 #include "model/settings.h"
 #include "model/textcodec.h"
+#include "platform/libxlsxwriter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,8 +32,6 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#include <xlsxwriter.h>
 
 namespace {
 
@@ -124,19 +123,24 @@ QByteArray PubliText(TF_Data& data, const std::vector<QVariant>& keys, bool fact
 }
 
 void WriteFactureWorkbook(TF_Data& data, const std::vector<QVariant>& keys, const QString& path) {
+    try {
+        Libxlsxwriter();
+    } catch (const platform::TSystemLibraryMissing& missing) {
+        throw PubliWriteError(missing.what());
+    }
     const QByteArray file = QFile::encodeName(path);
-    lxw_workbook* wb = workbook_new(file.constData());
+    lxw_workbook* wb = Libxlsxwriter().workbook_new(file.constData());
     if (!wb)
         throw PubliWriteError(QCoreApplication::translate("Records", "Création du classeur %1 impossible")
                                   .arg(path)
                                   .toStdString());
-    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-    lxw_format* asText = workbook_add_format(wb);
-    format_set_num_format_index(asText, 49); // the built-in text format "@"
+    lxw_worksheet* ws = Libxlsxwriter().workbook_add_worksheet(wb, nullptr);
+    lxw_format* asText = Libxlsxwriter().workbook_add_format(wb);
+    Libxlsxwriter().format_set_num_format_index(asText, 49); // the built-in text format "@"
     const auto cell = [&](int row, int col, const QString& value, lxw_format* f = nullptr) {
         if (value.isEmpty() && !f) return;
-        worksheet_write_string(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
-                               value.toUtf8().constData(), f);
+        Libxlsxwriter().worksheet_write_string(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
+                                               value.toUtf8().constData(), f);
     };
     QStringList headings = {TfmPubli::tr("Nom"), TfmPubli::tr("Prénom"), TfmPubli::tr("Date de nais.")};
     if (fmLoad) headings = {fmLoad->lNom->text(), fmLoad->lPrenom->text(), fmLoad->lBirth->text()};
@@ -153,11 +157,11 @@ void WriteFactureWorkbook(TF_Data& data, const std::vector<QVariant>& keys, cons
                 cell(row, c, values[c], c == 2 || c == 7 ? asText : nullptr);
             ++row;
         });
-    const lxw_error rc = workbook_close(wb);
+    const lxw_error rc = Libxlsxwriter().workbook_close(wb);
     if (rc != LXW_NO_ERROR)
         throw PubliWriteError(
             QCoreApplication::translate("Records", "Écriture du classeur %1 impossible : %2")
-                .arg(path, QString::fromUtf8(lxw_strerror(rc)))
+                .arg(path, QString::fromUtf8(Libxlsxwriter().lxw_strerror(rc)))
                 .toStdString());
 }
 

@@ -3,11 +3,15 @@
 // sounds are found in the installed share/vantri folder, and the program folder keeps only
 // the user's settings.
 #include "app/dialogs/shareddialogs.h"
+#include "app/records/patient.h"
 #include "app/shell/about.h"
 #include "app/shell/startup.h"
 #include "model/globals.h"
 #include "model/overlays.h"
+#include "platform/libxlsxwriter.h"
+#include "platform/libzip.h"
 #include "platform/mediamodule.h"
+#include "platform/spreadsheet.h"
 #include "results/openmeasurement.h"
 
 #include <QCoreApplication>
@@ -89,6 +93,27 @@ TEST_F(InstalledProgram, LoadsItsMediaModuleFromTheLibFolder) {
     sound->SetSource(QUrl::fromLocalFile(ProgramFile("AlarmAnt.wav")));
     using TStatus = platform::media::TSound::TStatus;
     EXPECT_TRUE(QTest::qWaitFor([&] { return sound->Status() == TStatus::Ready; }, 10000));
+}
+
+// The libraries the program loads at their first use are found on the installed machine by
+// the versioned names the build recorded: a workbook is written and read back (libxlsxwriter,
+// libzip), a QR code drawn (libqrencode).
+TEST_F(InstalledProgram, LoadsItsLibrariesAtTheirFirstUse) {
+    try {
+        Libzip();
+        Libxlsxwriter();
+    } catch (const platform::TSystemLibraryMissing& missing) {
+        FAIL() << missing.what();
+    }
+    EXPECT_TRUE(SpreadsheetWriterAvailable());
+    TWorkbook book;
+    book.AddSheet(QStringLiteral("Mesures")).SetCell(1, 1, 42.0);
+    const QString file = ExePath + QStringLiteral("probe.xlsx");
+    book.Save(file);
+    const TWorkbook read = TWorkbook::Load(file);
+    EXPECT_EQ(read.Sheet(1).Cell(1, 1), TCellValue(42.0));
+    QFile::remove(file);
+    EXPECT_FALSE(QRCodeBitmap(QStringLiteral("Vantri")).isNull());
 }
 
 } // namespace
