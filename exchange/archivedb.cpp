@@ -1,5 +1,7 @@
 #include "exchange/archivedb.h"
 
+#include "app/db/fbclient.h"
+
 #include "app/db/databaseconnection.h"
 #include "exchange/rowio.h"
 
@@ -8,8 +10,6 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-
-#include <ibase.h>
 
 #include <atomic>
 #include <string>
@@ -141,6 +141,11 @@ void CreateArchiveDatabase(const QString& folder) {
 }
 
 void CheckUntrustedDatabase(const QString& path) {
+    try {
+        Libfbclient();
+    } catch (const platform::TSystemLibraryMissing& missing) {
+        throw TDatabaseError(missing.what());
+    }
     PrepareFirebirdEnvironment();
     std::string dpb;
     dpb.push_back(static_cast<char>(isc_dpb_version1));
@@ -158,7 +163,8 @@ void CheckUntrustedDatabase(const QString& path) {
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     const QByteArray file = QFile::encodeName(path);
-    if (isc_attach_database(status, 0, file.constData(), &db, static_cast<short>(dpb.size()), dpb.data()))
+    if (Libfbclient().isc_attach_database(status, 0, file.constData(), &db, static_cast<short>(dpb.size()),
+                                          dpb.data()))
         throw TDatabaseError(
             QCoreApplication::translate("TArchiveDb", "Ouverture de la base de l'archive impossible : %1")
                 .arg(FirebirdStatusText(status))
@@ -166,7 +172,7 @@ void CheckUntrustedDatabase(const QString& path) {
     isc_tr_handle tr = 0;
     QString failure;
     QString refused;
-    if (isc_start_transaction(status, &tr, 1, &db, 0, nullptr)) {
+    if (Libfbclient().isc_start_transaction(status, &tr, 1, &db, 0, nullptr)) {
         failure = QCoreApplication::translate("TArchiveDb", "Début de transaction impossible : %1")
                       .arg(FirebirdStatusText(status));
     } else {
@@ -209,7 +215,8 @@ void CheckUntrustedDatabase(const QString& path) {
             out->sqlvar[0].sqllen = sizeof(ISC_INT64);
             out->sqlvar[0].sqldata = reinterpret_cast<ISC_SCHAR*>(&value);
             out->sqlvar[0].sqlind = &indicator;
-            if (isc_dsql_exec_immed2(status, &db, &tr, 0, check[0], SQL_DIALECT_V6, nullptr, out)) {
+            if (Libfbclient().isc_dsql_exec_immed2(status, &db, &tr, 0, check[0], SQL_DIALECT_V6, nullptr,
+                                                   out)) {
                 failure = QCoreApplication::translate("TArchiveDb",
                                                       "Lecture de la base de l'archive impossible : %1")
                               .arg(FirebirdStatusText(status));
@@ -220,9 +227,9 @@ void CheckUntrustedDatabase(const QString& path) {
                 break;
             }
         }
-        isc_rollback_transaction(status, &tr);
+        Libfbclient().isc_rollback_transaction(status, &tr);
     }
-    isc_detach_database(status, &db);
+    Libfbclient().isc_detach_database(status, &db);
     // Code in an archive is a refusal, not a damaged archive: the user is told so.
     if (!refused.isEmpty())
         throw TExchangeError(

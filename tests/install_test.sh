@@ -72,11 +72,11 @@ desktop-file-validate "$usr/share/applications/org.vantri.Vantri.desktop" || fai
 grep -q '^Exec=vantri99$' "$usr/share/applications/org.vantri.Vantri.desktop" || { echo "Exec is not vantri99"; failed=1; }
 appstreamcli validate --no-net "$usr/share/metainfo/org.vantri.Vantri.metainfo.xml" || failed=1
 # The libraries loaded at their first use (an archive, a workbook, a scan, a USB plate, a QR
-# code) are not linked: a start does not load them.
+# code, the database's opening thread) are not linked: a start does not load them.
 for p in vantri99 qzwificfg; do
   [ -e "$usr/bin/$p" ] || continue
   linked="$(objdump -p "$usr/bin/$p" | awk '$1 == "NEEDED" { print $2 }')"
-  for lib in libzip libxlsxwriter libsane libftdi1 libusb-1.0 libqrencode libcrypto; do
+  for lib in libzip libxlsxwriter libsane libftdi1 libusb-1.0 libqrencode libcrypto libfbclient; do
     if printf '%s\n' "$linked" | grep -q "^$lib\.so"; then
       echo "$p links $lib, which it should load at its first use"
       failed=1

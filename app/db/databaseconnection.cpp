@@ -1,5 +1,7 @@
 #include "app/db/databaseconnection.h"
 
+#include "app/db/fbclient.h"
+
 #include "app/db/texts.h"
 
 #include <QCoreApplication>
@@ -10,8 +12,6 @@
 #include <QSqlError>
 #include <QStandardPaths>
 
-#include <ibase.h>
-
 #include <cerrno>
 #include <string>
 #include <unistd.h>
@@ -20,7 +20,7 @@ QString FirebirdStatusText(const std::intptr_t* status) {
     QStringList lines;
     const ISC_STATUS* p = status;
     char buf[1024];
-    while (fb_interpret(buf, sizeof buf, &p) > 0)
+    while (Libfbclient().fb_interpret(buf, sizeof buf, &p) > 0)
         lines << QString::fromUtf8(buf);
     return lines.join(QStringLiteral(" - "));
 }
@@ -123,7 +123,7 @@ isc_db_handle AttachExisting(const TDatabaseSettings& settings) {
     isc_db_handle db = 0;
     const QByteArray path = settings.ConnectionString().toUtf8();
     const TParameterBlock dpb = Credentials(settings);
-    if (isc_attach_database(status, 0, path.constData(), &db, dpb.Size(), dpb.Data())) {
+    if (Libfbclient().isc_attach_database(status, 0, path.constData(), &db, dpb.Size(), dpb.Data())) {
         if (IsFileNotFound(status)) return 0;
         throw TDatabaseError(TDatabaseTx::tr("Ouverture de %1 impossible : %2")
                                  .arg(settings.ConnectionString(), FirebirdStatusText(status))
@@ -138,7 +138,7 @@ TDatabaseState ProbeDatabase(const TDatabaseSettings& settings) {
     isc_db_handle db = AttachExisting(settings);
     if (!db) return TDatabaseState::Missing;
     ISC_STATUS_ARRAY status{};
-    isc_detach_database(status, &db);
+    Libfbclient().isc_detach_database(status, &db);
     return TDatabaseState::Exists;
 }
 
@@ -146,7 +146,7 @@ TDatabaseAttachment::~TDatabaseAttachment() {
     if (!handle_) return;
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = (isc_db_handle)handle_; // an integer or a pointer, by platform
-    isc_detach_database(status, &db);
+    Libfbclient().isc_detach_database(status, &db);
 }
 
 std::unique_ptr<TDatabaseAttachment> TDatabaseAttachment::Attach(const TDatabaseSettings& settings) {
@@ -216,11 +216,11 @@ void CreateDatabase(const TDatabaseSettings& settings,
     ISC_STATUS_ARRAY status{};
     isc_db_handle handle = 0;
     const QByteArray path = target.ConnectionString().toUtf8();
-    if (isc_create_database(status, 0, path.constData(), &handle, dpb.Size(), dpb.Data(), 0))
+    if (Libfbclient().isc_create_database(status, 0, path.constData(), &handle, dpb.Size(), dpb.Data(), 0))
         throw TDatabaseError(TDatabaseTx::tr("Création de %1 impossible : %2")
                                  .arg(target.ConnectionString(), FirebirdStatusText(status))
                                  .toStdString());
-    isc_detach_database(status, &handle);
+    Libfbclient().isc_detach_database(status, &handle);
 
     const QString name = QStringLiteral("vantri-create-%1").arg(reinterpret_cast<quintptr>(&target));
     QString failure;
@@ -240,11 +240,11 @@ void CreateDatabase(const TDatabaseSettings& settings,
         handle = 0;
         TParameterBlock sync = Credentials(target);
         sync.AddInt(isc_dpb_force_write, 1);
-        if (isc_attach_database(status, 0, path.constData(), &handle, sync.Size(), sync.Data()))
+        if (Libfbclient().isc_attach_database(status, 0, path.constData(), &handle, sync.Size(), sync.Data()))
             failure = TDatabaseTx::tr("Activation des écritures forcées impossible : %1")
                           .arg(FirebirdStatusText(status));
         else
-            isc_detach_database(status, &handle);
+            Libfbclient().isc_detach_database(status, &handle);
         if (failure.isEmpty() && settings.Embedded()) {
             // What the engine wrote without forced writes reaches the disk before the rename.
             QFile file(target.DatabasePath());
@@ -257,8 +257,9 @@ void CreateDatabase(const TDatabaseSettings& settings,
         // Drop the half-built database.
         handle = 0;
         const TParameterBlock again = Credentials(target);
-        if (!isc_attach_database(status, 0, path.constData(), &handle, again.Size(), again.Data()))
-            isc_drop_database(status, &handle);
+        if (!Libfbclient().isc_attach_database(status, 0, path.constData(), &handle, again.Size(),
+                                               again.Data()))
+            Libfbclient().isc_drop_database(status, &handle);
         if (settings.Embedded()) QFile::remove(target.DatabasePath());
         throw TDatabaseError(failure.toStdString());
     }
