@@ -5,6 +5,7 @@
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
+#include "exchange/ports.h"
 #include "program/exchangeforms.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@ protected:
     void TearDown() override {
         main.reset();
         RecordsPorts = TRecordsPorts{};
+        ExchangePorts = TExchangePorts{};
         ShellHooks = TShellHooks{};
         ClearFormCreations();
         RecordsFixture::TearDown();
