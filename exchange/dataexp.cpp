@@ -1,4 +1,5 @@
 #include "exchange/dataexp.h"
+#include "exchange/ports.h"
 
 #include <QApplication>
 #include <QDate>
@@ -7,7 +8,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -40,7 +40,6 @@ TfmExport::TfmExport(QSqlDatabase mainDb, TExchangeFolders folders, QString docu
     setObjectName(QStringLiteral("fmExport"));
     setWindowTitle(tr("Assistant pour l'exportation"));
     resize(520, 420);
-    ShowMessage = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
 
     auto* outer = new QVBoxLayout(this);
     Pages = new QStackedWidget(this);
@@ -270,6 +269,10 @@ void TfmExport::btStartClick() {
     btBrowse->setEnabled(true);
     ShowMessage(message);
     if (ok) accept();
+}
+
+void TfmExport::ShowMessage(const QString& text) {
+    if (ExchangePorts.DialogMessage) ExchangePorts.DialogMessage(*this, text);
 }
 
 void TfmExport::reject() {

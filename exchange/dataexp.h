@@ -30,9 +30,6 @@ public:
     // Examination keys chosen on the examination page (most recent first).
     const QList<qint64>& ChosenExams() const { return chosen_; }
 
-    // How messages reach the user (a message box unless replaced).
-    std::function<void(const QString&)> ShowMessage;
-
     QStackedWidget* Pages;
     QLineEdit* edSearch;
     QTableWidget* gridPat;
@@ -57,6 +54,8 @@ private:
     void Search(const QString& text);
     qint64 CurrentPatient() const;
     void ShowExamPage();
+    // A message for the user over the wizard (ExchangePorts.DialogMessage).
+    void ShowMessage(const QString& text);
 
     QSqlDatabase db_;
     TExchangeFolders folders_;

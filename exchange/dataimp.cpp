@@ -1,11 +1,11 @@
 #include "exchange/dataimp.h"
+#include "exchange/ports.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -18,7 +18,6 @@ TfmImport::TfmImport(TDbSession& session, TExchangeFolders folders, QString sett
     setObjectName(QStringLiteral("fmImport"));
     setWindowTitle(tr("Assistant pour l'importation"));
     resize(480, 220);
-    ShowMessage = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
 
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(new QLabel(tr("<b>Choix de la source</b>"), this));
@@ -118,6 +117,10 @@ bool TfmImport::B_StartClick() {
     btBrowse->setEnabled(true);
     ShowMessage(message);
     return ok;
+}
+
+void TfmImport::ShowMessage(const QString& text) {
+    if (ExchangePorts.DialogMessage) ExchangePorts.DialogMessage(*this, text);
 }
 
 void TfmImport::reject() {

@@ -22,8 +22,6 @@ public:
     // The imported patient's key after a successful import, else 0.
     qint64 ImportedPatient() const { return imported_; }
 
-    std::function<void(const QString&)> ShowMessage;
-
     QLineEdit* edSource;
     QPushButton* btBrowse;
     QProgressBar* ProgressBar;
@@ -35,6 +33,9 @@ public slots:
     void reject() override;
 
 private:
+    // A message for the user over the window (ExchangePorts.DialogMessage).
+    void ShowMessage(const QString& text);
+
     TDbSession& session_;
     TExchangeFolders folders_;
     QString settingsFile_;

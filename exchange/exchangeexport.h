@@ -50,7 +50,9 @@ public:
     TExportResult Export(const QString& fileName, qint64 patientKey, const QList<qint64>& examKeys,
                          const TExportOptions& options = {});
 
-    // Called after each examination: examinations done, examinations of the patient.
+    // Called after each examination: examinations done, examinations of the patient. This and
+    // Cancelled are not ports: the caller that makes the object for one export (the wizard)
+    // sets them for that run.
     std::function<void(int done, int total)> Progress;
     // Asked after each examination and before the archive is written: true stops the export
     // with TExchangeCancelled, nothing written (optional).

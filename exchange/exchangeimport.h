@@ -37,7 +37,9 @@ public:
     // are then as they were.
     TImportResult Import(const QString& archive);
 
-    // Called after each examination of the archive: examinations done, examinations in it.
+    // Called after each examination of the archive: examinations done, examinations in it. This
+    // and Cancelled are not ports: the caller that makes the object for one import (the wizard)
+    // sets them for that run.
     std::function<void(int done, int total)> Progress;
     // Asked after each examination and before the commit: true stops the import with
     // TExchangeCancelled, nothing stored and no file copied (optional).

@@ -347,7 +347,7 @@ void TCadenoExport::ExportXml(TTypeAcq kind) {
     cancelled_ = false;
     claimMade_.clear();
     if (KindWord(kind).isEmpty()) return;
-    if (Services.Waiting) Services.Waiting(true, tr(kWaitText));
+    waiting_ = ExchangePorts.Waiting ? ExchangePorts.Waiting(tr(kWaitText)) : TExportWaiting{};
     try {
         run(kind);
     } catch (const DiskFullError& e) {
@@ -355,10 +355,12 @@ void TCadenoExport::ExportXml(TTypeAcq kind) {
     } catch (const std::exception& e) {
         Failures << QString::fromUtf8(e.what());
     }
-    if (Services.Waiting) Services.Waiting(false, {});
-    if (!Failures.isEmpty() && Services.ShowMessage)
-        Services.ShowMessage(tr("Echec... ") + Failures.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
-                             tr("Aucun fichier de cette exportation n'a été gardé."));
+    if (waiting_.Close) waiting_.Close();
+    waiting_ = {};
+    if (!Failures.isEmpty() && ExchangePorts.ShowMessage)
+        ExchangePorts.ShowMessage(tr("Echec... ") + Failures.join(QLatin1Char('\n')) +
+                                  QStringLiteral("\n\n") +
+                                  tr("Aucun fichier de cette exportation n'a été gardé."));
 }
 
 bool TCadenoExport::makeFolder(const QString& relative, QString& dirStruct, const char* failureTrace) {
@@ -434,7 +436,7 @@ void TCadenoExport::clearOwned(const QString& folder, bool isRoot, const QSet<QS
     const QFileInfoList entries =
         dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo& entry : entries) {
-        if (Services.ProcessEvents) Services.ProcessEvents();
+        if (ExchangePorts.ProcessEvents) ExchangePorts.ProcessEvents();
         if (entry.isSymLink()) continue;
         if (entry.isDir()) {
             clearOwned(entry.filePath(), false, kept);
@@ -475,9 +477,9 @@ QString TCadenoExport::claimPrefix(const QString& folder, const QString& prefix,
 }
 
 void TCadenoExport::picture(int image, QSize size, TFoot foot, TDrawModes mode, const QString& file) {
-    if (Services.ProcessEvents) Services.ProcessEvents();
+    if (ExchangePorts.ProcessEvents) ExchangePorts.ProcessEvents();
     errno = 0;
-    if (Services.Picture && Services.Picture(image, size, foot, mode, file)) {
+    if (ExchangePorts.Picture && ExchangePorts.Picture(image, size, foot, mode, file)) {
         Written << file;
         return;
     }
@@ -580,12 +582,12 @@ void TCadenoExport::run(TTypeAcq kind) {
             throw RecipeError("unreadable");
         recipe = ParseExportRecipe(file.readAll());
     } catch (const RecipeError&) {
-        if (Services.ShowMessage)
-            Services.ShowMessage(tr("Syntax Error; File: ") + QDir::toNativeSeparators(recipeFile));
+        if (ExchangePorts.ShowMessage)
+            ExchangePorts.ShowMessage(tr("Syntax Error; File: ") + QDir::toNativeSeparators(recipeFile));
         return;
     }
     outstring(QStringLiteral(" Xml root ") + recipe.RootElement);
-    const TExportRecord record = Services.Record ? Services.Record() : TExportRecord{};
+    const TExportRecord record = ExchangePorts.Record ? ExchangePorts.Record() : TExportRecord{};
 
     // Configuration.
     if (recipe.DestinationPath) {
@@ -743,10 +745,10 @@ void TCadenoExport::runItems(TTypeAcq kind, const TExportRecipe& recipe, const T
     const int itemsTotal =
         int(std::count_if(recipe.Items.begin(), recipe.Items.end(),
                           [&](const TRecipeItem& i) { return ItemSelected(i, kindWord); }));
-    if (Services.Progress) Services.Progress(0, itemsTotal);
+    if (waiting_.Progress) waiting_.Progress(0, itemsTotal);
     for (const TRecipeItem& item : recipe.Items) {
         if (!ItemSelected(item, kindWord)) continue;
-        if (Services.Cancelled && Services.Cancelled()) {
+        if (waiting_.Cancelled && waiting_.Cancelled()) {
             cancelled_ = true;
             return;
         }
@@ -755,7 +757,7 @@ void TCadenoExport::runItems(TTypeAcq kind, const TExportRecipe& recipe, const T
             int& done;
             int total;
             ~TItemDone() {
-                if (x.Services.Progress) x.Services.Progress(++done, total);
+                if (x.waiting_.Progress) x.waiting_.Progress(++done, total);
             }
         } itemDone{*this, itemsDone, itemsTotal};
         QString ext = item.FileExt;
@@ -802,7 +804,7 @@ void TCadenoExport::runItems(TTypeAcq kind, const TExportRecipe& recipe, const T
                                 QLatin1Char('.') + ext);
                 break;
             default: {
-                const int current = Services.CurImage ? Services.CurImage() : 1;
+                const int current = ExchangePorts.CurImage ? ExchangePorts.CurImage() : 1;
                 picture(current, QSize(1200, 400), tfTwice, mode,
                         B + (kind == taMarvex ? QStringLiteral("_TRK_") : QStringLiteral("_RUN_")) + typ +
                             QLatin1Char('.') + ext);
@@ -824,7 +826,8 @@ void TCadenoExport::runItems(TTypeAcq kind, const TExportRecipe& recipe, const T
                 // walkway pass (its image 1 is mostly empty before the first step) and image 1
                 // of a treadmill run.
                 picture(
-                    Services.CurImage ? Services.CurImage() : 1, QSize(1200, 400), tfTwice, DrawMode3D,
+                    ExchangePorts.CurImage ? ExchangePorts.CurImage() : 1, QSize(1200, 400), tfTwice,
+                    DrawMode3D,
                     B + (kind == taMarvex ? QStringLiteral("_TRK_3d.bmp") : QStringLiteral("_RUN_3d.bmp")));
                 break;
             default:
@@ -874,9 +877,9 @@ void TCadenoExport::runItems(TTypeAcq kind, const TExportRecipe& recipe, const T
                                RecordingMatrixBytes(*list, matrixFormat));
             }
             }
-        } else if (what == QLatin1String("video") && kind != taStatic && Services.Video) {
+        } else if (what == QLatin1String("video") && kind != taStatic && ExchangePorts.Video) {
             const auto video = [this](const QString& name, TFoot foot) {
-                Services.Video(name, foot);
+                ExchangePorts.Video(name, foot);
                 Written << name;
             };
             if (kind == taDynamic) {
@@ -889,7 +892,7 @@ void TCadenoExport::runItems(TTypeAcq kind, const TExportRecipe& recipe, const T
             }
         }
     }
-    if (Services.Cancelled && Services.Cancelled()) cancelled_ = true;
+    if (waiting_.Cancelled && waiting_.Cancelled()) cancelled_ = true;
 }
 
 void TCadenoExport::layOutRunningTrack(const TExportRecord& record) {
@@ -924,7 +927,7 @@ int TCadenoExport::ExportMatrixFiles(TTypeAcq kind, int format) {
         picture(image, size, foot, globalDrawMode, dir.filePath(name));
     };
     const std::uint8_t f = std::uint8_t(format);
-    const int N = Services.Record ? Services.Record().NbImage.toInt() : 0; // MESURE.NBIMAGE
+    const int N = ExchangePorts.Record ? ExchangePorts.Record().NbImage.toInt() : 0; // MESURE.NBIMAGE
     try {
         if (!QDir().mkpath(folder))
             throw ExportFileError(tr("Le dossier de liaison ne peut être créé").toStdString());
@@ -952,7 +955,7 @@ int TCadenoExport::ExportMatrixFiles(TTypeAcq kind, int format) {
                 throw ExportFileError(tr("Pas de mesure de posture").toStdString());
             matrix(dir.filePath(QStringLiteral("Pos") + ext),
                    RecordingMatrixBytes(OpenMeasurement().Posture()->SampleList, f));
-            const float prop = Services.PropSample ? Services.PropSample() : 1.0f;
+            const float prop = ExchangePorts.PropSample ? ExchangePorts.PropSample() : 1.0f;
             pic(N + 1, {std::max(int(vantri::RoundHalfEven(400.0 * prop)), 1), 400}, tfTwice,
                 QStringLiteral("Pos.bmp"));
             break;
@@ -997,7 +1000,7 @@ int TCadenoExport::ExportMatrixFiles(TTypeAcq kind, int format) {
                    RecordingMatrixBytes(OpenMeasurement().Running()->SampleList, f));
             // The unrolled track of the track view, rebuilt one frame at a time.
             const TResRunning* res = OpenMeasurement().Running()->Res.get();
-            if (Services.TrackView && Services.TrackView() && res && res->SamplePasList) {
+            if (ExchangePorts.TrackView && ExchangePorts.TrackView() && res && res->SamplePasList) {
                 const TVirtualWalkway& track = *res->SamplePasList;
                 const QString name = dir.filePath(QStringLiteral("RunPiste") + ext);
                 std::unique_ptr<TSample> held;

@@ -36,10 +36,12 @@
 // has not been laid out (its track view not opened) gets it at the stored belt speed, so that
 // its APD and matrix items have their footprints.
 //
-// The pictures and videos are drawn by the analysis host through TExportServices; the
-// measurement comes from the current measurement objects (OpenMeasurement().Static() ...), the texts from
-// the current rows (TExportRecord).
+// The pictures and videos are drawn by the analysis host through the exchange's ports
+// (ExchangePorts, exchange/ports.h), which also give the waiting window and the messages; the
+// measurement comes from the current measurement objects (OpenMeasurement().Static() ...), the
+// texts from the current rows (TExportRecord).
 #include "exchange/exportfiles.h"
+#include "exchange/ports.h"
 #include "model/globals.h"
 #include "results/openmeasurement.h"
 
@@ -103,30 +105,6 @@ QString TimePrefix(const QTime& time);
 // characters become "_", leading and trailing dots and blanks go; "_" when nothing is left.
 QString SafeFolderName(const QString& name);
 
-// What the export asks of the analysis host and the shell.
-struct TExportServices {
-    std::function<TExportRecord()> Record;
-    // Draws image `image` (1..N, N + 1 the maximum image) of the loaded measurement for a
-    // foot at `size` in draw mode `mode` into `file` (bitmap for ".bmp", JPEG otherwise);
-    // false when nothing was written.
-    std::function<bool(int image, QSize size, TFoot foot, TDrawModes mode, const QString& file)> Picture;
-    // The video of the loaded recording for a foot; throws on failure.
-    std::function<void(const QString& file, TFoot foot)> Video;
-    std::function<int()> CurImage;
-    std::function<float()> PropSample;
-    std::function<bool()> TrackView; // the running measurement shows its track view
-    // The waiting window (true: show with the message, false: close).
-    std::function<void(bool show, const QString& message)> Waiting;
-    // Items of the recipe done out of the run's items (0 of N when it starts).
-    std::function<void(int done, int total)> Progress;
-    // True when the user asked to stop: the run stops before its next item and writes
-    // nothing (optional).
-    std::function<bool()> Cancelled;
-    std::function<void()> ProcessEvents;
-    // A message for the user ("Syntax Error; File: ...", a failed export).
-    std::function<void(const QString&)> ShowMessage;
-};
-
 class DiskFullError;
 
 class TCadenoExport {
@@ -137,7 +115,6 @@ public:
     TCadenoExport();
 
     QString rootDir;
-    TExportServices Services;
     // Files written by the last run, and what could not be written.
     QStringList Written, Failures;
 
@@ -162,7 +139,8 @@ private:
     // folder and gives Written and Failures the final names.
     QStringList publish(const QString& work, const QString& folder, bool keep); // the files moved into place
     bool cancelled_ = false;
-    QString claimMade_; // the claim file this run made, if any
+    TExportWaiting waiting_; // the running export's waiting window
+    QString claimMade_;      // the claim file this run made, if any
     bool extractStructPath(const QString& scheme, const QString& kindWord, const TExportRecord& record,
                            QString& dirStruct);
     bool makeFolder(const QString& relative, QString& dirStruct, const char* failureTrace);

@@ -1,4 +1,5 @@
 #include "exchange/onlineexport.h"
+#include "exchange/ports.h"
 
 #include "exchange/rowio.h"
 #include "model/helpers.h"
@@ -79,7 +80,7 @@ TZohoExport::TZohoExport(QSqlDatabase db, TOnlineSettings settings, TExchangeFol
     : db_(std::move(db)), settings_(std::move(settings)), folders_(std::move(folders)) {}
 
 void TZohoExport::Message(const QString& text) const {
-    if (ShowMessage) ShowMessage(text);
+    if (ExchangePorts.ShowMessage) ExchangePorts.ShowMessage(text);
 }
 
 TRecordData TZohoExport::BuildPharmacie() const {
@@ -254,20 +255,20 @@ namespace {
 // The waiting window for as long as the service is called, with its "Annuler" on the client.
 class TWaiting {
 public:
-    TWaiting(const TZohoExport& x, TZohoCreatorAPI& api) : x_(x) {
-        if (x_.ShowWaiting) {
-            x_.ShowWaiting(TZohoExport::tr("Sauvegarde en cours ... Patientez"), [&api] { api.Cancel(); });
+    explicit TWaiting(TZohoCreatorAPI& api) {
+        if (ExchangePorts.ShowOnlineWaiting) {
+            ExchangePorts.ShowOnlineWaiting(TZohoExport::tr("Sauvegarde en cours ... Patientez"),
+                                            [&api] { api.Cancel(); });
             shown_ = true;
         }
     }
     ~TWaiting() { Close(); }
     void Close() {
-        if (shown_ && x_.CloseWaiting) x_.CloseWaiting();
+        if (shown_ && ExchangePorts.CloseOnlineWaiting) ExchangePorts.CloseOnlineWaiting();
         shown_ = false;
     }
 
 private:
-    const TZohoExport& x_;
     bool shown_ = false;
 };
 
@@ -280,7 +281,7 @@ bool TZohoExport::SendPharmacieTellora() {
     }
     try {
         TZohoCreatorAPI api(settings_, dceEU);
-        TWaiting waiting(*this, api);
+        TWaiting waiting(api);
         const QString previous =
             Text(FirstRow(db_, QStringLiteral("CLEFS"), {"GUID_CLE"}), "GUID_CLE").trimmed();
         QString id;
@@ -313,7 +314,7 @@ bool TZohoExport::SendDataTellora(qint64 patient, qint64 exam) {
     }
     try {
         TZohoCreatorAPI api(settings_, dceEU);
-        TWaiting waiting(*this, api);
+        TWaiting waiting(api);
         const QString practice =
             Text(FirstRow(db_, QStringLiteral("CLEFS"), {"GUID_CLE"}), "GUID_CLE").trimmed();
         if (practice.isEmpty() || !api.RecordExists(settings_.application, kAllPharmacies, false, practice)) {

@@ -44,11 +44,6 @@ public:
     QString OrderPageUrl(qint64 patient) const;
 
     QString GUID_EXA;
-    std::function<void(const QString&)> ShowMessage;
-    // The waiting window with its text, shown while the service is called; `cancel` is for its
-    // "Annuler" button and stops the call in flight.
-    std::function<void(const QString& text, std::function<void()> cancel)> ShowWaiting;
-    std::function<void()> CloseWaiting;
 
     static QString NotConfiguredMessage() {
         return tr("Base de données en ligne non configurée (fichier \"online.ini\").");
@@ -58,6 +53,8 @@ private:
     bool AddReplacing(TZohoCreatorAPI& api, const QString& form, const QString& report,
                       const TRecordData& data, const QString& previousId, const QString& what,
                       QString& newId);
+    // A message for the user (ExchangePorts.ShowMessage); the waiting window while the service
+    // is called is ExchangePorts.ShowOnlineWaiting.
     void Message(const QString& text) const;
 
     QSqlDatabase db_;

@@ -1,4 +1,5 @@
 #include "exchange/synchro.h"
+#include "exchange/ports.h"
 
 #include "app/db/datatable.h"
 #include "app/dialogs/modalresult.h"
@@ -540,7 +541,9 @@ void TfmSynchro::MatchRow(int row) {
     if (!data_ || row < 0 || row >= int(data_->patients.size())) return;
     if (!fmSelectPat) fmSelectPat = new TfmSelectPat(this);
     fmSelectPat->CurrentSyncRow = [this, row] { return SyncRow(row); };
-    fmSelectPat->CurrentUser = [this] { return CurrentUser ? CurrentUser().toString() : QString(); };
+    fmSelectPat->CurrentUser = [] {
+        return ExchangePorts.SyncCurrentUser ? ExchangePorts.SyncCurrentUser().toString() : QString();
+    };
     const bool wasNew = Cell(sgOrdi, row, 0) == kNouveau;
     fmSelectPat->newPat = wasNew;
     if (fmSelectPat->ShowModal() == mrOk) {
@@ -563,15 +566,15 @@ void TfmSynchro::B_OKClick() {
         fmDisplay->Show(tr("Traitement en cours ... Patientez"), true);
     }
     TMobileImportOptions options;
-    options.user = CurrentUser ? CurrentUser() : QVariant();
-    options.autoCenter = AutoCenter && AutoCenter();
+    options.user = ExchangePorts.SyncCurrentUser ? ExchangePorts.SyncCurrentUser() : QVariant();
+    options.autoCenter = ExchangePorts.SyncAutoCenter && ExchangePorts.SyncAutoCenter();
     options.moviesFolder = moviesFolder_;
     lastImport_ = ImportMobilePatients(session_, *data_, options, [](int done) {
         if (fmDisplay) fmDisplay->ProgressBar->setValue(done);
     });
     if (fmDisplay) fmDisplay->close();
     QGuiApplication::restoreOverrideCursor();
-    if (AfterImport) AfterImport();
+    if (ExchangePorts.AfterSyncImport) ExchangePorts.AfterSyncImport();
     RemovePartFiles();
     if (lastImport_.failures.isEmpty()) {
         Message(tr("Opération réussie..."));
@@ -582,7 +585,7 @@ void TfmSynchro::B_OKClick() {
 }
 
 void TfmSynchro::Message(const QString& text) {
-    if (ShowMessage) ShowMessage(text);
+    if (ExchangePorts.ShowMessage) ExchangePorts.ShowMessage(text);
 }
 
 void TfmSynchro::RemovePartFiles() {

@@ -72,11 +72,6 @@ public:
     // Bytes held from a device that has not been accepted yet.
     static constexpr qint64 kPendingBytes = qint64(1) << 20;
 
-    std::function<bool()> AutoCenter;      // the options' "AutoCenter"
-    std::function<QVariant()> CurrentUser; // the options' current user key
-    std::function<void(const QString&)> ShowMessage;
-    std::function<void()> AfterImport; // refreshes the tables of the main window
-
     QLineEdit *eSSID, *eIP, *ePort;
     QWidget* PaintBox1;
     QComboBox* cmbEncoding;

@@ -1,4 +1,5 @@
 #include "exchange/xlexp.h"
+#include "exchange/ports.h"
 #include "results/curvenames.h"
 #include "results/openmeasurement.h"
 
@@ -30,7 +31,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -392,8 +392,11 @@ TfmXLExp::TfmXLExp(QWidget* parent) : QDialog(parent) {
         const QString folder = KXdocPath->isEmpty() ? QDir::homePath() : KXdocPath;
         return QFileDialog::getOpenFileName(this, windowTitle(), folder, tr("Classeurs Excel (*.xlsx)"));
     };
-    ShowMessage = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
     fmXLExp = this;
+}
+
+void TfmXLExp::ShowMessage(const QString& text) {
+    if (ExchangePorts.DialogMessage) ExchangePorts.DialogMessage(*this, text);
 }
 
 TfmXLExp::~TfmXLExp() {
@@ -506,7 +509,7 @@ void TfmXLExp::B_OKClick() {
     }
     if (CheckXL) CheckExcel();
     if (!XL_OK) {
-        if (ShowMessage) ShowMessage(kMsgExcelMissing);
+        ShowMessage(kMsgExcelMissing);
         return;
     }
     const bool existing = cbExist->isChecked();
@@ -521,10 +524,9 @@ void TfmXLExp::B_OKClick() {
         try {
             book = TWorkbook::Load(path);
         } catch (const SpreadsheetError& e) {
-            if (ShowMessage)
-                ShowMessage(tr("Ce classeur ne peut pas être complété : il n'a pas été écrit par "
-                               "ce programme ou il est endommagé.\n%1")
-                                .arg(QString::fromUtf8(e.what())));
+            ShowMessage(tr("Ce classeur ne peut pas être complété : il n'a pas été écrit par "
+                           "ce programme ou il est endommagé.\n%1")
+                            .arg(QString::fromUtf8(e.what())));
             return;
         }
     } else {
@@ -575,10 +577,10 @@ void TfmXLExp::B_OKClick() {
     progress.close();
     if (Cancelled) return; // the dialog stays for another choice
     if (!error.isEmpty()) {
-        if (ShowMessage) ShowMessage(full ? error : kMsgExcelMissing + QStringLiteral("\n") + error);
+        ShowMessage(full ? error : kMsgExcelMissing + QStringLiteral("\n") + error);
         return;
     }
-    if (!OpenDocument(path) && ShowMessage)
+    if (!OpenDocument(path))
         ShowMessage(tr("Le classeur %1 a été écrit mais aucun programme ne l'ouvre.").arg(path));
     accept();
 }

@@ -105,10 +105,10 @@ public:
     QCheckBox* cbExist;
     QPushButton *B_Select, *B_Efface, *B_OK, *B_Cancel;
 
-    // The existing workbook to add to (the open dialog by default); empty when cancelled.
+    // The existing workbook to add to (the open dialog by default); empty when cancelled. A seam
+    // for the tests, not a port: the dialog's own file dialog. Its messages go through
+    // ExchangePorts.DialogMessage.
     std::function<QString()> AskExistingFile;
-    // Messages (a message box by default).
-    std::function<void(const QString&)> ShowMessage;
     // Folder of new workbooks; when empty, KXdocPath (the temporary folder when that is missing).
     QString OutputFolder;
     // The workbook the last export wrote (empty when none).
@@ -118,6 +118,7 @@ public:
     bool Cancelled = false;
 
 private:
+    void ShowMessage(const QString& text);
     int firstRow() const;
     TTypeAcq kind() const;
     bool exist_ = false;

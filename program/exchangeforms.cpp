@@ -1,4 +1,5 @@
 #include "program/exchangeforms.h"
+#include "program/exchangeports.h"
 
 #include "acquisition/ports.h"
 #include "app/db/database.h"
@@ -27,19 +28,15 @@
 #include "model/settings.h"
 #include "model/trace.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
-#include <QProgressDialog>
 #include <QToolButton>
 #include <QUrl>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -78,43 +75,14 @@ public:
 void ShowSynchro(TfmVantriMain& main) {
     if (!F_Data) return;
     TfmSynchro dlg(F_Data->Session(), ExePath, ExePath + IniFileName, VideoPath, &main);
-    dlg.AutoCenter = [] { return prefs::AutoCenter.Get(); };
-    dlg.CurrentUser = []() -> QVariant {
-        bool ok = false;
-        const int user = prefs::LastUser->toInt(&ok);
-        return ok ? QVariant(user) : QVariant();
-    };
-    dlg.ShowMessage = main.ShowMessage;
-    dlg.AfterImport = [] {
-        F_Data->tPat->Refresh();
-        F_Data->tExa->Refresh();
-        F_Data->tMes->Refresh();
-    };
     dlg.exec();
 }
 
-std::unique_ptr<TZohoExport> OnlineExport(TfmVantriMain& main) {
-    auto x = std::make_unique<TZohoExport>(F_Data->Session().Database(),
-                                           TOnlineSettings::Read(ExePath, ExePath + IniFileName),
-                                           TExchangeFolders::Current());
-    x->ShowMessage = main.ShowMessage;
-    // A modal waiting window: the rest of the program waits with the service, and "Annuler"
-    // stops the call.
-    auto window = std::make_shared<QPointer<QProgressDialog>>();
-    x->ShowWaiting = [window](const QString& text, std::function<void()> cancel) {
-        if (*window) delete window->data();
-        auto* dlg = new QProgressDialog(text, QCoreApplication::translate("TExchangeForms", "Annuler"), 0, 0,
-                                        QApplication::activeWindow());
-        SetUpWaitingDialog(*dlg, QStringLiteral("fmOnlineWaiting"));
-        QObject::connect(dlg, &QProgressDialog::canceled, dlg, [cancel] { cancel(); });
-        dlg->show();
-        *window = dlg;
-    };
-    x->CloseWaiting = [window] {
-        if (*window) window->data()->deleteLater();
-        *window = nullptr;
-    };
-    return x;
+// Its messages and waiting window are the exchange's ports (program/exchangeports.cpp).
+std::unique_ptr<TZohoExport> OnlineExport() {
+    return std::make_unique<TZohoExport>(F_Data->Session().Database(),
+                                         TOnlineSettings::Read(ExePath, ExePath + IniFileName),
+                                         TExchangeFolders::Current());
 }
 
 void ExportExamenOnline(TfmVantriMain& main) {
@@ -122,7 +90,7 @@ void ExportExamenOnline(TfmVantriMain& main) {
     const qint64 patient = F_Data->tPat->FieldByName(QStringLiteral("PK_PAT")).toLongLong();
     const qint64 exam = F_Data->tExa->FieldByName(QStringLiteral("PK_EXA")).toLongLong();
     if (patient == 0 || exam == 0) return;
-    auto x = OnlineExport(main);
+    auto x = OnlineExport();
     const bool sent = x->SendDataTellora(patient, exam);
     F_Data->tPat->Refresh(); // the patient's online identifier
     if (!sent) return;
@@ -138,63 +106,7 @@ void ExportExamenOnline(TfmVantriMain& main) {
 
 } // namespace
 
-void ConnectExportToAnalysis(TfmAnalyse& host, TCadenoExport& exporter, TfmVantriMain* main) {
-    TExportServices& s = exporter.Services;
-    s.Record = [] { return F_Data ? ExportRecordOf(*F_Data) : TExportRecord{}; };
-    TfmAnalyse* h = &host;
-    s.Picture = [h](int image, QSize size, TFoot foot, TDrawModes mode, const QString& file) {
-        const TDrawModes previous = globalDrawMode;
-        const QRect rect(QPoint(0, 0), size);
-        if (mode != DrawMode3D) {
-            globalDrawMode = mode;
-            const bool ok = h->ImageSave(image, rect, foot, file);
-            globalDrawMode = previous;
-            return ok;
-        }
-        // The 3-D view draws the host's current image: it is fed that image for the picture.
-        if (!h->View3D().render || !h->View3D().initialize) return false;
-        const int current = h->CurImage;
-        globalDrawMode = DrawMode3D;
-        h->CurImage = image;
-        h->Draw3D();
-        const bool ok = h->ImageSave(image, rect, foot, file);
-        h->CurImage = current;
-        globalDrawMode = previous;
-        if (previous == DrawMode3D)
-            h->Draw3D();
-        else if (h->View3D().show)
-            h->View3D().show(false);
-        return ok;
-    };
-    s.Video = [h](const QString& file, TFoot foot) { h->WriteVideo(file, foot); };
-    s.CurImage = [h] { return h->CurImage; };
-    s.PropSample = [h] { return h->PropSample; };
-    s.TrackView = [h] { return h->B_RunPiste->isChecked(); };
-    // The waiting window shows the recipe's items done and offers "Annuler": a cancelled run
-    // writes nothing. Modal, so the rest of the program waits with the run.
-    auto window = std::make_shared<QPointer<QProgressDialog>>();
-    s.Waiting = [window](bool show, const QString& message) {
-        if (*window) delete window->data();
-        *window = nullptr;
-        if (!show) return;
-        auto* dlg = new QProgressDialog(message, QCoreApplication::translate("TExchangeForms", "Annuler"), 0,
-                                        0, QApplication::activeWindow());
-        SetUpWaitingDialog(*dlg, QStringLiteral("fmExportProgress"));
-        dlg->setWindowTitle(QApplication::applicationName());
-        dlg->show();
-        *window = dlg;
-    };
-    s.Progress = [window](int done, int total) {
-        if (!*window) return;
-        (*window)->setMaximum(std::max(total, 1));
-        (*window)->setValue(std::min(done, std::max(total, 1)));
-    };
-    s.Cancelled = [window] { return *window && (*window)->wasCanceled(); };
-    s.ProcessEvents = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    if (main)
-        s.ShowMessage = [main](const QString& text) {
-            if (main->ShowMessage) main->ShowMessage(text);
-        };
+void ConnectExportToAnalysis(TCadenoExport& exporter) {
     TCadenoExport* e = &exporter;
     AnalysisPorts.ExportMatrixFiles = [e](TTypeAcq kind, int format) {
         return e->ExportMatrixFiles(kind, format);
@@ -240,13 +152,15 @@ void AutoExportSaved(const QString& type) {
 
 void RegisterExchangeForms() {
     RegisterFormCreation(9, QStringLiteral("Exchange"), [](TfmVantriMain& main) {
+        // The exchange's ports onto the analysis host and this main window.
+        WireExchangePorts(fmAnalyse, &main);
         // What an automatic export killed last time left behind.
         for (const QString& folder : RemoveExportLeftovers(ExportRoots()))
             outstring(QStringLiteral("Removed leftover %1").arg(folder));
         // The export object lives as long as the analysis host.
         if (fmAnalyse) {
             auto* holder = new TExportHolder(fmAnalyse);
-            ConnectExportToAnalysis(*fmAnalyse, *holder->exporter, &main);
+            ConnectExportToAnalysis(*holder->exporter);
             // The measurement workbook: one dialog for the run, its boxes kept between exports.
             auto* xl = new TfmXLExp(&main);
             ConnectXLExpToAnalysis(*fmAnalyse, *xl);
@@ -263,7 +177,7 @@ void RegisterExchangeForms() {
         RecordsPorts.SendPharmacy = [&main](const QString&, const QString&, const QString&, const QString&,
                                             const QString&, const QString&) {
             if (!F_Data) return true;
-            auto x = OnlineExport(main);
+            auto x = OnlineExport();
             // Without an account the identity is kept locally and the window may close.
             if (!TOnlineSettings::Read(ExePath, ExePath + IniFileName).Configured()) {
                 if (main.ShowMessage) main.ShowMessage(TZohoExport::NotConfiguredMessage());

@@ -11,8 +11,9 @@ class TCadenoExport;
 class QString;
 
 // The analysis host's exports through the export object: the link-folder matrices, the
-// recipe run, the patient information file; pictures and videos drawn by the host.
-void ConnectExportToAnalysis(TfmAnalyse& host, TCadenoExport& exporter, TfmVantriMain* main);
+// recipe run, the patient information file (the pictures and videos it asks of the host are
+// the exchange's ports, program/exchangeports.h).
+void ConnectExportToAnalysis(TCadenoExport& exporter);
 // The acquisition page's hook after a measurement of type letter `type` was saved: with a
 // recipe in the program folder, loads the saved row into the analysis host and exports it.
 void AutoExportSaved(const QString& type);

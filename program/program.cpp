@@ -45,6 +45,7 @@
 #include "compare/forms.h"
 #include "compare/ports.h"
 #include "devices/boardtransport.h"
+#include "exchange/ports.h"
 #include "platform/desktopidentity.h"
 #include "program/acquisitionports.h"
 #include "program/analysesports.h"
@@ -75,6 +76,7 @@ void RegisterProgramForms() {
     ReportsPorts = TReportsPorts{};
     RecordsPorts = TRecordsPorts{};
     ComparePorts = TComparePorts{};
+    ExchangePorts = TExchangePorts{};
     RegisterOptionsForms();
     RegisterRecordForms(OpenMeasurement());
     RegisterAcquisitionForms(OpenMeasurement());
@@ -115,6 +117,7 @@ THookStates ProgramHookStates() {
     AppendHookStates(all, ReportsPorts.States());
     AppendHookStates(all, RecordsPorts.States());
     AppendHookStates(all, ComparePorts.States());
+    AppendHookStates(all, ExchangePorts.States());
     AppendHookStates(all, TfmPubli::HookStates());
     // Hooks between subsystems held by a module rather than a window.
     const QString dialog = QStringLiteral("a seam for the tests; empty: the program's own dialog");

@@ -126,6 +126,7 @@ protected:
     void TearDown() override {
         aKxExport = nullptr;
         AnalysisPorts.View3D = nullptr;
+        export_host::Release();
         exporter.reset();
         page.reset();
         rig.Release();

@@ -95,6 +95,7 @@ protected:
     void TearDown() override {
         aKxExport = nullptr;
         AnalysisPorts.View3D = nullptr;
+        export_host::Release();
         exporter.reset();
         rig.Release();
         F_Data = nullptr;
@@ -551,24 +552,30 @@ QProgressDialog* ExportWindow() {
 // before its next item and nothing of it is written.
 TEST_F(AutoExport, ProgressReachesItsEndAndACancelledRunWritesNothing) {
     Recipe(kDynamicPictures);
-    const auto progress = exporter->Services.Progress;
-    ASSERT_TRUE(progress);
+    const auto waiting = ExchangePorts.Waiting;
+    ASSERT_TRUE(waiting);
     QList<int> values;
     int maximum = -1;
     bool cancel = false;
-    exporter->Services.Progress = [&](int done, int total) {
-        progress(done, total);
-        QProgressDialog* window = ExportWindow();
-        ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->objectName(), "fmExportProgress");
-        values << window->value();
-        maximum = window->maximum();
-        if (cancel && done == 1) {
-            auto* button = window->findChild<QPushButton*>();
-            ASSERT_NE(button, nullptr);
-            EXPECT_EQ(button->text(), "Annuler");
-            button->click();
-        }
+    // Each run's window as the program shows it, its progress watched.
+    ExchangePorts.Waiting = [&](const QString& message) {
+        TExportWaiting w = waiting(message);
+        EXPECT_TRUE(w.Progress && w.Cancelled && w.Close);
+        w.Progress = [&values, &maximum, &cancel, progress = w.Progress](int done, int total) {
+            progress(done, total);
+            QProgressDialog* window = ExportWindow();
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(window->objectName(), "fmExportProgress");
+            values << window->value();
+            maximum = window->maximum();
+            if (cancel && done == 1) {
+                auto* button = window->findChild<QPushButton*>();
+                ASSERT_NE(button, nullptr);
+                EXPECT_EQ(button->text(), "Annuler");
+                button->click();
+            }
+        };
+        return w;
     };
     SaveDynamic(3);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
@@ -607,17 +614,21 @@ TEST_F(AutoExport, DeleteWaitsForTheRunToPublish) {
     const QByteArray earlierBytes = Bytes(earlier);
 
     // Cancelled before its first item.
-    const auto progress = exporter->Services.Progress;
-    exporter->Services.Progress = [&](int done, int total) {
-        progress(done, total);
-        if (QProgressDialog* window = ExportWindow(); window && done == 0)
-            if (auto* button = window->findChild<QPushButton*>()) button->click();
+    const auto waiting = ExchangePorts.Waiting;
+    ExchangePorts.Waiting = [&](const QString& message) {
+        TExportWaiting w = waiting(message);
+        w.Progress = [progress = w.Progress](int done, int total) {
+            progress(done, total);
+            if (QProgressDialog* window = ExportWindow(); window && done == 0)
+                if (auto* button = window->findChild<QPushButton*>()) button->click();
+        };
+        return w;
     };
     SaveDynamic(2, 50, QTime(11, 0, 0));
     EXPECT_TRUE(exporter->Cancelled());
     EXPECT_EQ(Bytes(earlier), earlierBytes) << "a cancelled run deletes nothing";
     EXPECT_FALSE(QFile::exists(folder + "/110000_DL_MAT.txt"));
-    exporter->Services.Progress = progress;
+    ExchangePorts.Waiting = waiting;
 
     // Failing on a full disk.
     Recipe(

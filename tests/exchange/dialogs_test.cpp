@@ -1,6 +1,7 @@
 // The export wizard and the import window: their flow and their golden pictures.
 #include "exchange/dataexp.h"
 #include "exchange/dataimp.h"
+#include "exchange/ports.h"
 #include "exchange_fixture.h"
 
 #include <QDirIterator>
@@ -29,7 +30,10 @@ TEST_F(ExchangeDialogs, WizardExportsTheMostRecentExaminationWithoutAClick) {
     source->Add("PATIENT", {{"NOM", "SANS EXAMEN"}});
     TfmExport w(source->Db(), source->folders, tmp.path() + "/");
     QStringList messages;
-    w.ShowMessage = [&](const QString& m) { messages << m; };
+    ExchangePorts.DialogMessage = [&](QWidget& dialog, const QString& m) {
+        EXPECT_EQ(&dialog, &w) << "over the dialog";
+        messages << m;
+    };
     w.resize(520, 420);
     w.show();
     w.grab().save(DialogPictureFolder() + "/export_patient.png");
@@ -87,7 +91,10 @@ TEST_F(ExchangeDialogs, ImportWindowImportsAndReportsFailures) {
     TExchangeExport(source->Db(), source->folders).Export(Archive(), pat, examKeys);
     TfmImport w(target->data->Session(), target->folders, target->settingsFile, "", tmp.path());
     QStringList messages;
-    w.ShowMessage = [&](const QString& m) { messages << m; };
+    ExchangePorts.DialogMessage = [&](QWidget& dialog, const QString& m) {
+        EXPECT_EQ(&dialog, &w) << "over the dialog";
+        messages << m;
+    };
     w.resize(480, 220);
     w.show();
     w.edSource->setText(Archive());
@@ -159,7 +166,10 @@ TEST_F(ExchangeDialogs, AnnulerStopsARunningExportOrImportLeavingNothing) {
     QStringList messages;
     {
         TfmExport w(source->Db(), source->folders, tmp.path() + "/");
-        w.ShowMessage = [&](const QString& m) { messages << m; };
+        ExchangePorts.DialogMessage = [&](QWidget& dialog, const QString& m) {
+            EXPECT_EQ(&dialog, &w) << "over the dialog";
+            messages << m;
+        };
         w.show();
         w.btPatNextClick();
         ASSERT_EQ(w.CurrentPage(), 1);
@@ -189,7 +199,10 @@ TEST_F(ExchangeDialogs, AnnulerStopsARunningExportOrImportLeavingNothing) {
     }
 
     TfmImport w(target->data->Session(), target->folders, target->settingsFile, "", tmp.path());
-    w.ShowMessage = [&](const QString& m) { messages << m; };
+    ExchangePorts.DialogMessage = [&](QWidget& dialog, const QString& m) {
+        EXPECT_EQ(&dialog, &w) << "over the dialog";
+        messages << m;
+    };
     w.show();
     w.edSource->setText(tmp.path() + "/cancelled.KVD");
     const int patients = target->Count("PATIENT"), exams = target->Count("EXAMEN");

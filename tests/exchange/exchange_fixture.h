@@ -5,6 +5,7 @@
 #include "app/dbtest_util.h"
 #include "exchange/exchangeexport.h"
 #include "exchange/exchangeimport.h"
+#include "exchange/ports.h"
 
 #include <QDate>
 #include <QDir>
@@ -79,6 +80,8 @@ protected:
         source = std::make_unique<TInstallation>(tmp.filePath("source"));
         target = std::make_unique<TInstallation>(tmp.filePath("target"));
     }
+    // The exchange's ports a test set, emptied for the next.
+    void TearDown() override { ExchangePorts = {}; }
 
     // The patient of the round trip; returns its key and fills examKeys (most recent first).
     qint64 MakePatient() {

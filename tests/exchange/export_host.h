@@ -1,7 +1,7 @@
 #pragma once
 // The export tests' analysis host: every screen an export reads (static, posture, dynamic,
-// walkway and running), the 3-D view, and the recipe exporter connected to the host, its
-// messages collected.
+// walkway and running), the 3-D view, and the recipe exporter connected to the host through the
+// exchange's ports as the program wires them, its messages collected.
 #include "analyses/anamrvx.h"
 #include "analyses/anarun.h"
 #include "analyses/view3d.h"
@@ -11,7 +11,9 @@
 #include "analysis/host_rig.h"
 #include "analysis/ports.h"
 #include "exchange/kxexport.h"
+#include "exchange/ports.h"
 #include "program/exchangeforms.h"
+#include "program/exchangeports.h"
 
 #include <QStringList>
 #include <memory>
@@ -31,8 +33,15 @@ inline void Make(analysis_fixture::THostRig& rig, TF_Data& data, QStringList& er
     AnalysisPorts.View3D = [](TfmAnalyse& h) { return Connect3DView(h, *new Tfm3D(&h)); };
     exporter = std::make_unique<TCadenoExport>();
     aKxExport = exporter.get();
-    ConnectExportToAnalysis(*rig.host, *exporter, nullptr);
-    exporter->Services.ShowMessage = [&messages](const QString& t) { messages << t; };
+    ExchangePorts = {};
+    WireExchangePorts(rig.host.get(), nullptr);
+    ConnectExportToAnalysis(*exporter);
+    ExchangePorts.ShowMessage = [&messages](const QString& t) { messages << t; };
+}
+
+// Empties the ports Make set, for the next test.
+inline void Release() {
+    ExchangePorts = {};
 }
 
 } // namespace export_host

@@ -164,7 +164,7 @@ protected:
     TZohoExport Export() {
         TZohoExport x(target->Db(), Settings(service), target->folders);
         QDir().mkpath(tmp.filePath("docs"));
-        x.ShowMessage = [this](const QString& m) { messages << m; };
+        ExchangePorts.ShowMessage = [this](const QString& m) { messages << m; };
         return x;
     }
     void SetClefs(const QString& column, const QVariant& v) {
@@ -394,7 +394,7 @@ TEST_F(OnlineService, ExaminationArchiveLeavesNoFileWhateverBecomesOfTheUpload) 
         TOnlineSettings settings = Settings(service);
         settings.timeoutMs = 1000;
         TZohoExport x(target->Db(), settings, target->folders);
-        x.ShowMessage = [this](const QString& m) { messages << m; };
+        ExchangePorts.ShowMessage = [this](const QString& m) { messages << m; };
         EXPECT_EQ(x.SendDataTellora(pat, exa), c.sent) << messages.join('\n').toStdString();
         EXPECT_TRUE(uploaded) << "the archive went with the examination";
         // Nothing of the archive is left: not in the temporary folder, not beside the data.
@@ -575,14 +575,14 @@ TEST_F(OnlineService, TheUserCancelsAWait) {
     TOnlineSettings settings = Settings(service);
     settings.timeoutMs = 60000;
     TZohoExport x(target->Db(), settings, target->folders);
-    x.ShowMessage = [this](const QString& m) { messages << m; };
+    ExchangePorts.ShowMessage = [this](const QString& m) { messages << m; };
     int shown = 0, closed = 0;
-    x.ShowWaiting = [&](const QString& text, std::function<void()> cancel) {
+    ExchangePorts.ShowOnlineWaiting = [&](const QString& text, std::function<void()> cancel) {
         ++shown;
         EXPECT_EQ(text, "Sauvegarde en cours ... Patientez");
         QTimer::singleShot(200, cancel);
     };
-    x.CloseWaiting = [&] { ++closed; };
+    ExchangePorts.CloseOnlineWaiting = [&] { ++closed; };
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(x.SendPharmacieTellora());
@@ -746,7 +746,7 @@ TEST_F(OnlineService, NumbersAndCodesOfRepliesAreChecked) {
 TEST_F(OnlineService, NotConfiguredAndUnsafeOrderPages) {
     TZohoExport bare(target->Db(), TOnlineSettings{}, target->folders);
     QStringList m;
-    bare.ShowMessage = [&](const QString& s) { m << s; };
+    ExchangePorts.ShowMessage = [&](const QString& s) { m << s; };
     EXPECT_FALSE(bare.SendPharmacieTellora());
     EXPECT_EQ(m, QStringList{TZohoExport::NotConfiguredMessage()});
     EXPECT_TRUE(service.log.isEmpty());

@@ -111,7 +111,7 @@ protected:
     std::unique_ptr<TfmSynchro> Window() {
         auto w = std::make_unique<TfmSynchro>(target->data->Session(), program, target->settingsFile,
                                               target->folders.movies);
-        w->ShowMessage = [this](const QString& m) { messages << m; };
+        ExchangePorts.ShowMessage = [this](const QString& m) { messages << m; };
         return w;
     }
     // The practitioner accepts the device that connected from the loopback address.

@@ -11,6 +11,7 @@
 #include "analysis/host_rig.h"
 #include "app/dbtest_util.h"
 #include "common/openpyxl_reader.h"
+#include "exchange/ports.h"
 #include "exchange/xlexp.h"
 #include "model/acquisition.h"
 #include "model/helpers.h"
@@ -101,7 +102,10 @@ protected:
         });
         host->ShowMessage = [this](const QString& t) { messages << t; };
         dlg = std::make_unique<TfmXLExp>();
-        dlg->ShowMessage = [this](const QString& t) { messages << t; };
+        ExchangePorts.DialogMessage = [this](QWidget& over, const QString& t) {
+            EXPECT_EQ(&over, dlg.get()) << "over the workbook dialog";
+            messages << t;
+        };
         out = tmp.filePath("out");
         QDir().mkpath(out);
         dlg->OutputFolder = out;
@@ -112,6 +116,7 @@ protected:
     }
     void TearDown() override {
         SetDocumentOpener({});
+        ExchangePorts = {};
         dlg.reset();
         rig.Release();
         F_Data = nullptr;

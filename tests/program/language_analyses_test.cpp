@@ -12,6 +12,7 @@
 #include "compare/datacomp.h"
 #include "exchange/dataexp.h"
 #include "exchange/dataimp.h"
+#include "exchange/ports.h"
 #include "program_fixture.h"
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
@@ -123,13 +124,15 @@ TEST_F(EnglishScreens, TheImportOfABadArchiveIsReportedInEnglish) {
     f.write("not an archive");
     f.close();
     QStringList told;
-    const auto shown = WhenModal<TfmImport>([archive, &told](TfmImport* d) {
-        d->ShowMessage = [&told](const QString& m) { told << m; };
+    const auto dialogMessage = ExchangePorts.DialogMessage;
+    ExchangePorts.DialogMessage = [&told](QWidget&, const QString& m) { told << m; };
+    const auto shown = WhenModal<TfmImport>([archive](TfmImport* d) {
         d->edSource->setText(archive);
         d->B_Start->click();
     });
     fmVantriMain->MenuAction(QStringLiteral("mnuImport"))->trigger();
     QCoreApplication::processEvents();
+    ExchangePorts.DialogMessage = dialogMessage;
     ASSERT_TRUE(*shown);
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.front().startsWith(QStringLiteral("Import failed!\n"))) << told.front().toStdString();

@@ -22,6 +22,7 @@
 #include "compare/composerpage.h"
 #include "compare/ports.h"
 #include "devices/boardtransport.h"
+#include "exchange/ports.h"
 #include "reports/ports.h"
 
 #include "common/settings_files.h"
@@ -108,6 +109,12 @@ TEST_F(Program, EveryHolderNamesItsHookLeftUnset) {
     ExpectNamedWhenUnset("RecordsPorts.FPIEditing", RecordsPorts.FPIEditing);
     ExpectNamedWhenUnset("RecordsPorts.StatUserFilterOn", RecordsPorts.StatUserFilterOn);
     ExpectNamedWhenUnset("boardUsbTransportFactory", boardUsbTransportFactory);
+    ExpectNamedWhenUnset("ExchangePorts.Picture", ExchangePorts.Picture);
+    ExpectNamedWhenUnset("ExchangePorts.Waiting", ExchangePorts.Waiting);
+    ExpectNamedWhenUnset("ExchangePorts.ShowMessage", ExchangePorts.ShowMessage);
+    ExpectNamedWhenUnset("ExchangePorts.DialogMessage", ExchangePorts.DialogMessage);
+    ExpectNamedWhenUnset("ExchangePorts.ShowOnlineWaiting", ExchangePorts.ShowOnlineWaiting);
+    ExpectNamedWhenUnset("ExchangePorts.SyncCurrentUser", ExchangePorts.SyncCurrentUser);
     // The hooks that may stay empty are listed with their reason.
     QStringList optional;
     for (const THookState& s : ProgramHookStates())
