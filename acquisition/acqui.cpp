@@ -14,6 +14,7 @@
 #include "devices/torvo15.h"
 #include "devices/vendorplate.h"
 #include "devices/walkwayplate.h"
+#include "model/acquisitionsettings.h"
 #include "model/canvas.h"
 #include "model/color.h"
 #include "model/drawcontext.h"
@@ -387,7 +388,7 @@ void TfmAcqui::UpdatePlateState() {
         cbPlateSolo->setChecked(!Yes(Hooks.tapisOn));
         labVitesse->setText(tr("Vitesse (%1)").arg(Msg_UnitPathSpeed));
         const QString ini = ExePath + IniFileName;
-        P_Debug->setVisible(QFile::exists(ini) && TIniFile(ini).ReadBool("Plate", "Debug", false));
+        P_Debug->setVisible(QFile::exists(ini) && acqsettings::Debug.ReadValue(TIniFile(ini)));
     } else {
         P_Vitesse->hide();
     }
@@ -1529,7 +1530,10 @@ void TfmAcqui::cbPlateSoloClick() {
         !(Hooks.SpeedSensor && Hooks.SpeedSensor()))
         Hooks.InitSpeedSensor();
     const QString ini = ExePath + IniFileName;
-    if (QFile::exists(ini)) TIniFile(ini).WriteBool("Plate", "PlateSolo", cbPlateSolo->isChecked());
+    if (QFile::exists(ini)) {
+        TIniFile file(ini);
+        acqsettings::PlateSolo.WriteValue(file, cbPlateSolo->isChecked());
+    }
 }
 
 void TfmAcqui::StartSpeedReadout() {

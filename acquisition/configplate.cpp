@@ -11,9 +11,11 @@
 #include "devices/speedsensor.h"
 #include "devices/torvo15.h"
 #include "devices/wifi.h"
+#include "model/acquisitionsettings.h"
 #include "model/globals.h"
 #include "model/helpers.h"
 #include "model/inifile.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 #include "model/trace.h"
 
@@ -42,10 +44,6 @@ TfmConfigPlate* fmConfigPlate = nullptr;
 
 namespace {
 
-const QString kPlate = QStringLiteral("Plate");
-const QString kWifi = QStringLiteral("wifi");
-const QString kDefaultCoefA = QStringLiteral("0.5853");
-const QString kDefaultCoefB = QStringLiteral("-0.1618");
 constexpr int kSensorBaud = 9600;
 
 // Plate type code of a choice of board, matrix and interface (the rules of the dialog).
@@ -245,8 +243,8 @@ TfmConfigPlate::TfmConfigPlate(QWidget* parent, bool initBehind) : QDialog(paren
     if (QFileInfo::exists(file)) {
         TIniFile ini(file);
         ini.Hold();
-        chkSimulation->setChecked(ini.ReadBool(kPlate, QStringLiteral("Simulation"), false));
-        int carte = ini.ReadInteger(kPlate, QStringLiteral("Carte"), -1);
+        chkSimulation->setChecked(acqsettings::Simulation.ReadValue(ini));
+        int carte = prefs::Carte.ReadValue(ini);
         rgCarte->SetItemIndex(carte);
         if (carte < 0) {
             // A new installation: the board is looked for; when none answers, the dialog
@@ -254,22 +252,21 @@ TfmConfigPlate::TfmConfigPlate(QWidget* parent, bool initBehind) : QDialog(paren
             carte = autoDetectKestra();
             rgCarte->SetItemIndex(carte);
             if (carte >= 0) {
-                ini.WriteInteger(kPlate, QStringLiteral("Carte"), carte);
-                if (carte == CARTE_Z91) ini.WriteInteger(kPlate, QStringLiteral("Code"), 88);
+                prefs::Carte.WriteValue(ini, carte);
+                if (carte == CARTE_Z91) prefs::PlateCode.WriteValue(ini, 88);
                 markConfigured(ini);
             }
         }
         if (rgCarte->ItemIndex() >= 0) rgCarteClick();
-        rgMatrice->SetItemIndex(ini.ReadInteger(kPlate, QStringLiteral("Matrice"), -1));
-        rgInterface->SetItemIndex(ini.ReadInteger(kPlate, QStringLiteral("Interface"), -1));
-        rightSide = ini.ReadBool(kPlate, QStringLiteral("RightSide"), true);
-        plateSolo = ini.ReadBool(kPlate, QStringLiteral("PlateSolo"), false);
-        manualVit = ini.ReadBool(kPlate, QStringLiteral("ManualVit"), false);
-        wifiSvrName = ini.ReadString(kWifi, QStringLiteral("svr_name"), QStringLiteral("plate_svr_0"));
-        wifi_Set_IP_Address(
-            ini.ReadString(kWifi, QStringLiteral("svr_ip_address"), QStringLiteral("192.168.40.40")));
-        delaiAcqui = ini.ReadInteger(kPlate, QStringLiteral("Delai"), 0);
-        sleepTime = ini.ReadInteger(kWifi, QStringLiteral("sleep_time"), 10);
+        rgMatrice->SetItemIndex(acqsettings::Matrice.ReadValue(ini));
+        rgInterface->SetItemIndex(prefs::Interface.ReadValue(ini));
+        rightSide = acqsettings::RightSide.ReadValue(ini);
+        plateSolo = acqsettings::PlateSolo.ReadValue(ini);
+        manualVit = acqsettings::ManualVit.ReadValue(ini);
+        wifiSvrName = acqsettings::WifiSvrName.ReadValue(ini);
+        wifi_Set_IP_Address(acqsettings::WifiSvrIp.ReadValue(ini));
+        delaiAcqui = acqsettings::Delai.ReadValue(ini);
+        sleepTime = prefs::SleepTime.ReadValue(ini);
         if (sleepTime <= 0) sleepTime = 1;
     }
     interfaceWifi = rgInterface->ItemIndex() == iWIFI;
@@ -318,18 +315,18 @@ void TfmConfigPlate::FormClose() {
     const QString file = TfmOptions::MainIniFileName();
     if (!QFileInfo::exists(file)) return;
     TIniFile ini(file);
-    ini.WriteInteger(kPlate, QStringLiteral("Carte"), rgCarte->ItemIndex());
-    ini.WriteInteger(kPlate, QStringLiteral("Matrice"), rgMatrice->ItemIndex());
-    ini.WriteInteger(kPlate, QStringLiteral("Interface"), rgInterface->ItemIndex());
-    ini.WriteBool(kPlate, QStringLiteral("Simulation"), chkSimulation->isChecked());
+    prefs::Carte.WriteValue(ini, rgCarte->ItemIndex());
+    acqsettings::Matrice.WriteValue(ini, rgMatrice->ItemIndex());
+    prefs::Interface.WriteValue(ini, rgInterface->ItemIndex());
+    acqsettings::Simulation.WriteValue(ini, chkSimulation->isChecked());
     if (rgCarte->ItemIndex() >= 0) markConfigured(ini);
 }
 
 void TfmConfigPlate::markConfigured(TIniFile& ini) {
     // A platform is configured: the main menu offers "Plate-forme" from now on, unless the
     // installation chose to hide it ([Main] ConfigPlate written 0).
-    if (ini.ValueExists(QStringLiteral("Main"), QStringLiteral("ConfigPlate"))) return;
-    ini.WriteBool(QStringLiteral("Main"), QStringLiteral("ConfigPlate"), true);
+    if (ini.ValueExists(ConfigPlateOK.Section(), ConfigPlateOK.Key())) return;
+    ConfigPlateOK.WriteValue(ini, true);
     ConfigPlateOK = true;
 }
 
@@ -622,10 +619,9 @@ bool TfmConfigPlate::InitVitesseTapis(bool forceScan) {
     const QString file = TfmOptions::MainIniFileName();
     if (!QFileInfo::exists(file)) return false;
     TIniFile ini(file);
-    const QString saved =
-        forceScan ? QString() : ini.ReadString(kPlate, QStringLiteral("PortTapis"), QString());
-    PavoCoefA = CoefOf(ini.ReadString(kPlate, QStringLiteral("PavoCoefA"), kDefaultCoefA), kDefaultCoefA);
-    PavoCoefB = CoefOf(ini.ReadString(kPlate, QStringLiteral("PavoCoefB"), kDefaultCoefB), kDefaultCoefB);
+    const QString saved = forceScan ? QString() : acqsettings::PortTapis.ReadValue(ini);
+    PavoCoefA = CoefOf(acqsettings::PavoCoefA.ReadValue(ini), acqsettings::PavoCoefA.Default());
+    PavoCoefB = CoefOf(acqsettings::PavoCoefB.ReadValue(ini), acqsettings::PavoCoefB.Default());
     QString port = saved;
     bool opened = openSensorPort(saved);
     if (!opened) {
@@ -636,7 +632,7 @@ bool TfmConfigPlate::InitVitesseTapis(bool forceScan) {
                 port = cbPorts->itemText(i);
                 cbPorts->setCurrentIndex(i);
                 // A pseudo-terminal of the simulation is no port to remember.
-                if (!Simulation()) ini.WriteString(kPlate, QStringLiteral("PortTapis"), port);
+                if (!Simulation()) acqsettings::PortTapis.WriteValue(ini, port);
             }
         }
     }

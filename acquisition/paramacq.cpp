@@ -7,6 +7,7 @@
 #include "devices/plate.h"
 #include "devices/torvo15.h"
 #include "devices/walkwayplate.h"
+#include "model/acquisitionsettings.h"
 #include "model/helpers.h"
 #include "model/inifile.h"
 #include "model/rounding.h"
@@ -36,9 +37,6 @@ TfmParamAcq* fmParamAcq = nullptr;
 
 namespace {
 
-const QString kDynamic = QStringLiteral("DYNAMIC");
-const QString kPosturo = QStringLiteral("POSTURO");
-
 // Keeps the widget's place in the layout while it blinks.
 void KeepPlaceWhenHidden(QWidget* w) {
     QSizePolicy p = w->sizePolicy();
@@ -49,10 +47,6 @@ void KeepPlaceWhenHidden(QWidget* w) {
 // The picture shown while the belt speed settles.
 QPixmap SpeedPicture(const QWidget* w) {
     return w->style()->standardIcon(QStyle::SP_BrowserReload).pixmap(24, 24);
-}
-
-std::uint16_t Word(int v) {
-    return std::uint16_t(std::clamp(v, 0, 65535));
 }
 
 } // namespace
@@ -146,14 +140,14 @@ TfmParamAcq::TfmParamAcq(QWidget* parent)
     if (QFileInfo::exists(file)) {
         TIniFile ini(file);
         ini.Hold();
-        DynaNbImgMax = Word(ini.ReadInteger(kDynamic, QStringLiteral("NBImgMax"), 200));
-        DynaFreqSlow = Word(ini.ReadInteger(kDynamic, QStringLiteral("FreqSlow"), 30));
-        DynaFreqNorm = Word(ini.ReadInteger(kDynamic, QStringLiteral("FreqNorm"), 60));
-        settingsFreqFast_ = Word(ini.ReadInteger(kDynamic, QStringLiteral("FreqFast"), 80));
-        settingsFreqRun_ = Word(ini.ReadInteger(kDynamic, QStringLiteral("FreqRun"), 100));
-        CheckVit = ini.ReadBool(kDynamic, QStringLiteral("CheckVit"), true);
-        PostNbImgMax = Word(ini.ReadInteger(kPosturo, QStringLiteral("NBImgMax"), 512));
-        VideoOn = ini.ReadBool(kPosturo, QStringLiteral("Video"), false);
+        DynaNbImgMax = acqsettings::DynNbImgMax.ReadValue(ini);
+        DynaFreqSlow = acqsettings::DynFreqSlow.ReadValue(ini);
+        DynaFreqNorm = acqsettings::DynFreqNorm.ReadValue(ini);
+        settingsFreqFast_ = acqsettings::DynFreqFast.ReadValue(ini);
+        settingsFreqRun_ = acqsettings::DynFreqRun.ReadValue(ini);
+        CheckVit = acqsettings::DynCheckVit.ReadValue(ini);
+        PostNbImgMax = acqsettings::PostNbImgMax.ReadValue(ini);
+        VideoOn = acqsettings::PostVideo.ReadValue(ini);
     }
     readDurations();
     ReadPlateLimits();
@@ -168,10 +162,10 @@ void TfmParamAcq::readDurations() {
     if (!QFileInfo::exists(file)) return;
     TIniFile ini(file);
     ini.Hold();
-    DynaFreq = Word(ini.ReadInteger(kDynamic, QStringLiteral("Freq"), 100));
-    DynaDuree = std::max(0, ini.ReadInteger(kDynamic, QStringLiteral("Duree"), 1000));
-    PostFreq = Word(ini.ReadInteger(kPosturo, QStringLiteral("Freq"), 40));
-    PostDuree = std::max(0, ini.ReadInteger(kPosturo, QStringLiteral("Duree"), 30000));
+    DynaFreq = acqsettings::DynFreq.ReadValue(ini);
+    DynaDuree = acqsettings::DynDuree.ReadValue(ini);
+    PostFreq = acqsettings::PostFreq.ReadValue(ini);
+    PostDuree = acqsettings::PostDuree.ReadValue(ini);
 }
 
 void TfmParamAcq::ReadPlateLimits() {
@@ -376,10 +370,10 @@ void TfmParamAcq::FormClose() {
     const QString file = TfmOptions::MainIniFileName();
     if (!QFileInfo::exists(file)) return;
     TIniFile ini(file);
-    const QString& section = CurTypeAcq == taPosturo ? kPosturo : kDynamic;
-    ini.WriteInteger(section, QStringLiteral("Freq"), FreqAcq);
-    ini.WriteInteger(section, QStringLiteral("Duree"), DureeAcq);
-    ini.WriteBool(kPosturo, QStringLiteral("Video"), VideoOn);
+    const bool posturo = CurTypeAcq == taPosturo;
+    (posturo ? acqsettings::PostFreq : acqsettings::DynFreq).WriteValue(ini, FreqAcq);
+    (posturo ? acqsettings::PostDuree : acqsettings::DynDuree).WriteValue(ini, DureeAcq);
+    acqsettings::PostVideo.WriteValue(ini, VideoOn);
 }
 
 void TfmParamAcq::TimerTimer() {

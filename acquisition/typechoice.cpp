@@ -1,6 +1,7 @@
 #include "acquisition/typechoice.h"
 
 #include "app/dialogs/confirm.h"
+#include "model/acquisitionsettings.h"
 #include "model/globals.h"
 #include "model/inifile.h"
 #include "model/settings.h"
@@ -70,9 +71,9 @@ TfmType::TfmType(int plateMajor, int plateMinor, QWidget* parent) : QDialog(pare
     DoScan = false;
     if (QFile::exists(MainIni())) {
         const TIniFile ini(MainIni());
-        intPos = ini.ReadInteger("Main", "Positioneur", 0);
+        intPos = acqsettings::Positioneur.ReadValue(ini);
         cbPos->setChecked(intPos != 0);
-        cbScan->setChecked(ini.ReadBool("Main", "Scan", false));
+        cbScan->setChecked(acqsettings::Scan.ReadValue(ini));
     }
     // Set after the initial state so that reading the file does not count as a click.
     connect(cbPos, &QCheckBox::clicked, this, [this] { cbPosClick(); });
@@ -137,8 +138,8 @@ void TfmType::done(int r) {
     cfgPositioneur = TypeAcqui == 4 ? 2 : intPos;
     if (QFile::exists(MainIni())) {
         TIniFile ini(MainIni());
-        ini.WriteInteger("Main", "Positioneur", intPos);
-        ini.WriteBool("Main", "Scan", cbScan->isChecked());
+        acqsettings::Positioneur.WriteValue(ini, intPos);
+        acqsettings::Scan.WriteValue(ini, cbScan->isChecked());
     }
     QDialog::done(r);
 }

@@ -5,6 +5,7 @@
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "devices/vendorcapture.h"
+#include "model/acquisitionsettings.h"
 #include "model/inifile.h"
 #include "model/settings.h"
 #include "platform/mediamodule.h"
@@ -117,24 +118,20 @@ TVideoCaptureOptions TVideoCaptureOptions::Read(const QString& iniFile) {
     TVideoCaptureOptions o;
     if (!QFileInfo::exists(iniFile)) return o;
     const TIniFile ini(iniFile);
-    const QString section = QStringLiteral("Video");
-    o.Device = ini.ReadString(section, QStringLiteral("Device"), QString()).trimmed();
-    const int w = ini.ReadInteger(section, QStringLiteral("Width"), 0),
-              h = ini.ReadInteger(section, QStringLiteral("Height"), 0),
-              r = ini.ReadInteger(section, QStringLiteral("FrameRate"), 0);
+    o.Device = acqsettings::VideoDevice.ReadValue(ini).trimmed();
+    const int w = acqsettings::VideoWidth.ReadValue(ini), h = acqsettings::VideoHeight.ReadValue(ini);
     if (w > 0 && h > 0) o.Size = QSize(w, h);
-    o.FrameRate = std::max(r, 0);
+    o.FrameRate = acqsettings::VideoFrameRate.ReadValue(ini); // below 0: 0
     return o;
 }
 
 void TVideoCaptureOptions::Write(const QString& iniFile) const {
     if (!QFileInfo::exists(iniFile)) return;
     TIniFile ini(iniFile);
-    const QString section = QStringLiteral("Video");
-    ini.WriteString(section, QStringLiteral("Device"), Device);
-    ini.WriteInteger(section, QStringLiteral("Width"), Size.isValid() ? Size.width() : 0);
-    ini.WriteInteger(section, QStringLiteral("Height"), Size.isValid() ? Size.height() : 0);
-    ini.WriteInteger(section, QStringLiteral("FrameRate"), FrameRate);
+    acqsettings::VideoDevice.WriteValue(ini, Device);
+    acqsettings::VideoWidth.WriteValue(ini, Size.isValid() ? Size.width() : 0);
+    acqsettings::VideoHeight.WriteValue(ini, Size.isValid() ? Size.height() : 0);
+    acqsettings::VideoFrameRate.WriteValue(ini, FrameRate);
 }
 
 std::optional<TVideoFormat> ChosenFormat(const QList<TVideoFormat>& formats,

@@ -1,5 +1,6 @@
 #include "devices/simfeet.h"
 
+#include "model/acquisitionsettings.h"
 #include "model/inifile.h"
 
 #include <algorithm>
@@ -93,24 +94,20 @@ constexpr double kStepShares[][TSimFeet::kParts + 1] = {
     {0.90, 0.00, 0.00, 0.55, 0.45}, {1.00, 0.00, 0.00, 0.20, 0.80},
 };
 
-double readIn(const TIniFile& ini, const char* key, double def, double lo, double hi) {
-    const double v = ini.ReadFloat(QStringLiteral("Simulation"), QString::fromLatin1(key), def);
-    return std::isfinite(v) && v >= lo && v <= hi ? v : def;
-}
-
 } // namespace
 
 TSimGait ReadSimGait(const QString& iniFile) {
     TSimGait g;
     if (iniFile.isEmpty()) return g;
     const TIniFile ini(iniFile);
-    g.WeightKg = readIn(ini, "Weight", g.WeightKg, 20, 250);
-    g.FootLengthMm = readIn(ini, "FootLength", g.FootLengthMm, 150, 350);
-    g.CadenceSpm = readIn(ini, "Cadence", g.CadenceSpm, 40, 200);
-    g.StepLengthMm = readIn(ini, "StepLength", g.StepLengthMm, 200, 1200);
-    g.SpeedKmh = readIn(ini, "Speed", g.SpeedKmh, 1, 25);
-    g.RunCadenceSpm = readIn(ini, "RunCadence", g.RunCadenceSpm, 100, 240);
-    g.SwayMm = readIn(ini, "Sway", g.SwayMm, 0, 30);
+    // A key missing, not a number or outside its range: the entry's default, TSimGait's own.
+    g.WeightKg = acqsettings::SimWeight.ReadValue(ini);
+    g.FootLengthMm = acqsettings::SimFootLength.ReadValue(ini);
+    g.CadenceSpm = acqsettings::SimCadence.ReadValue(ini);
+    g.StepLengthMm = acqsettings::SimStepLength.ReadValue(ini);
+    g.SpeedKmh = acqsettings::SimSpeed.ReadValue(ini);
+    g.RunCadenceSpm = acqsettings::SimRunCadence.ReadValue(ini);
+    g.SwayMm = acqsettings::SimSway.ReadValue(ini);
     return g;
 }
 

@@ -1,6 +1,7 @@
 #include "devices/vendorlink.h"
 
 #include "devices/usblibraries.h"
+#include "model/acquisitionsettings.h"
 #include "model/globals.h"
 #include "model/inifile.h"
 #include "model/trace.h"
@@ -495,8 +496,8 @@ std::shared_ptr<TVendorTransport> VendorTransport() {
         int vid = 0, pid = 0;
         if (!file.isEmpty()) {
             const TIniFile ini(file);
-            vid = ini.ReadInteger(QStringLiteral("usb"), QStringLiteral("VendorId"), 0);
-            pid = ini.ReadInteger(QStringLiteral("usb"), QStringLiteral("ProductId"), 0);
+            vid = acqsettings::UsbVendorId.ReadValue(ini);
+            pid = acqsettings::UsbProductId.ReadValue(ini);
         }
         currentTransport = std::make_shared<TUsbVendorTransport>(std::uint16_t(vid), std::uint16_t(pid));
     }

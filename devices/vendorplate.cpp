@@ -1,6 +1,7 @@
 #include "devices/vendorplate.h"
 
 #include "devices/vendorcapture.h"
+#include "model/acquisitionsettings.h"
 #include "model/inifile.h"
 #include "model/rounding.h"
 #include "model/sample.h"
@@ -70,7 +71,7 @@ int TPlateTessor::setIoParam() {
     bOverlapedIO = false;
     const QString file = FindMainSettingsFile();
     if (file.isEmpty()) return -1;
-    bOverlapedIO = TIniFile(file).ReadInteger(QStringLiteral("cpu"), QStringLiteral("Overlap"), 0) == 1;
+    bOverlapedIO = acqsettings::CpuOverlap.ReadValue(TIniFile(file)) == 1;
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "devices/wifi.h"
 
 #include "devices/torvo15.h"
+#include "model/acquisitionsettings.h"
 #include "model/globals.h"
 #include "model/inifile.h"
 #include "model/trace.h"
@@ -173,9 +174,8 @@ void svrLoadAdapterName() {
     bool interfaceRecorded = false;
     if (QFile::exists(path)) {
         const TIniFile ini(path);
-        const QString adapter =
-            ini.ReadString(QStringLiteral("default"), QStringLiteral("qzwifi"), QString());
-        const QString itf = ini.ReadString(QStringLiteral("default"), QStringLiteral("interface"), QString());
+        const QString adapter = acqsettings::WifiAdapter.ReadValue(ini);
+        const QString itf = acqsettings::WifiInterface.ReadValue(ini);
         if (!adapter.isEmpty()) gAdapterName = adapter;
         if (!itf.isEmpty()) gInterfaceName = itf;
         interfaceRecorded = !itf.isEmpty();

@@ -1,5 +1,6 @@
 #include "model/settingsregistry.h"
 
+#include "model/acquisitionsettings.h"
 #include "model/globals.h"
 #include "model/inifile.h"
 #include "model/preferences.h"
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QMetaMethod>
 #include <QTimer>
+#include <limits>
 
 namespace {
 
@@ -74,6 +76,8 @@ QString TSettingsRegistry::FileName(TSettingFile file) {
         return ExePath + (IniFileName->isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName.Get());
     case TSettingFile::Options:
         return ExePath + QStringLiteral("options.ini");
+    case TSettingFile::WifiTool:
+        return ExePath + QStringLiteral("qzwificfg.ini");
     case TSettingFile::Run:
         break;
     }
@@ -114,6 +118,9 @@ int ReadInteger(const TIniFile& ini, const TSettingMeta& m, int dflt) {
 bool ReadBool(const TIniFile& ini, const TSettingMeta& m, bool dflt) {
     return ini.ReadBool(QString::fromLatin1(m.section), QString::fromLatin1(m.key), dflt);
 }
+double ReadFloat(const TIniFile& ini, const TSettingMeta& m, double dflt) {
+    return ini.ReadFloat(QString::fromLatin1(m.section), QString::fromLatin1(m.key), dflt);
+}
 void WriteString(TIniFile& ini, const TSettingMeta& m, const QString& v) {
     ini.WriteString(QString::fromLatin1(m.section), QString::fromLatin1(m.key), v);
 }
@@ -122,6 +129,9 @@ void WriteInteger(TIniFile& ini, const TSettingMeta& m, int v) {
 }
 void WriteBool(TIniFile& ini, const TSettingMeta& m, bool v) {
     ini.WriteBool(QString::fromLatin1(m.section), QString::fromLatin1(m.key), v);
+}
+void WriteFloat(TIniFile& ini, const TSettingMeta& m, double v) {
+    ini.WriteFloat(QString::fromLatin1(m.section), QString::fromLatin1(m.key), v);
 }
 bool Write(const TSettingBase& entry) {
     return SettingsRegistry().Write(entry);
@@ -582,6 +592,209 @@ std::vector<const TSettingBase*> Colours() {
 }
 
 } // namespace prefs
+
+// --- The acquisition's and the devices' keys of "vantrid10.ini" (model/acquisitionsettings.h) ---
+// Made here too, with the registry, for the same reason.
+
+namespace acqsettings {
+
+namespace {
+constexpr int kWordMax = 65535;
+constexpr int kIntMax = std::numeric_limits<int>::max();
+} // namespace
+
+TSetting<std::uint16_t> DynNbImgMax{{"acqsettings::DynNbImgMax", TSettingFile::Main, "DYNAMIC", "NBImgMax",
+                                     "most images of a dynamic acquisition", 0, kWordMax, TOutOfRange::Clamp},
+                                    200,
+                                    200};
+TSetting<std::uint16_t> DynFreqSlow{{"acqsettings::DynFreqSlow", TSettingFile::Main, "DYNAMIC", "FreqSlow",
+                                     "slow rate of the dynamic acquisitions in Hz", 0, kWordMax,
+                                     TOutOfRange::Clamp},
+                                    30,
+                                    30};
+TSetting<std::uint16_t> DynFreqNorm{{"acqsettings::DynFreqNorm", TSettingFile::Main, "DYNAMIC", "FreqNorm",
+                                     "normal rate of the dynamic acquisitions in Hz", 0, kWordMax,
+                                     TOutOfRange::Clamp},
+                                    60,
+                                    60};
+TSetting<std::uint16_t> DynFreqFast{{"acqsettings::DynFreqFast", TSettingFile::Main, "DYNAMIC", "FreqFast",
+                                     "fast rate of the dynamic acquisitions in Hz", 0, kWordMax,
+                                     TOutOfRange::Clamp},
+                                    80,
+                                    80};
+TSetting<std::uint16_t> DynFreqRun{{"acqsettings::DynFreqRun", TSettingFile::Main, "DYNAMIC", "FreqRun",
+                                    "running rate of the dynamic acquisitions in Hz", 0, kWordMax,
+                                    TOutOfRange::Clamp},
+                                   100,
+                                   100};
+TSetting<bool> DynCheckVit{{"acqsettings::DynCheckVit", TSettingFile::Main, "DYNAMIC", "CheckVit",
+                            "on a treadmill, OK waits until the belt speed has settled"},
+                           true,
+                           true};
+TSetting<std::uint16_t> DynFreq{{"acqsettings::DynFreq", TSettingFile::Main, "DYNAMIC", "Freq",
+                                 "last rate of a dynamic acquisition in Hz", 0, kWordMax, TOutOfRange::Clamp},
+                                100,
+                                100};
+TSetting<std::int32_t> DynDuree{{"acqsettings::DynDuree", TSettingFile::Main, "DYNAMIC", "Duree",
+                                 "last duration of a dynamic acquisition in ms (below 0: 0)", 0, kIntMax,
+                                 TOutOfRange::Clamp},
+                                1000,
+                                1000};
+TSetting<std::uint16_t> PostNbImgMax{{"acqsettings::PostNbImgMax", TSettingFile::Main, "POSTURO", "NBImgMax",
+                                      "most images of a posture acquisition", 0, kWordMax,
+                                      TOutOfRange::Clamp},
+                                     512,
+                                     512};
+TSetting<bool> PostVideo{{"acqsettings::PostVideo", TSettingFile::Main, "POSTURO", "Video",
+                          "acquisitions are recorded with a synchronised video"},
+                         false,
+                         false};
+TSetting<std::uint16_t> PostFreq{{"acqsettings::PostFreq", TSettingFile::Main, "POSTURO", "Freq",
+                                  "last rate of a posture acquisition in Hz", 0, kWordMax,
+                                  TOutOfRange::Clamp},
+                                 40,
+                                 40};
+TSetting<std::int32_t> PostDuree{{"acqsettings::PostDuree", TSettingFile::Main, "POSTURO", "Duree",
+                                  "last duration of a posture acquisition in ms (below 0: 0)", 0, kIntMax,
+                                  TOutOfRange::Clamp},
+                                 30000,
+                                 30000};
+
+TSetting<bool> Simulation{
+    {"acqsettings::Simulation", TSettingFile::Main, "Plate", "Simulation", "the platform is simulated"},
+    false,
+    false};
+TSetting<std::int32_t> Matrice{{"acqsettings::Matrice", TSettingFile::Main, "Plate", "Matrice",
+                                "sensor matrix of the platform (-1 none chosen)"},
+                               -1,
+                               -1};
+TSetting<bool> RightSide{{"acqsettings::RightSide", TSettingFile::Main, "Plate", "RightSide",
+                          "on the treadmill, the walk's tracks are turned half round"},
+                         true,
+                         true};
+TSetting<bool> PlateSolo{{"acqsettings::PlateSolo", TSettingFile::Main, "Plate", "PlateSolo",
+                          "the walkway is used without its treadmill"},
+                         false,
+                         false};
+TSetting<bool> ManualVit{{"acqsettings::ManualVit", TSettingFile::Main, "Plate", "ManualVit",
+                          "the belt speed is typed by hand rather than read from its sensor"},
+                         false,
+                         false};
+TSetting<std::int32_t> Delai{
+    {"acqsettings::Delai", TSettingFile::Main, "Plate", "Delai", "delay before an acquisition starts in ms"},
+    0,
+    0};
+TSetting<QString> PortTapis{{"acqsettings::PortTapis", TSettingFile::Main, "Plate", "PortTapis",
+                             "serial port of the treadmill's speed sensor (empty: looked for)"},
+                            QString(),
+                            QString()};
+TSetting<QString> PavoCoefA{{"acqsettings::PavoCoefA", TSettingFile::Main, "Plate", "PavoCoefA",
+                             "slope of the treadmill's speed from its sensor"},
+                            QStringLiteral("0.5853"),
+                            QStringLiteral("0.5853")};
+TSetting<QString> PavoCoefB{{"acqsettings::PavoCoefB", TSettingFile::Main, "Plate", "PavoCoefB",
+                             "offset of the treadmill's speed from its sensor"},
+                            QStringLiteral("-0.1618"),
+                            QStringLiteral("-0.1618")};
+TSetting<bool> Debug{{"acqsettings::Debug", TSettingFile::Main, "Plate", "Debug",
+                      "the acquisition page shows its debugging panel on a treadmill"},
+                     false,
+                     false};
+TSetting<QString> WifiSvrName{{"acqsettings::WifiSvrName", TSettingFile::Main, "wifi", "svr_name",
+                               "name of the Wi-Fi board's access point"},
+                              QStringLiteral("plate_svr_0"),
+                              QStringLiteral("plate_svr_0")};
+TSetting<QString> WifiSvrIp{
+    {"acqsettings::WifiSvrIp", TSettingFile::Main, "wifi", "svr_ip_address", "IP address of the Wi-Fi board"},
+    QStringLiteral("192.168.40.40"),
+    QStringLiteral("192.168.40.40")};
+
+TSetting<std::int32_t> Positioneur{{"acqsettings::Positioneur", TSettingFile::Main, "Main", "Positioneur",
+                                    "the acquisitions use the positioner (0 none)"},
+                                   0,
+                                   0};
+TSetting<bool> Scan{{"acqsettings::Scan", TSettingFile::Main, "Main", "Scan",
+                     "the measurement kind choice's \"then scan\" box is checked"},
+                    false,
+                    false};
+
+TSetting<QString> VideoDevice{{"acqsettings::VideoDevice", TSettingFile::Main, "Video", "Device",
+                               "camera of the recordings (empty: the system's default)"},
+                              QString(),
+                              QString()};
+TSetting<std::int32_t> VideoWidth{{"acqsettings::VideoWidth", TSettingFile::Main, "Video", "Width",
+                                   "picture width of the recordings (0: the camera's)"},
+                                  0,
+                                  0};
+TSetting<std::int32_t> VideoHeight{{"acqsettings::VideoHeight", TSettingFile::Main, "Video", "Height",
+                                    "picture height of the recordings (0: the camera's)"},
+                                   0,
+                                   0};
+TSetting<std::int32_t> VideoFrameRate{{"acqsettings::VideoFrameRate", TSettingFile::Main, "Video",
+                                       "FrameRate", "pictures per second of the recordings (0: the camera's)",
+                                       0, kIntMax, TOutOfRange::Clamp},
+                                      0,
+                                      0};
+
+TSetting<std::int32_t> UsbVendorId{{"acqsettings::UsbVendorId", TSettingFile::Main, "usb", "VendorId",
+                                    "USB vendor identifier of the plate (0 with ProductId 0: none)"},
+                                   0,
+                                   0};
+TSetting<std::int32_t> UsbProductId{{"acqsettings::UsbProductId", TSettingFile::Main, "usb", "ProductId",
+                                     "USB product identifier of the plate"},
+                                    0,
+                                    0};
+TSetting<std::int32_t> CpuOverlap{{"acqsettings::CpuOverlap", TSettingFile::Main, "cpu", "Overlap",
+                                   "the plate's USB link uses overlapped transfers (1 on)"},
+                                  0,
+                                  0};
+
+TSetting<double> SimWeight{{"acqsettings::SimWeight", TSettingFile::Main, "Simulation", "Weight",
+                            "body weight of the simulated patient in kg, 20 to 250", 20, 250,
+                            TOutOfRange::Default},
+                           70,
+                           70};
+TSetting<double> SimFootLength{{"acqsettings::SimFootLength", TSettingFile::Main, "Simulation", "FootLength",
+                                "foot length of the simulated patient in mm, 150 to 350", 150, 350,
+                                TOutOfRange::Default},
+                               260,
+                               260};
+TSetting<double> SimCadence{{"acqsettings::SimCadence", TSettingFile::Main, "Simulation", "Cadence",
+                             "walking steps per minute of the simulated patient, 40 to 200", 40, 200,
+                             TOutOfRange::Default},
+                            110,
+                            110};
+TSetting<double> SimStepLength{{"acqsettings::SimStepLength", TSettingFile::Main, "Simulation", "StepLength",
+                                "step length of the simulated patient in mm, 200 to 1200", 200, 1200,
+                                TOutOfRange::Default},
+                               400,
+                               400};
+TSetting<double> SimSpeed{{"acqsettings::SimSpeed", TSettingFile::Main, "Simulation", "Speed",
+                           "belt speed of the simulated treadmill in km/h, 1 to 25", 1, 25,
+                           TOutOfRange::Default},
+                          8,
+                          8};
+TSetting<double> SimRunCadence{{"acqsettings::SimRunCadence", TSettingFile::Main, "Simulation", "RunCadence",
+                                "running steps per minute of the simulated patient, 100 to 240", 100, 240,
+                                TOutOfRange::Default},
+                               170,
+                               170};
+TSetting<double> SimSway{{"acqsettings::SimSway", TSettingFile::Main, "Simulation", "Sway",
+                          "standing sway of the simulated patient in mm, 0 to 30", 0, 30,
+                          TOutOfRange::Default},
+                         3,
+                         3};
+
+TSetting<QString> WifiAdapter{{"acqsettings::WifiAdapter", TSettingFile::WifiTool, "default", "qzwifi",
+                               "Wi-Fi adapter the Wi-Fi tool chose (empty: none)"},
+                              QString(),
+                              QString()};
+TSetting<QString> WifiInterface{{"acqsettings::WifiInterface", TSettingFile::WifiTool, "default", "interface",
+                                 "network interface of that adapter (empty: none recorded)"},
+                                QString(),
+                                QString()};
+
+} // namespace acqsettings
 
 // --- Listening ---------------------------------------------------------------------------------
 

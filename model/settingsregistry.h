@@ -15,9 +15,10 @@
 // explicit: TSettingsRegistry::Write(entry), or entry.Save(value).
 //
 // Files follow TIniFile's rules: reading a missing file gives every default and creates
-// nothing; "options.ini" is written only when it exists, "vantrid10.ini" too unless the entry
-// says it may create the file. Values are written as today's code writes them: booleans
-// 1 and 0, integers in decimal, texts as they are.
+// nothing; "options.ini" and "qzwificfg.ini" are written only when they exist,
+// "vantrid10.ini" too unless the entry says it may create the file. Values are written as
+// today's code writes them: booleans 1 and 0, integers in decimal, decimal numbers as
+// TIniFile::WriteFloat writes them, texts as they are.
 #include <QColor>
 #include <QLocale>
 #include <QObject>
@@ -26,6 +27,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -36,9 +38,10 @@
 
 // Where an entry is kept.
 enum class TSettingFile {
-    Run,     // not stored: a value of the run
-    Main,    // "vantrid10.ini" (IniFileName) of the program folder
-    Options, // "options.ini" of the program folder
+    Run,      // not stored: a value of the run
+    Main,     // "vantrid10.ini" (IniFileName) of the program folder
+    Options,  // "options.ini" of the program folder
+    WifiTool, // "qzwificfg.ini" of the program folder: the Wi-Fi tool's own settings
 };
 
 // What a number read from a file outside the entry's range becomes.
@@ -152,7 +155,13 @@ public:
     // The value read from `ini`, `fallback` when the key is missing (a default that depends
     // on the run, such as a colour of the palette).
     void ReadFrom(const TIniFile& ini, const T& fallback);
+    // The value `ini` holds for this entry (its default when the key is missing, its range
+    // applied) without changing the run's value: for a dialog that keeps its own copy.
+    T ReadValue(const TIniFile& ini) const { return ReadValue(ini, default_); }
+    T ReadValue(const TIniFile& ini, const T& fallback) const;
     void WriteTo(TIniFile& ini) const override { WriteValue(ini, value_); }
+    // Writes `v` as this entry's key to `ini`, without changing the run's value.
+    void WriteValue(TIniFile& ini, const T& v) const;
     // Writes `v` to the entry's file without changing the run's value, for a key that takes
     // effect at the next start; the listeners hear of it. False when nothing was written.
     bool Store(const T& v);
@@ -160,7 +169,6 @@ public:
     void SetValue(const QVariant& v) override { Set(v.value<T>()); }
 
 private:
-    void WriteValue(TIniFile& ini, const T& v) const;
     T value_;
     T initial_;
     T default_;
@@ -177,8 +185,8 @@ public:
     TSettingBase* Find(TSettingFile file, const QString& section, const QString& key) const;
     TSettingBase* Find(const QString& name) const;
 
-    // The path of a file: ExePath + "options.ini", or ExePath + IniFileName ("vantrid10.ini"
-    // when not set yet); empty for the run.
+    // The path of a file: ExePath + "options.ini", ExePath + "qzwificfg.ini", or ExePath +
+    // IniFileName ("vantrid10.ini" when not set yet); empty for the run.
     static QString FileName(TSettingFile file);
     // Reads every entry of `file` (a missing file gives every default; nothing is created).
     void Read(TSettingFile file);
@@ -247,24 +255,35 @@ namespace settingsdetail {
 QString ReadString(const TIniFile& ini, const TSettingMeta& m, const QString& dflt);
 int ReadInteger(const TIniFile& ini, const TSettingMeta& m, int dflt);
 bool ReadBool(const TIniFile& ini, const TSettingMeta& m, bool dflt);
+double ReadFloat(const TIniFile& ini, const TSettingMeta& m, double dflt);
 void WriteString(TIniFile& ini, const TSettingMeta& m, const QString& v);
 void WriteInteger(TIniFile& ini, const TSettingMeta& m, int v);
 void WriteBool(TIniFile& ini, const TSettingMeta& m, bool v);
+void WriteFloat(TIniFile& ini, const TSettingMeta& m, double v);
 bool Write(const TSettingBase& entry);
 bool CanWrite(const TSettingBase& entry);
 
 template <class T>
 constexpr bool kNumber = (std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>;
 template <class T>
-constexpr bool kStorable = std::is_same_v<T, bool> || std::is_same_v<T, QString> || kNumber<T>;
+constexpr bool kStorable =
+    std::is_same_v<T, bool> || std::is_same_v<T, QString> || kNumber<T> || std::is_floating_point_v<T>;
 } // namespace settingsdetail
 
 template <class T> void TSetting<T>::ReadFrom(const TIniFile& ini, const T& fallback) {
+    if constexpr (settingsdetail::kStorable<T>) {
+        Set(ReadValue(ini, fallback));
+    } else {
+        (void)ini, (void)fallback; // a value of the run: not kept in a file
+    }
+}
+
+template <class T> T TSetting<T>::ReadValue(const TIniFile& ini, const T& fallback) const {
     const TSettingMeta& m = Meta();
     if constexpr (std::is_same_v<T, bool>) {
-        Set(settingsdetail::ReadBool(ini, m, fallback));
+        return settingsdetail::ReadBool(ini, m, fallback);
     } else if constexpr (std::is_same_v<T, QString>) {
-        Set(settingsdetail::ReadString(ini, m, fallback));
+        return settingsdetail::ReadString(ini, m, fallback);
     } else if constexpr (settingsdetail::kNumber<T>) {
         const int scale = m.scale ? m.scale : 1;
         int v = settingsdetail::ReadInteger(ini, m, int(fallback) / scale);
@@ -274,9 +293,20 @@ template <class T> void TSetting<T>::ReadFrom(const TIniFile& ini, const T& fall
             else if (m.outOfRange == TOutOfRange::Default)
                 v = int(default_) / scale;
         }
-        Set(static_cast<T>(v * scale));
+        return static_cast<T>(v * scale);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        // A decimal number; outside the range or not finite: as the entry's rule says.
+        double v = settingsdetail::ReadFloat(ini, m, double(fallback));
+        if (m.outOfRange != TOutOfRange::None && !(v >= m.min && v <= m.max)) {
+            if (m.outOfRange == TOutOfRange::Clamp && std::isfinite(v))
+                v = std::clamp(v, double(m.min), double(m.max));
+            else if (m.outOfRange != TOutOfRange::Keep)
+                v = double(default_);
+        }
+        return static_cast<T>(v);
     } else {
         (void)ini; // a value of the run: not kept in a file
+        return fallback;
     }
 }
 
@@ -288,6 +318,8 @@ template <class T> void TSetting<T>::WriteValue(TIniFile& ini, const T& v) const
         settingsdetail::WriteString(ini, m, v);
     } else if constexpr (settingsdetail::kNumber<T>) {
         settingsdetail::WriteInteger(ini, m, int(v) / (m.scale ? m.scale : 1));
+    } else if constexpr (std::is_floating_point_v<T>) {
+        settingsdetail::WriteFloat(ini, m, double(v));
     } else {
         (void)ini, (void)v;
     }

@@ -154,11 +154,10 @@ protected:
     // A settings file with the three choices (a negative one is left out) and the
     // simulation switch.
     void SaveChoices(int carte, int matrice, int itf, bool simulation = true) {
-        TIniFile ini = Ini(); // the keys without an entry
         if (carte >= 0) testsettings::WriteSetting(home.path(), prefs::Carte, carte);
-        if (matrice >= 0) ini.WriteInteger("Plate", "Matrice", matrice);
+        if (matrice >= 0) testsettings::WriteSetting(home.path(), acqsettings::Matrice, matrice);
         if (itf >= 0) testsettings::WriteSetting(home.path(), prefs::Interface, itf);
-        ini.WriteBool("Plate", "Simulation", simulation);
+        testsettings::WriteSetting(home.path(), acqsettings::Simulation, simulation);
     }
     // The platform configuration of the run, created as the splash creates it.
     TfmConfigPlate* CreateConfig() {

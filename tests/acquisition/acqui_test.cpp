@@ -6,6 +6,7 @@
 #include "results/openmeasurement.h"
 
 #include "app/options/options.h"
+#include "common/settings_files.h"
 #include "devices/simspeedsensor.h"
 
 #include <QCheckBox>
@@ -433,7 +434,7 @@ TEST_F(AcquiPageTest, TreadmillPanelStaysWithinThePage) {
     VendorPlate(1482, sim);
     const QString keptIniName = IniFileName;
     IniFileName = QStringLiteral("vantrid10.ini");
-    TIniFile(ExePath + IniFileName).WriteBool("Plate", "Debug", true);
+    testsettings::WriteSetting(ExePath, acqsettings::Debug, true);
     MakePage();
     page->Hooks.tapisIhm = [] { return true; };
     page->UpdatePlateState();

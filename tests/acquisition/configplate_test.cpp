@@ -144,12 +144,11 @@ TEST_F(ConfigPlate, IncompleteChoicesAskForTheDialog) {
 TEST_F(ConfigPlate, SettingsOfThePlatformAreRead) {
     SaveChoices(CARTE_TORVO15, 1, -1);
     testsettings::WriteSetting(home.path(), prefs::SleepTime, 0);
-    TIniFile ini = Ini();
-    ini.WriteString("wifi", "svr_name", "plate_svr_7");
-    ini.WriteString("wifi", "svr_ip_address", "192.168.40.41");
-    ini.WriteInteger("Plate", "Delai", 250);
-    ini.WriteBool("Plate", "RightSide", false);
-    ini.WriteBool("Plate", "ManualVit", true);
+    testsettings::WriteSetting(home.path(), acqsettings::WifiSvrName, "plate_svr_7");
+    testsettings::WriteSetting(home.path(), acqsettings::WifiSvrIp, "192.168.40.41");
+    testsettings::WriteSetting(home.path(), acqsettings::Delai, 250);
+    testsettings::WriteSetting(home.path(), acqsettings::RightSide, false);
+    testsettings::WriteSetting(home.path(), acqsettings::ManualVit, true);
     TfmConfigPlate* d = CreateConfig();
     EXPECT_EQ(sleepTime, 1) << "0 or less becomes 1";
     EXPECT_EQ(wifiSvrName, "plate_svr_7");
@@ -244,7 +243,7 @@ TEST_F(ConfigPlate, DialogReplacesThePlateAndSavesTheChoices) {
 }
 
 TEST_F(ConfigPlate, NewcomerChoosesTheSimulationInTheDialog) {
-    Ini().WriteInteger("Plate", "Matrice", -1); // a settings file without choices
+    testsettings::WriteSetting(home.path(), acqsettings::Matrice, -1); // a settings file without choices
     TfmConfigPlate* d = CreateConfig();
     ASSERT_TRUE(d->showUI);
     WhenShown<TfmConfigPlate>(d, [](TfmConfigPlate* dlg) {
@@ -334,7 +333,7 @@ TEST_F(ConfigPlate, OnlyAPortThatAnswersAsTheSensorIsSaved) {
     TSimPavo impostor, sensor;
     impostor.InitAnswer = "hello\r"; // a device, but not the speed sensor
     SaveChoices(CARTE_TORVO15, 1, -1, false);
-    Ini().WriteString("Plate", "PortTapis", impostor.SlavePath());
+    testsettings::WriteSetting(home.path(), acqsettings::PortTapis, impostor.SlavePath());
     TfmConfigPlate* d = CreateConfig();
     d->cbPorts->addItems({impostor.SlavePath(), sensor.SlavePath()});
     ASSERT_TRUE(d->InitVitesseTapis(false));
@@ -348,7 +347,7 @@ TEST_F(ConfigPlate, NoSensorAnsweringKeepsTheSavedPortAndSaysSo) {
     TSimPavo impostor;
     impostor.InitAnswer = "hello\r";
     SaveChoices(CARTE_TORVO15, 1, -1, false);
-    Ini().WriteString("Plate", "PortTapis", "/dev/nonexistent-port");
+    testsettings::WriteSetting(home.path(), acqsettings::PortTapis, "/dev/nonexistent-port");
     TfmConfigPlate* d = CreateConfig();
     d->cbPorts->addItem(impostor.SlavePath());
     EXPECT_FALSE(d->InitVitesseTapis(true));

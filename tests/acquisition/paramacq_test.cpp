@@ -133,8 +133,8 @@ TEST_F(ParamAcq, RateNotOfferedTakesTheNearestOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "300 Hz " << c.dyn300 << " saved " << c.savedFreq);
         SaveChoices(CARTE_TORVO15, 1, 0);
-        Ini().WriteInteger("DYNAMIC", "Freq", c.savedFreq);
-        Ini().WriteInteger("DYNAMIC", "Duree", 500);
+        testsettings::WriteSetting(home.path(), acqsettings::DynFreq, std::uint16_t(c.savedFreq));
+        testsettings::WriteSetting(home.path(), acqsettings::DynDuree, 500);
         CreateConfig();
         ASSERT_TRUE(ftDev && ActivePlate && ActivePlate->InterfaceInitialized);
         ftDev->capability[capDyn300] = c.dyn300;
@@ -228,7 +228,7 @@ TEST_F(ParamAcq, PostureCountAboveTheLimitKeepsTheDialogOpen) {
 
 TEST_F(ParamAcq, VideoChoiceNeedsACamera) {
     SaveChoices(CARTE_TORVO15, 1, 0);
-    Ini().WriteBool("POSTURO", "Video", true);
+    testsettings::WriteSetting(home.path(), acqsettings::PostVideo, true);
     CreateConfig();
     fmParamAcq = new TfmParamAcq;
     Show(
@@ -258,7 +258,7 @@ TEST_F(ParamAcq, VideoChoiceNeedsACamera) {
 
 TEST_F(ParamAcq, TreadmillWaitsForTheBeltSpeedToSettle) {
     SaveChoices(CARTE_MARVEX, 2, 0);
-    Ini().WriteBool("Plate", "ManualVit", true);
+    testsettings::WriteSetting(home.path(), acqsettings::ManualVit, true);
     CreateConfig();
     ASSERT_TRUE(fmConfigPlate->tapisOn);
     fmParamAcq = new TfmParamAcq;

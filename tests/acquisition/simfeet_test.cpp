@@ -3,6 +3,7 @@
 // from the walkway, a posture's sway and weight come back from the board.
 #include "acquisition/platesimulation.h"
 #include "acquisition/savemesure.h"
+#include "common/settings_files.h"
 #include "devices/plate.h"
 #include "devices/simfeet.h"
 #include "devices/torvo15.h"
@@ -255,14 +256,13 @@ TEST_F(SimulatedFeet, WalkwayPassGivesBackItsCadenceAndStepLength) {
 TEST_F(SimulatedFeet, GaitSettingsComeFromTheSimulationSection) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("vantrid10.ini"));
-    {
-        TIniFile ini(file);
-        ini.WriteFloat(QStringLiteral("Simulation"), QStringLiteral("Weight"), 64.5);
-        ini.WriteInteger(QStringLiteral("Simulation"), QStringLiteral("Cadence"), 96);
-        ini.WriteInteger(QStringLiteral("Simulation"), QStringLiteral("StepLength"), 580);
-        ini.WriteString(QStringLiteral("Simulation"), QStringLiteral("Sway"), QStringLiteral("beaucoup"));
-        ini.WriteInteger(QStringLiteral("Simulation"), QStringLiteral("Speed"), 900);
-    }
+    testsettings::WriteSetting(dir.path(), acqsettings::SimWeight, 64.5);
+    testsettings::WriteSetting(dir.path(), acqsettings::SimCadence, 96);
+    testsettings::WriteSetting(dir.path(), acqsettings::SimStepLength, 580);
+    // Not a number, on purpose: no entry writes it.
+    TIniFile(file).WriteString(QStringLiteral("Simulation"), QStringLiteral("Sway"),
+                               QStringLiteral("beaucoup"));
+    testsettings::WriteSetting(dir.path(), acqsettings::SimSpeed, 900);
     const TSimGait g = ReadSimGait(file);
     const TSimGait defaults;
     EXPECT_DOUBLE_EQ(g.WeightKg, 64.5);

@@ -5,6 +5,7 @@
 #include "acquisition/videorecorder.h"
 #include "app/db/database.h"
 #include "common/ffprobe.h"
+#include "common/settings_files.h"
 #include "common/tinydisk.h"
 #include "devices/vendorcapture.h"
 #include "mesure_fixture.h"
@@ -95,8 +96,8 @@ TEST(VideoRecorder, CaptureSettingsAreKeptInTheSettingsFile) {
     EXPECT_EQ(TIniFile(ini).ReadString(QStringLiteral("Video"), QStringLiteral("Etalon"), {}),
               QStringLiteral("0.5"));
     // A size with a side of 0 or below, or a negative rate, is the source's own.
-    TIniFile(ini).WriteInteger(QStringLiteral("Video"), QStringLiteral("Height"), -4);
-    TIniFile(ini).WriteInteger(QStringLiteral("Video"), QStringLiteral("FrameRate"), -1);
+    testsettings::WriteSetting(dir.path(), acqsettings::VideoHeight, -4);
+    testsettings::WriteSetting(dir.path(), acqsettings::VideoFrameRate, -1);
     const TVideoCaptureOptions bad = TVideoCaptureOptions::Read(ini);
     EXPECT_FALSE(bad.Size.isValid());
     EXPECT_EQ(bad.FrameRate, 0);

@@ -1197,10 +1197,9 @@ TEST(Program, StartsToTheLoginWindowAndLeaves) {
     // A platform saved as complete (the simulated board on USB) is initialised without a
     // dialog before the login.
     {
-        TIniFile ini(QDir(home.path()).filePath("vantrid10.ini")); // the keys without an entry
-        ini.WriteBool("Plate", "Simulation", true);
+        testsettings::WriteSetting(home.path(), acqsettings::Simulation, true);
         testsettings::WriteSetting(home.path(), prefs::Carte, 1);
-        ini.WriteInteger("Plate", "Matrice", 1);
+        testsettings::WriteSetting(home.path(), acqsettings::Matrice, 1);
         testsettings::WriteSetting(home.path(), prefs::Interface, 0);
     }
     QProcess p;
@@ -1245,10 +1244,9 @@ TEST(Program, TerminationSignalsEndTheRunCleanly) {
         const QDir h(home.path());
         if (c.platformSaved) {
             // A platform saved as complete: no configuration dialog before the login.
-            TIniFile ini(h.filePath("vantrid10.ini")); // the keys without an entry
-            ini.WriteBool("Plate", "Simulation", true);
+            testsettings::WriteSetting(h.path(), acqsettings::Simulation, true);
             testsettings::WriteSetting(h.path(), prefs::Carte, 1);
-            ini.WriteInteger("Plate", "Matrice", 1);
+            testsettings::WriteSetting(h.path(), acqsettings::Matrice, 1);
             testsettings::WriteSetting(h.path(), prefs::Interface, 0);
         }
         if (!c.login) {
@@ -1318,10 +1316,9 @@ TEST(Program, AMediaBackendThatCannotLoadEndsNothing) {
         QTemporaryDir home;
         const QDir h(home.path());
         {
-            TIniFile ini(h.filePath("vantrid10.ini")); // the keys without an entry
-            ini.WriteBool("Plate", "Simulation", true);
+            testsettings::WriteSetting(h.path(), acqsettings::Simulation, true);
             testsettings::WriteSetting(h.path(), prefs::Carte, 1);
-            ini.WriteInteger("Plate", "Matrice", 1);
+            testsettings::WriteSetting(h.path(), acqsettings::Matrice, 1);
             testsettings::WriteSetting(h.path(), prefs::Interface, 0);
             testsettings::WriteSetting(h.path(), CurLg, 1);
             testsettings::WriteSetting(h.path(), ShowLogin, false);

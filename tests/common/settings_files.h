@@ -5,6 +5,7 @@
 // reads, and a renamed key cannot leave a fixture writing a key nobody reads. The bytes are
 // those TIniFile writes by hand. Keys without an entry, and keys malformed or foreign on
 // purpose, are written with TIniFile itself.
+#include "model/acquisitionsettings.h"
 #include "model/globals.h"
 #include "model/settings.h"
 #include "model/settingsregistry.h"

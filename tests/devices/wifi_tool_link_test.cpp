@@ -2,6 +2,7 @@
 // prepares an adapter through NetworkManager and records it, the program reads the record
 // and joins the board's access point with that adapter. Both run nmcli; here a stand-in that
 // answers like it and logs its calls.
+#include "common/settings_files.h"
 #include "devices/torvo15.h"
 #include "devices/wifi.h"
 #include "model/globals.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -133,8 +135,7 @@ TEST_F(WifiToolAndProgram, ProgramJoinsWithTheAdapterTheToolRecorded) {
 }
 
 TEST_F(WifiToolAndProgram, OlderRecordWithoutTheInterfaceFindsItByItsDescription) {
-    TIniFile(WifiToolSettingsFile())
-        .WriteString(QStringLiteral("default"), QStringLiteral("qzwifi"), kRealtek);
+    testsettings::WriteSetting(QFileInfo(WifiToolSettingsFile()).path(), acqsettings::WifiAdapter, kRealtek);
     gAdapterName.clear();
     gInterfaceName = QStringLiteral("qzwifi");
     svrLoadAdapterName();

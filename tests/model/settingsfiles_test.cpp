@@ -37,6 +37,20 @@ TEST(SettingsFiles, AFixtureWritesThroughTheEntryTheBytesTIniFileWritesByHand) {
          [](TIniFile& ini) { ini.WriteInteger("Main", "UnitPressure", 1); }},
         {"vantrid10.ini", [](const QString& h) { WriteSetting(h, prefs::SleepTime, -4); },
          [](TIniFile& ini) { ini.WriteInteger("wifi", "sleep_time", -4); }},
+        {"vantrid10.ini", [](const QString& h) { WriteSetting(h, acqsettings::Matrice, 1); },
+         [](TIniFile& ini) { ini.WriteInteger("Plate", "Matrice", 1); }},
+        {"vantrid10.ini", [](const QString& h) { WriteSetting(h, acqsettings::Simulation, true); },
+         [](TIniFile& ini) { ini.WriteBool("Plate", "Simulation", true); }},
+        {"vantrid10.ini", [](const QString& h) { WriteSetting(h, acqsettings::DynFreq, std::uint16_t(150)); },
+         [](TIniFile& ini) { ini.WriteInteger("DYNAMIC", "Freq", 150); }},
+        {"vantrid10.ini",
+         [](const QString& h) { WriteSetting(h, acqsettings::PortTapis, QStringLiteral("/dev/ttyS1")); },
+         [](TIniFile& ini) { ini.WriteString("Plate", "PortTapis", QStringLiteral("/dev/ttyS1")); }},
+        {"vantrid10.ini", [](const QString& h) { WriteSetting(h, acqsettings::SimWeight, 64.5); },
+         [](TIniFile& ini) { ini.WriteFloat("Simulation", "Weight", 64.5); }},
+        {"qzwificfg.ini",
+         [](const QString& h) { WriteSetting(h, acqsettings::WifiAdapter, QStringLiteral("Realtek")); },
+         [](TIniFile& ini) { ini.WriteString("default", "qzwifi", QStringLiteral("Realtek")); }},
         {"options.ini", [](const QString& h) { WriteSetting(h, prefs::SaveDir, QStringLiteral("/sauvé é")); },
          [](TIniFile& ini) { ini.WriteString("Options", "SaveDir", QStringLiteral("/sauvé é")); }},
         {"options.ini", [](const QString& h) { WriteSetting(h, modeExpert, true); },
@@ -54,7 +68,7 @@ TEST(SettingsFiles, AFixtureWritesThroughTheEntryTheBytesTIniFileWritesByHand) {
         TIniFile ini(byHand.filePath(QString::fromLatin1(w.file)));
         w.byHand(ini);
     }
-    for (const char* file : {"vantrid10.ini", "options.ini"}) {
+    for (const char* file : {"vantrid10.ini", "options.ini", "qzwificfg.ini"}) {
         SCOPED_TRACE(file);
         const QByteArray made = FileBytes(byEntry.filePath(QString::fromLatin1(file)));
         EXPECT_NE(made, "<missing>");

@@ -1,5 +1,6 @@
 // The settings registry: every entry with its file, key, value before reading and default;
 // a missing file; values out of range; the change signal; no settings global outside it.
+#include "model/acquisitionsettings.h"
 #include "model/globals.h"
 #include "model/inifile.h"
 #include "model/preferences.h"
@@ -24,6 +25,7 @@ QVariant S(const char* s) {
     return QVariant::fromValue(QString::fromUtf8(s));
 }
 using u8 = std::uint8_t;
+using u16 = std::uint16_t;
 
 // What the run held before the registry: each global's starting value and the value the
 // start-up or the options dialog read from a file without the key.
@@ -194,6 +196,50 @@ const std::vector<Row>& Table() {
         {"prefs::PlateToCheck", F::Main, "Old", "flag2", V(false), V(false)},
         {"prefs::ScanSourceIndex", F::Main, "Scan", "SourceIndex", V(-1), V(-1)},
         {"prefs::SleepTime", F::Main, "wifi", "sleep_time", V(10), V(10)},
+        // model/acquisitionsettings.h: what the acquisition's dialogs and the devices read
+        // from a file without the key.
+        {"acqsettings::DynNbImgMax", F::Main, "DYNAMIC", "NBImgMax", V<u16>(200), V<u16>(200)},
+        {"acqsettings::DynFreqSlow", F::Main, "DYNAMIC", "FreqSlow", V<u16>(30), V<u16>(30)},
+        {"acqsettings::DynFreqNorm", F::Main, "DYNAMIC", "FreqNorm", V<u16>(60), V<u16>(60)},
+        {"acqsettings::DynFreqFast", F::Main, "DYNAMIC", "FreqFast", V<u16>(80), V<u16>(80)},
+        {"acqsettings::DynFreqRun", F::Main, "DYNAMIC", "FreqRun", V<u16>(100), V<u16>(100)},
+        {"acqsettings::DynCheckVit", F::Main, "DYNAMIC", "CheckVit", V(true), V(true)},
+        {"acqsettings::DynFreq", F::Main, "DYNAMIC", "Freq", V<u16>(100), V<u16>(100)},
+        {"acqsettings::DynDuree", F::Main, "DYNAMIC", "Duree", V(1000), V(1000)},
+        {"acqsettings::PostNbImgMax", F::Main, "POSTURO", "NBImgMax", V<u16>(512), V<u16>(512)},
+        {"acqsettings::PostVideo", F::Main, "POSTURO", "Video", V(false), V(false)},
+        {"acqsettings::PostFreq", F::Main, "POSTURO", "Freq", V<u16>(40), V<u16>(40)},
+        {"acqsettings::PostDuree", F::Main, "POSTURO", "Duree", V(30000), V(30000)},
+        {"acqsettings::Simulation", F::Main, "Plate", "Simulation", V(false), V(false)},
+        {"acqsettings::Matrice", F::Main, "Plate", "Matrice", V(-1), V(-1)},
+        {"acqsettings::RightSide", F::Main, "Plate", "RightSide", V(true), V(true)},
+        {"acqsettings::PlateSolo", F::Main, "Plate", "PlateSolo", V(false), V(false)},
+        {"acqsettings::ManualVit", F::Main, "Plate", "ManualVit", V(false), V(false)},
+        {"acqsettings::Delai", F::Main, "Plate", "Delai", V(0), V(0)},
+        {"acqsettings::PortTapis", F::Main, "Plate", "PortTapis", S(""), S("")},
+        {"acqsettings::PavoCoefA", F::Main, "Plate", "PavoCoefA", S("0.5853"), S("0.5853")},
+        {"acqsettings::PavoCoefB", F::Main, "Plate", "PavoCoefB", S("-0.1618"), S("-0.1618")},
+        {"acqsettings::Debug", F::Main, "Plate", "Debug", V(false), V(false)},
+        {"acqsettings::WifiSvrName", F::Main, "wifi", "svr_name", S("plate_svr_0"), S("plate_svr_0")},
+        {"acqsettings::WifiSvrIp", F::Main, "wifi", "svr_ip_address", S("192.168.40.40"), S("192.168.40.40")},
+        {"acqsettings::Positioneur", F::Main, "Main", "Positioneur", V(0), V(0)},
+        {"acqsettings::Scan", F::Main, "Main", "Scan", V(false), V(false)},
+        {"acqsettings::VideoDevice", F::Main, "Video", "Device", S(""), S("")},
+        {"acqsettings::VideoWidth", F::Main, "Video", "Width", V(0), V(0)},
+        {"acqsettings::VideoHeight", F::Main, "Video", "Height", V(0), V(0)},
+        {"acqsettings::VideoFrameRate", F::Main, "Video", "FrameRate", V(0), V(0)},
+        {"acqsettings::UsbVendorId", F::Main, "usb", "VendorId", V(0), V(0)},
+        {"acqsettings::UsbProductId", F::Main, "usb", "ProductId", V(0), V(0)},
+        {"acqsettings::CpuOverlap", F::Main, "cpu", "Overlap", V(0), V(0)},
+        {"acqsettings::SimWeight", F::Main, "Simulation", "Weight", V(70.), V(70.)},
+        {"acqsettings::SimFootLength", F::Main, "Simulation", "FootLength", V(260.), V(260.)},
+        {"acqsettings::SimCadence", F::Main, "Simulation", "Cadence", V(110.), V(110.)},
+        {"acqsettings::SimStepLength", F::Main, "Simulation", "StepLength", V(400.), V(400.)},
+        {"acqsettings::SimSpeed", F::Main, "Simulation", "Speed", V(8.), V(8.)},
+        {"acqsettings::SimRunCadence", F::Main, "Simulation", "RunCadence", V(170.), V(170.)},
+        {"acqsettings::SimSway", F::Main, "Simulation", "Sway", V(3.), V(3.)},
+        {"acqsettings::WifiAdapter", F::WifiTool, "default", "qzwifi", S(""), S("")},
+        {"acqsettings::WifiInterface", F::WifiTool, "default", "interface", S(""), S("")},
     };
     return rows;
 }
@@ -255,7 +301,7 @@ TEST(SettingsRegistry, EveryEntryHasTheFileKeyAndValuesTheRunHadBefore) {
 }
 
 TEST_F(SettingsRegistryTest, AMissingFileGivesEveryDefaultAndCreatesNothing) {
-    for (const F file : {F::Main, F::Options}) {
+    for (const F file : {F::Main, F::Options, F::WifiTool}) {
         for (TSettingBase* e : SettingsRegistry().Entries())
             if (e->File() == file) e->Restore();
         SettingsRegistry().Read(file);
@@ -287,6 +333,16 @@ TEST_F(SettingsRegistryTest, ANumberOutOfRangeIsReadAsBefore) {
         {"vantrid10.ini", "[Main]\nUnitPressure=7\n", &PressureUnit, V<u8>(7)},
         {"vantrid10.ini", "[Main]\nMesureSystem=$1F\n", &MesureSystem, V<u8>(31)},
         {"vantrid10.ini", "[wifi]\nsleep_time=-4\n", &prefs::SleepTime, V(-4)},
+        {"vantrid10.ini", "[DYNAMIC]\nNBImgMax=70000\n", &acqsettings::DynNbImgMax, V<u16>(65535)},
+        {"vantrid10.ini", "[DYNAMIC]\nFreqSlow=-5\n", &acqsettings::DynFreqSlow, V<u16>(0)},
+        {"vantrid10.ini", "[dynamic]\nDuree=-20\n", &acqsettings::DynDuree, V(0)},
+        {"vantrid10.ini", "[POSTURO]\nDuree=90000\n", &acqsettings::PostDuree, V(90000)},
+        {"vantrid10.ini", "[Video]\nFrameRate=-1\n", &acqsettings::VideoFrameRate, V(0)},
+        {"vantrid10.ini", "[Video]\nHeight=-4\n", &acqsettings::VideoHeight, V(-4)},
+        {"vantrid10.ini", "[Simulation]\nWeight=250\n", &acqsettings::SimWeight, V(250.)},
+        {"vantrid10.ini", "[Simulation]\nWeight=250.5\n", &acqsettings::SimWeight, V(70.)},
+        {"vantrid10.ini", "[Simulation]\nSway=nan\n", &acqsettings::SimSway, V(3.)},
+        {"vantrid10.ini", "[Simulation]\nSpeed=inf\n", &acqsettings::SimSpeed, V(8.)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -338,7 +394,8 @@ TEST_F(SettingsRegistryTest, OptionsAreWrittenOnlyToAnExistingFileAndTheScannerS
 TEST(SettingsRegistry, TheGlobalsOfTheRunAreAllEntries) {
     const QRegularExpression externLine(QStringLiteral("^extern\\s+(.*)$"),
                                         QRegularExpression::MultilineOption);
-    for (const char* header : {"model/globals.h", "model/settings.h", "model/preferences.h"}) {
+    for (const char* header :
+         {"model/globals.h", "model/settings.h", "model/preferences.h", "model/acquisitionsettings.h"}) {
         SCOPED_TRACE(header);
         QFile f(QStringLiteral(VANTRI_TEST_DATA "/../../") + QString::fromLatin1(header));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -406,4 +463,27 @@ TEST_F(SettingsRegistryTest, AListenerRefreshesOnceForItsKeysOnly) {
         QCoreApplication::processEvents();
         EXPECT_EQ(heard, 0);
     }
+}
+
+// A dialog that keeps its own copy reads and writes an entry's key through the entry without
+// changing the run's value: the file's value, the default without the key, the range applied.
+TEST_F(SettingsRegistryTest, ADialogsCopyIsReadAndWrittenWithoutTheRunsValue) {
+    WriteFile("vantrid10.ini", "[Plate]\r\nMatrice=2\r\n[dynamic]\r\nfreqslow=99999\r\n");
+    const TIniFile ini(home.filePath("vantrid10.ini"));
+    acqsettings::Matrice = 5;
+    EXPECT_EQ(acqsettings::Matrice.ReadValue(ini), 2);
+    EXPECT_EQ(acqsettings::DynFreqSlow.ReadValue(ini), 65535);
+    EXPECT_EQ(acqsettings::RightSide.ReadValue(ini), true) << "the default of a missing key";
+    EXPECT_EQ(acqsettings::Matrice, 5);
+
+    QSignalSpy spy(&SettingsRegistry(), &TSettingsRegistry::changed);
+    TIniFile out(home.filePath("vantrid10.ini"));
+    acqsettings::Matrice.WriteValue(out, 1);
+    acqsettings::DynFreqSlow.WriteValue(out, 45);
+    acqsettings::Simulation.WriteValue(out, true);
+    EXPECT_EQ(acqsettings::Matrice, 5);
+    EXPECT_EQ(spy.count(), 0);
+    QFile f(home.filePath("vantrid10.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "[Plate]\r\nMatrice=1\r\nSimulation=1\r\n[dynamic]\r\nfreqslow=45\r\n");
 }

@@ -99,11 +99,10 @@ inline void WriteDatabaseSettings(const QString& home) {
 // (board type `carte`, matrix `matrice`, over USB).
 inline void WriteProgramSettings(const QString& home, int carte, int matrice) {
     WriteDatabaseSettings(home);
-    TIniFile ini(QDir(home).filePath("vantrid10.ini")); // the keys without an entry
     testsettings::WriteSetting(home, prefs::Carte, carte);
-    ini.WriteInteger("Plate", "Matrice", matrice);
+    testsettings::WriteSetting(home, acqsettings::Matrice, matrice);
     testsettings::WriteSetting(home, prefs::Interface, 0);
-    ini.WriteBool("Plate", "Simulation", true);
+    testsettings::WriteSetting(home, acqsettings::Simulation, true);
 }
 
 // A program folder of its own for one test, started as main starts it: the settings with a
