@@ -127,10 +127,10 @@ void CreateScanPage(TOpenMeasurement& measurement) {
         if (fmAnaScan == page) fmAnaScan = nullptr;
     });
     page->ScanAsked = [] { return fmType && fmType->DoScan; };
-    TfmAnaScan::PrintRealSize = [](TfmAnaScan& p) {
-        const TRealSizeSource source = ScanRealSizeSource(p);
+    page->ShowRealSize = [page] {
+        const TRealSizeSource source = ScanRealSizeSource(*page);
         if (!source.render) return;
-        auto* dialog = new TfmRealSize(source, &p);
+        auto* dialog = new TfmRealSize(source, page);
         dialog->setWindowModality(Qt::ApplicationModal);
         dialog->exec();
     };

@@ -7,10 +7,10 @@
 #include "app/records/ports.h"
 #include "model/helpers.h"
 #include "model/settings.h"
+#include "platform/spreadsheet.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -27,15 +27,11 @@
 #include <QTableWidget>
 #include <QTemporaryFile>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <xlsxwriter.h>
 
 TfmFPI* fmFPI = nullptr;
-std::function<bool(const QString&)> TfmFPI::OpenFile = [](const QString& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-};
 QString TfmFPI::ExportFolder;
 
 namespace {
@@ -576,7 +572,7 @@ void TfmFPI::B_ExcelClick() {
         ClinicalMessage(QString::fromUtf8(e.what()), this);
         return;
     }
-    OpenFile(path);
+    OpenDocument(path); // with the desktop's program (platform/spreadsheet.h)
 }
 
 void TfmFPI::B_PrintClick() {
@@ -603,7 +599,7 @@ void TfmFPI::B_AideClick() {
         B_Aide->setEnabled(false);
         return;
     }
-    OpenFile(path);
+    OpenDocument(path); // with the desktop's program (platform/spreadsheet.h)
 }
 
 void TfmFPI::AfficheAide(int numAide) {

@@ -8,12 +8,12 @@
 #include "model/inifile.h"
 #include "model/settings.h"
 #include "model/textcodec.h"
+#include "platform/spreadsheet.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -29,7 +29,6 @@
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <xlsxwriter.h>
@@ -326,8 +325,5 @@ void TfmPubli::ExportFactureXL() {
         return;
     }
     QApplication::restoreOverrideCursor();
-    if (OpenWorkbook)
-        OpenWorkbook(path);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    OpenDocument(path); // with the desktop's program (platform/spreadsheet.h)
 }

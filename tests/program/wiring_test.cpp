@@ -90,6 +90,7 @@ TEST_F(Program, EveryHolderNamesItsHookLeftUnset) {
     ExpectNamedWhenUnset("AcquisitionPorts.ShowStaticScreen", AcquisitionPorts.ShowStaticScreen);
     ExpectNamedWhenUnset("AcquisitionPorts.ShowCaptureButterfly", AcquisitionPorts.ShowCaptureButterfly);
     ExpectNamedWhenUnset("AcquisitionPorts.AutoExport", AcquisitionPorts.AutoExport);
+    ExpectNamedWhenUnset("fmAnaScan.ShowRealSize", fmAnaScan->ShowRealSize);
     ExpectNamedWhenUnset("AnalysisPorts.PrintMono", AnalysisPorts.PrintMono);
     ExpectNamedWhenUnset("AnalysisPorts.ExportSeries", AnalysisPorts.ExportSeries);
     ExpectNamedWhenUnset("AnalysisPorts.ShowIsoLevels", AnalysisPorts.ShowIsoLevels);
