@@ -40,7 +40,6 @@
 #include "compare/composerpage.h"
 #include "compare/forms.h"
 #include "compare/ports.h"
-#include "devices/boardtransport.h"
 #include "platform/desktopidentity.h"
 #include "program/acquisitionports.h"
 #include "program/analysesports.h"
@@ -115,9 +114,6 @@ THookStates ProgramHookStates() {
     const QString dialog = QStringLiteral("a seam for the tests; empty: the program's own dialog");
     AppendHookStates(
         all, {
-                 // The board's USB link: the FTDI driver, or the simulated board of a run
-                 // without hardware.
-                 HookState("boardUsbTransportFactory", boardUsbTransportFactory),
                  OptionalHookState("AlarmSoundFactory", AlarmSoundFactory,
                                    QStringLiteral("a seam for the tests; empty: MakeAlarmSound")),
                  OptionalHookState("AskVideoCaptureOptions", AskVideoCaptureOptions, dialog),
