@@ -1,6 +1,7 @@
 // The acquisition page, the type chooser and the progress window in the start-up (group 4),
-// docked as page 2 and connected to the main window and the record pages. The program wires
-// the shell's and the browser's hooks to it (program/shellhooks.cpp).
+// docked as page 2 and connected to the platform configuration and the parameters dialog. The
+// program wires the shell's and the browser's hooks to it (program/shellhooks.cpp) and its
+// ports to the main window and the record pages (program/acquisitionports.cpp).
 #include "acquisition/acqui.h"
 #include "acquisition/configplate.h"
 #include "acquisition/forms.h"
@@ -8,21 +9,16 @@
 #include "acquisition/typechoice.h"
 #include "acquisition/videorecorder.h"
 #include "app/dialogs/modalresult.h"
-#include "app/options/options.h"
-#include "app/records/examen.h"
-#include "app/records/loadmesure.h"
 #include "app/records/patient.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
 #include "devices/plate.h"
 #include "devices/speedsensor.h"
-#include "model/preferences.h"
 #include "model/settings.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTabBar>
@@ -31,21 +27,6 @@
 #include <QToolButton>
 
 namespace {
-
-// Busy mode of the main window while a measurement runs.
-void SetMainBusy(TfmVantriMain& main, bool busy) {
-    for (QWidget* w :
-         {main.pnlToolbar, main.SV, static_cast<QWidget*>(main.imgPrec), static_cast<QWidget*>(main.imgSuiv)})
-        w->setEnabled(!busy);
-    for (QMenu* m : {main.mnuFile, main.mnuUtil, main.mnuStat, main.mnuParametres, main.mnuAide})
-        m->menuAction()->setEnabled(!busy);
-    if (prefs::VeilleWifi) {
-        if (busy)
-            main.tmSleepMode->stop();
-        else if (ShellHooks.PlateSleep)
-            main.tmSleepMode->start();
-    }
-}
 
 // The page reaches the platform configuration and the acquisition parameters.
 void WirePlateConfig(TAcquiHooks& h) {
@@ -118,34 +99,12 @@ void CreateAcquisitionPage(TfmVantriMain& main, TOpenMeasurement& measurement) {
     if (!IniFileName->isEmpty())
         recording->Recorder().Options = TVideoCaptureOptions::Read(ExePath + IniFileName);
     recording->Synchronised = [] { return fmAcqui && fmAcqui->EnrVideoSynch; };
-    recording->BoardSendsOffsets = [] {
-        return fmOptions && fmOptions->P_TORVO15 && !fmOptions->P_TORVO15->isHidden();
-    };
     recording->ReportError = [w = QPointer<TfmVantriMain>(&main)](const QString& text) {
         QMessageBox::warning(w, TfmAcqui::tr("Vidéo"), text);
     };
-    QPointer<TfmVantriMain> w(&main);
-    TAcquiHooks& h = fmAcqui->Hooks;
-    h.SetBusy = [w](bool busy) {
-        if (w) SetMainBusy(*w, busy);
-    };
-    h.ShowPage = [w](int page) {
-        if (!w) return;
-        w->PageButtons[std::size_t(page)]->setChecked(true);
-        w->ChargePageControl(page);
-    };
-    h.ChangeMesure = [](int nbImages, bool opened) {
-        if (!fmLoad) return;
-        fmLoad->NbImages = nbImages;
-        fmLoad->ChangeMesure(true, opened);
-    };
-    h.NewExamen = [] {
-        if (!fmExamen) return;
-        fmExamen->NewExamen();
-        fmExamen->ValidExamen();
-    };
-    h.RefuseResize = [w] { return !w || w->property("Tag").toInt() == 1 || w->isMinimized(); };
-    WirePlateConfig(h);
+    // The page's calls to the main window and the record pages are AcquisitionPorts, set by the
+    // program (program/acquisitionports.cpp); the configuration's and the parameters' are its own.
+    WirePlateConfig(fmAcqui->Hooks);
     fmAcqui->UpdatePlateState();
     main.DockPage(kPageAcquisition, fmAcqui);
 }

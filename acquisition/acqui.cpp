@@ -184,13 +184,8 @@ THookStates TAcquiHooks::States() const {
             HookState("PavoCoefA", PavoCoefA),
             HookState("PavoCoefB", PavoCoefB),
             HookState("ParamAcq", ParamAcq),
-            HookState("SetBusy", SetBusy),
-            HookState("ShowPage", ShowPage),
-            HookState("ChangeMesure", ChangeMesure),
-            HookState("RefuseResize", RefuseResize),
             HookState("WifiServerName", WifiServerName),
             HookState("SetTapisOn", SetTapisOn),
-            HookState("NewExamen", NewExamen),
             HookState("DelaiAcqui", DelaiAcqui)};
 }
 
@@ -436,7 +431,7 @@ void TfmAcqui::SetType(int type) {
 
 void TfmAcqui::MajAcqui(bool Flag) {
     measuring_ = Flag;
-    if (Hooks.SetBusy) Hooks.SetBusy(Flag);
+    if (AcquisitionPorts.SetBusy) AcquisitionPorts.SetBusy(Flag);
     B_Cancel->setEnabled(Flag);
     B_New->setEnabled(!Flag && PlateReady());
     B_Del->setEnabled(!Flag);
@@ -607,8 +602,8 @@ void TfmAcqui::EnsureDayExamen() {
     const QDate today = QDate::currentDate();
     if (exa.RecNo() >= 0 && exa.FieldByName("DATE_EXA").toDate() == today) return;
     if (exa.Locate("DATE_EXA", today)) return;
-    if (Hooks.NewExamen) {
-        Hooks.NewExamen();
+    if (AcquisitionPorts.NewExamen) {
+        AcquisitionPorts.NewExamen();
         if (exa.RecNo() >= 0 && exa.FieldByName("DATE_EXA").toDate() == today && !exa.Editing()) return;
     }
     if (exa.Editing()) exa.Post();
@@ -1441,13 +1436,13 @@ QVariant TfmAcqui::Store(TMesKind kind, const TMesureValues& values, const TAfte
 
 void TfmAcqui::AfterSave(TMesKind kind, int nbImages) {
     LastNbImages = nbImages;
-    if (Hooks.ShowPage) Hooks.ShowPage(3);
+    if (AcquisitionPorts.ShowPage) AcquisitionPorts.ShowPage(3);
     const bool simpleStatic = !modeExpert && (kind == TMesKind::Dynamic || kind == TMesKind::Walkway);
     if (simpleStatic) {
         if (AcquisitionPorts.ShowStaticScreen) AcquisitionPorts.ShowStaticScreen();
-    } else if (Hooks.ChangeMesure) {
+    } else if (AcquisitionPorts.ChangeMesure) {
         // The measurement just stored is open as a load gives it: shown from memory.
-        Hooks.ChangeMesure(nbImages, storedOpen_ && LastStored.isValid());
+        AcquisitionPorts.ChangeMesure(nbImages, storedOpen_ && LastStored.isValid());
     }
 }
 
@@ -1596,7 +1591,7 @@ bool TfmAcqui::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TfmAcqui::Relayout() {
-    if (Hooks.RefuseResize && Hooks.RefuseResize()) return;
+    if (AcquisitionPorts.RefuseResize && AcquisitionPorts.RefuseResize()) return;
     const int cols = PlateReady() ? ActivePlate->GetNbCapX() : 0;
     const int rows = PlateReady() ? ActivePlate->GetNbCapY() : 0;
     const TAcquiLayout l = AcquiLayout(TabSheet1->size(), kImageTop, kNotesHeight, 16, cols, rows);

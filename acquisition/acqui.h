@@ -16,8 +16,9 @@
 // itself once the payload is there.
 //
 // Ownership: the page owns its widgets, the live frame SampleRT and the two half images of
-// the 40 x 20 plate. It reaches the plate only through ActivePlate and the configuration
-// and parameters through the hooks of TAcquiHooks.
+// the 40 x 20 plate. It reaches the plate only through ActivePlate, the configuration and
+// parameters through the hooks of TAcquiHooks, and the windows above it through
+// AcquisitionPorts (acquisition/ports.h).
 #include "acquisition/savemesure.h"
 #include "model/hookstate.h"
 #include "model/sample.h"
@@ -87,8 +88,13 @@ inline constexpr const char* kMsgRecordedOtherwise = QT_TRANSLATE_NOOP(
 
 class TfmAcqui;
 
-// What the page asks of the rest of the program; the start-up wires it. An empty entry
-// answers "no" or does nothing.
+// What the page asks of the acquisition's own windows: the platform configuration (fmConfigPlate)
+// and the acquisition-parameters dialog (fmParamAcq). The page's registration wires it
+// (acquisition/acqpage_forms.cpp); these are no ports, for they stay inside the acquisition:
+// the configuration and the dialog are made by the acquisition's registrations beside the page,
+// and the program has nothing to choose in them. The page's calls to the main window, the
+// record pages and the screens above it are AcquisitionPorts (acquisition/ports.h). An empty
+// entry answers "no" or does nothing.
 struct TAcquiHooks {
     // Platform configuration: type code recorded with new measurements, re-initialisation of
     // the configured plate (true when its interface is initialised afterwards), treadmill.
@@ -105,26 +111,12 @@ struct TAcquiHooks {
     // The acquisition-parameters dialog for a kind (1 dynamic, 2 posture, kParamWalkway a
     // recording on the walkway), with the video choice offered or not; nullopt when cancelled.
     std::function<std::optional<TAcqParams>(int typeacq, bool showVid)> ParamAcq;
-    // The main window: busy mode (measuring), page change, loading the new row into the
-    // analysis (TfmLoad.ChangeMesure).
-    std::function<void(bool busy)> SetBusy;
-    std::function<void(int page)> ShowPage;
-    // `opened`: the open measurement already is the new row's, as a load gives it (the save
-    // made it from its payload in memory), so nothing has to be read back.
-    std::function<void(int nbImages, bool opened)> ChangeMesure;
-    // The page may not be laid out now (main window minimised or being arranged).
-    std::function<bool()> RefuseResize;
     // Name of the board's access point, for the waiting window of a Wi-Fi link.
     std::function<QString()> WifiServerName;
     // "Plate forme au sol" switches the treadmill off (false) or on (true).
     std::function<void(bool)> SetTapisOn;
-    // The day's examination: creates a new examination dated today for the current patient.
-    std::function<void()> NewExamen;
     // Pause after each pass of the multiple dynamic capture ([Plate] Delai, ms).
     std::function<int()> DelaiAcqui;
-    // The page's calls to the screens and exports above it (the static screen, the scan page,
-    // the multiple-pass walkway window, the automatic export) are AcquisitionPorts
-    // (acquisition/ports.h).
 
     // Every hook above with whether it is set.
     THookStates States() const;

@@ -6,8 +6,11 @@
 // assembled (program/acquisitionports.cpp, program/reportforms.cpp,
 // program/exchangeforms.cpp) and lists them in ProgramHookStates(); nothing else sets them but
 // the tests. An empty port means "not there": the page goes without it and the command that
-// uses it stays disabled. What the page asks of the platform configuration and the main window
-// below it is the page's own wiring (TAcquiHooks, acquisition/acqui.h).
+// uses it stays disabled. The page's calls to the main window and the record pages (busy mode,
+// page change, loading the new row, the day's examination, the layout) and the recording's
+// question to the options are ports too (program/acquisitionports.cpp); what the page asks of
+// the platform configuration and of its parameters dialog, the acquisition's own windows, is
+// the page's own wiring (TAcquiHooks, acquisition/acqui.h).
 #include "model/hookstate.h"
 
 #include <QString>
@@ -40,6 +43,23 @@ struct TAcquisitionPorts {
     std::function<void(const TMultiDynSheet&)> PrintMultiDyn;
     std::function<void(TfmXAcqDyn&)> ShowCaptureButterfly;
     std::function<void(TfmXAcqDyn&, int foot, int n)> ShowCaptureZoom;
+    // The main window: busy mode while a measurement runs (navigation, toolbar, menus and the
+    // board's sleep timer), and a page brought up (its page button checked and the page
+    // loaded).
+    std::function<void(bool busy)> SetBusy;
+    std::function<void(int page)> ShowPage;
+    // The new row loaded into the analysis with its image count (the browser's ChangeMesure);
+    // `opened`: the open measurement already is the new row's, as a load gives it (the save made
+    // it from its payload in memory), so nothing has to be read back.
+    std::function<void(int nbImages, bool opened)> ChangeMesure;
+    // The day's examination: a new examination dated today for the current patient, stored.
+    std::function<void()> NewExamen;
+    // The page may not be laid out now (main window minimised or being arranged).
+    std::function<bool()> RefuseResize;
+    // The video recording: whether the configured interface is an acquisition board (the
+    // options show its page), whose drivers send the first impact in ms since the capture
+    // start rather than a tick count.
+    std::function<bool()> BoardSendsOffsets;
 
     // Every port above with whether it is set, named "AcquisitionPorts.<port>".
     THookStates States() const {
@@ -49,7 +69,13 @@ struct TAcquisitionPorts {
                 PORT_STATE("AcquisitionPorts", AutoExport),
                 PORT_STATE("AcquisitionPorts", PrintMultiDyn),
                 PORT_STATE("AcquisitionPorts", ShowCaptureButterfly),
-                PORT_STATE("AcquisitionPorts", ShowCaptureZoom)};
+                PORT_STATE("AcquisitionPorts", ShowCaptureZoom),
+                PORT_STATE("AcquisitionPorts", SetBusy),
+                PORT_STATE("AcquisitionPorts", ShowPage),
+                PORT_STATE("AcquisitionPorts", ChangeMesure),
+                PORT_STATE("AcquisitionPorts", NewExamen),
+                PORT_STATE("AcquisitionPorts", RefuseResize),
+                PORT_STATE("AcquisitionPorts", BoardSendsOffsets)};
     }
 };
 

@@ -1,5 +1,6 @@
 #include "acquisition/videorecorder.h"
 
+#include "acquisition/ports.h"
 #include "acquisition/savemesure.h"
 
 #include "app/db/database.h"
@@ -346,7 +347,9 @@ void TVideoRecording::StopTWCapture() {
 }
 
 void TVideoRecording::RecSynchro(qint64 value) {
-    const bool board = BoardSendsOffsets && BoardSendsOffsets();
+    // An acquisition board's drivers send the first impact in ms since the capture start, the
+    // others a tick count.
+    const bool board = AcquisitionPorts.BoardSendsOffsets && AcquisitionPorts.BoardSendsOffsets();
     // A tick count is 32-bit in the messages of the other drivers: the difference wraps.
     const qint64 ms = board ? value : qint64(qint32(quint32(value) - dwStart));
     if (frame1 <= 0)

@@ -166,9 +166,6 @@ public:
     QString curRecFile;
     quint32 dwStart = 0;
     qint64 frame1 = 0, frame2 = 0; // 100-ns units; 0: none
-    // True when the configured interface is an acquisition board: its drivers send the first
-    // impact in ms since the capture start, the others a tick count.
-    std::function<bool()> BoardSendsOffsets;
     // Whether the acquisition page records video with the running capture (EnrVideoSynch).
     std::function<bool()> Synchronised;
     // The database module whose current MESURE row copieVideo writes (F_Data when empty).
@@ -178,8 +175,7 @@ public:
     QString Error() const { return error_; }
     // The hooks above with whether they are set.
     THookStates HookStates() const {
-        return {HookState("BoardSendsOffsets", BoardSendsOffsets), HookState("Synchronised", Synchronised),
-                HookState("ReportError", ReportError)};
+        return {HookState("Synchronised", Synchronised), HookState("ReportError", ReportError)};
     }
 
     TVideoRecorder& Recorder() { return *recorder_; }

@@ -1,6 +1,7 @@
 #include "acquisition/visucg.h"
 
 #include "acquisition/acqui.h"
+#include "acquisition/ports.h"
 #include "devices/plate.h"
 #include "model/canvas.h"
 #include "model/color.h"
@@ -237,7 +238,7 @@ void TfmVisuCG::InitCalculs() {
 }
 
 void TfmVisuCG::Maj(bool Flag) {
-    if (page_.Hooks.SetBusy) page_.Hooks.SetBusy(Flag);
+    if (AcquisitionPorts.SetBusy) AcquisitionPorts.SetBusy(Flag);
     B_RAZ->setEnabled(!Flag);
 }
 

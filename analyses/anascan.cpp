@@ -45,7 +45,6 @@
 #include <QVBoxLayout>
 
 TfmAnaScan* fmAnaScan = nullptr;
-std::function<void(TfmAnaScan&)> TfmAnaScan::PrintRealSize;
 
 namespace {
 
@@ -237,7 +236,7 @@ TfmAnaScan::TfmAnaScan(TfmAnalyse& host, TOpenMeasurement& measurement, TF_Data*
     connect(B_Print, &QToolButton::clicked, this, &TfmAnaScan::B_PrintClick);
     connect(popPrintAttach, &QAction::triggered, this, [this] { host_.popPrintAttachClick(4); });
     connect(popPrintReal, &QAction::triggered, this, [this] {
-        if (PrintRealSize) PrintRealSize(*this);
+        if (ShowRealSize) ShowRealSize();
     });
     connect(B_Mesure, &QToolButton::clicked, this, &TfmAnaScan::B_MesureClick);
     connect(B_Scan_Rec, &QToolButton::clicked, this, &TfmAnaScan::B_Scan_RecClick);
@@ -296,7 +295,7 @@ void TfmAnaScan::RefreshButtons() {
     B_LoadImg->setEnabled(open && !busy);
     B_Print->setEnabled(bool(AnalysesPorts.PrintScan) && hasScan_);
     popPrintAttach->setEnabled(bool(AnalysesPorts.PrintScan) && hasScan_);
-    popPrintReal->setEnabled(bool(PrintRealSize) && hasScan_);
+    popPrintReal->setEnabled(bool(ShowRealSize) && hasScan_);
     // The light measuring tools work on a shown superposition.
     B_Mesure->setEnabled(hasScan_ && fmToolMesureLight);
     pScan->setEnabled(cbPied->isChecked() && hasScan_);

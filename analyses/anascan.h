@@ -127,17 +127,19 @@ public:
     std::function<bool()> ScanAsked; // the type chooser's scan flag
     // The capture settings dialog over a source's choices; false when cancelled.
     std::function<bool(const TScanChoices&, TScanOptions&)> AskScanOptions;
-    // Real-size printing of the superposition; unset: the menu entry is disabled.
-    static std::function<void(TfmAnaScan&)> PrintRealSize;
-    // Every hook of the page's own with whether it is set (the static one is the program's,
-    // listed with it; the print is AnalysesPorts.PrintScan).
+    // The real-size window of the superposition (the analyses' TfmRealSize, which prints
+    // through AnalysesPorts.PrintRealSize), set by the page's registration; unset: the menu
+    // entry is disabled.
+    std::function<void()> ShowRealSize;
+    // Every hook of the page's own with whether it is set (the print is AnalysesPorts.PrintScan).
     THookStates HookStates() const {
         return {HookState("Confirm", Confirm),
                 HookState("ShowMessage", ShowMessage),
                 HookState("AskPictureFile", AskPictureFile),
                 HookState("AskSaveName", AskSaveName),
                 HookState("ScanAsked", ScanAsked),
-                HookState("AskScanOptions", AskScanOptions)};
+                HookState("AskScanOptions", AskScanOptions),
+                HookState("ShowRealSize", ShowRealSize)};
     }
 
     // Controls.

@@ -2,6 +2,7 @@
 
 #include "acquisition/acqui.h"
 #include "acquisition/configplate.h"
+#include "acquisition/ports.h"
 #include "acquisition/typechoice.h"
 #include "acquisition/xacqdyn.h"
 #include "analyses/anamrvx.h"
@@ -81,7 +82,7 @@ void CreateBalanceView(TfmVantriMain& main) {
         }
     };
     b->SetBusy = [](bool busy) {
-        if (fmAcqui && fmAcqui->Hooks.SetBusy) fmAcqui->Hooks.SetBusy(busy);
+        if (fmAcqui && AcquisitionPorts.SetBusy) AcquisitionPorts.SetBusy(busy);
     };
     b->ShowMessage = [&main](const QString& text) {
         if (main.ShowMessage) main.ShowMessage(text);
@@ -127,10 +128,10 @@ void CreateScanPage(TOpenMeasurement& measurement) {
         if (fmAnaScan == page) fmAnaScan = nullptr;
     });
     page->ScanAsked = [] { return fmType && fmType->DoScan; };
-    TfmAnaScan::PrintRealSize = [](TfmAnaScan& p) {
-        const TRealSizeSource source = ScanRealSizeSource(p);
+    page->ShowRealSize = [page] {
+        const TRealSizeSource source = ScanRealSizeSource(*page);
         if (!source.render) return;
-        auto* dialog = new TfmRealSize(source, &p);
+        auto* dialog = new TfmRealSize(source, page);
         dialog->setWindowModality(Qt::ApplicationModal);
         dialog->exec();
     };

@@ -52,7 +52,11 @@ public:
 // The libftdi1 transport (FTDI vendor id 0x0403, products 0x6014 and 0x6015).
 std::unique_ptr<TBoardUsbTransport> CreateFtdiTransport();
 
-// How the board object gets its USB transport: the FTDI one unless replaced, for instance
-// by the simulated board when the program runs without hardware.
+// How the board object gets its USB transport: the FTDI one while the factory is empty, else
+// the factory's, for instance the simulated board's when the program runs without hardware
+// (the plate configuration's simulation) or a test's. It is the devices' own seam, no port:
+// nothing above has to set it.
 using TBoardUsbTransportFactory = std::function<std::unique_ptr<TBoardUsbTransport>()>;
 extern TBoardUsbTransportFactory boardUsbTransportFactory;
+// The transport of a new board object: the factory's, or the FTDI one without a factory.
+std::unique_ptr<TBoardUsbTransport> MakeBoardUsbTransport();

@@ -208,4 +208,8 @@ std::unique_ptr<TBoardUsbTransport> CreateFtdiTransport() {
     return std::make_unique<FtdiTransport>();
 }
 
-TBoardUsbTransportFactory boardUsbTransportFactory = [] { return CreateFtdiTransport(); };
+TBoardUsbTransportFactory boardUsbTransportFactory;
+
+std::unique_ptr<TBoardUsbTransport> MakeBoardUsbTransport() {
+    return boardUsbTransportFactory ? boardUsbTransportFactory() : CreateFtdiTransport();
+}

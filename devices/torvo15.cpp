@@ -368,7 +368,7 @@ void TFTDIThread::poll(QElapsedTimer& elapsed, bool& dataSeen) {
 
 TTorvo15::TTorvo15(TTYPE_INTERFACE itf, std::unique_ptr<TBoardUsbTransport> usb)
     : typeInterface(itf), outBuf(BOARD_BUFFER_SIZE, 0), inBuf(BOARD_BUFFER_SIZE, 0) {
-    if (itf == iUSB) usb_ = usb ? std::move(usb) : boardUsbTransportFactory();
+    if (itf == iUSB) usb_ = usb ? std::move(usb) : MakeBoardUsbTransport();
 }
 
 TTorvo15::~TTorvo15() {

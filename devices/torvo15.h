@@ -189,7 +189,7 @@ private:
 class TTorvo15 : public QObject {
     Q_OBJECT
 public:
-    // A board object on that interface; on USB it uses `usb` (default: boardUsbTransportFactory).
+    // A board object on that interface; on USB it uses `usb` (default: MakeBoardUsbTransport()).
     explicit TTorvo15(TTYPE_INTERFACE itf, std::unique_ptr<TBoardUsbTransport> usb = nullptr);
     ~TTorvo15() override;
 

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -637,8 +638,8 @@ void TWorkbook::Save(const QString& path) const {
 
 // ---- Opening and availability ----
 
-void SetDocumentOpener(TDocumentOpener opener) {
-    Opener() = std::move(opener);
+TDocumentOpener SetDocumentOpener(TDocumentOpener opener) {
+    return std::exchange(Opener(), std::move(opener));
 }
 
 bool OpenDocument(const QString& path) {

@@ -138,10 +138,10 @@ private:
 };
 
 // Opens a finished document with the desktop's default program. Tests and machines without a
-// desktop install their own opener; an empty opener restores the desktop's. Returns false when
-// nothing could open it.
+// desktop install their own opener; an empty opener restores the desktop's (SetDocumentOpener
+// returns the opener it replaces). Returns false when nothing could open it.
 using TDocumentOpener = std::function<bool(const QString& path)>;
-void SetDocumentOpener(TDocumentOpener opener);
+TDocumentOpener SetDocumentOpener(TDocumentOpener opener);
 bool OpenDocument(const QString& path);
 
 // True when workbooks can be written on this machine: the writer library loads, and the

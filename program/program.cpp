@@ -24,14 +24,10 @@
 #include "analysis/forms.h"
 #include "analysis/ports.h"
 #include "analysis/video.h"
-#include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
 #include "app/records/clinical.h"
-#include "app/records/docs.h"
 #include "app/records/examen.h"
-#include "app/records/fpi.h"
 #include "app/records/loadmesure.h"
-#include "app/records/mailing.h"
 #include "app/records/patient.h"
 #include "app/records/ports.h"
 #include "app/records/practice.h"
@@ -44,7 +40,6 @@
 #include "compare/composerpage.h"
 #include "compare/forms.h"
 #include "compare/ports.h"
-#include "devices/boardtransport.h"
 #include "exchange/ports.h"
 #include "platform/desktopidentity.h"
 #include "program/acquisitionports.h"
@@ -118,19 +113,10 @@ THookStates ProgramHookStates() {
     AppendHookStates(all, RecordsPorts.States());
     AppendHookStates(all, ComparePorts.States());
     AppendHookStates(all, ExchangePorts.States());
-    AppendHookStates(all, TfmPubli::HookStates());
     // Hooks between subsystems held by a module rather than a window.
     const QString dialog = QStringLiteral("a seam for the tests; empty: the program's own dialog");
     AppendHookStates(
         all, {
-                 HookState("TfmAnaScan::PrintRealSize", TfmAnaScan::PrintRealSize),
-                 HookState("TfmFPI::OpenFile", TfmFPI::OpenFile),
-                 HookState("TfmLoadDocs::OpenDocument", TfmLoadDocs::OpenDocument),
-                 HookState("TfmLoadDocs::ChooseFile", TfmLoadDocs::ChooseFile),
-                 HookState("TfmHelp::PatientQRCode", TfmHelp::PatientQRCode),
-                 // The board's USB link: the FTDI driver, or the simulated board of a run
-                 // without hardware.
-                 HookState("boardUsbTransportFactory", boardUsbTransportFactory),
                  OptionalHookState("AlarmSoundFactory", AlarmSoundFactory,
                                    QStringLiteral("a seam for the tests; empty: MakeAlarmSound")),
                  OptionalHookState("AskVideoCaptureOptions", AskVideoCaptureOptions, dialog),

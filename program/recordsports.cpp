@@ -1,6 +1,7 @@
 #include "program/recordsports.h"
 
 #include "acquisition/acqui.h"
+#include "acquisition/ports.h"
 #include "app/options/options.h"
 #include "app/records/clinical.h"
 #include "app/records/courbes.h"
@@ -25,7 +26,7 @@ void WireRecordsPorts() {
     RecordsPorts.InterfaceInitialized = [] { return ActivePlate && ActivePlate->InterfaceInitialized; };
     // The acquisition page as its own commands bring it up.
     RecordsPorts.ShowAcquisitionPage = [] {
-        if (fmAcqui && fmAcqui->Hooks.ShowPage) fmAcqui->Hooks.ShowPage(kPageAcquisition);
+        if (fmAcqui && AcquisitionPorts.ShowPage) AcquisitionPorts.ShowPage(kPageAcquisition);
     };
     RecordsPorts.NewMeasurement = [] {
         if (fmAcqui) fmAcqui->B_NewClick(0);

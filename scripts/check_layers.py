@@ -12,6 +12,12 @@ LAYERS names. An include or a link against it is listed with where it is, and th
 The screens receive the open measurement they draw at construction; only the program passes
 the run's OpenMeasurement() in. A call of OpenMeasurement() in the sources of a screen folder
 (SCREEN_FOLDERS) fails the check too, but for the files of OPEN_MEASUREMENT_ALLOWED.
+
+A subsystem's calls to the subsystems the program puts above or beside it are ports: members of
+the one struct of its ports.h, which the program sets and lists. A class-static std::function
+("static std::function<", "static inline std::function<") declared in a subsystem folder
+(STATIC_HOOK_FOLDERS) outside a ports.h is such a call hidden from that list, and fails the
+check with its file and line.
 """
 import pathlib
 import re
@@ -117,6 +123,30 @@ def open_measurement_faults(root: pathlib.Path) -> list[str]:
     return faults
 
 
+# The subsystem folders, where a call to another subsystem is a port of the folder's ports.h.
+STATIC_HOOK_FOLDERS = ("acquisition", "analysis", "analyses", "app", "compare", "devices", "exchange", "reports",
+                       "results", "charts", "wificfg")
+
+STATIC_HOOK = re.compile(r"\b(?:static\s+(?:inline\s+)?|inline\s+static\s+)std::function\s*<")
+
+
+def static_hook_faults(root: pathlib.Path) -> list[str]:
+    faults = []
+    for top in STATIC_HOOK_FOLDERS:
+        for source in sorted((root / top).rglob("*")):
+            if source.suffix not in (".h", ".cpp") or not source.is_file() or source.name == "ports.h":
+                continue
+            if folder_of(source, root) != top:
+                continue
+            text = source.read_text(encoding="utf-8", errors="replace")
+            for number, line in enumerate(text.splitlines(), 1):
+                if STATIC_HOOK.search(code_of(line)):
+                    faults.append(f"{source.relative_to(root).as_posix()}:{number}: {top}/ declares a static "
+                                  "std::function (a call to another subsystem is a port of its ports.h; a seam "
+                                  "of the desktop is platform/'s)")
+    return faults
+
+
 def link_faults(links_file: pathlib.Path) -> list[str]:
     faults = []
     seen = 0
@@ -143,13 +173,15 @@ def link_faults(links_file: pathlib.Path) -> list[str]:
 
 def main() -> int:
     root = pathlib.Path(sys.argv[1]).resolve()
-    faults = include_faults(root) + link_faults(pathlib.Path(sys.argv[2])) + open_measurement_faults(root)
+    faults = (include_faults(root) + link_faults(pathlib.Path(sys.argv[2])) + open_measurement_faults(root) +
+              static_hook_faults(root))
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} include(s), link(s) or call(s) against the order of the libraries")
+        print(f"{len(faults)} include(s), link(s), call(s) or static hook(s) against the order of the libraries")
         return 1
-    print("every include and link follows the order of the libraries, and no screen calls OpenMeasurement()")
+    print("every include and link follows the order of the libraries, no screen calls OpenMeasurement(), "
+          "and no subsystem holds a static std::function outside its ports")
     return 0
 
 

@@ -22,7 +22,6 @@
 TfmDisplay* fmDisplay = nullptr;
 TfmInputBox* fmInputBox = nullptr;
 TfmInputPhrase* fmInputPhrase = nullptr;
-std::function<QImage()> TfmHelp::PatientQRCode;
 
 namespace {
 constexpr Qt::WindowFlags kNoBorderIcons = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -222,12 +221,12 @@ QString TfmHelp::MissingPageText(const QString& file) {
     return tr("La page d'aide \"%1\" est absente de l'installation.").arg(QFileInfo(file).fileName());
 }
 
-int TfmHelp::ShowModal(int kind, const QString& title) {
+int TfmHelp::ShowModal(int kind, const QString& title, const QImage& qrCode) {
     if (kind == tQRCODE) {
         resize(700, 700);
         web->hide();
         ImQRCode->show();
-        if (PatientQRCode) ImQRCode->setPixmap(QPixmap::fromImage(PatientQRCode()));
+        if (!qrCode.isNull()) ImQRCode->setPixmap(QPixmap::fromImage(qrCode));
     } else {
         pageFile_ = PageFileName(kind, CurLg);
         if (QFileInfo::exists(pageFile_))

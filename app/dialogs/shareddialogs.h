@@ -122,9 +122,10 @@ class TfmHelp : public QDialog {
     Q_OBJECT
 public:
     explicit TfmHelp(QWidget* parent = nullptr);
-    // Shows the page of the kind (or the QR code) modally under the title. The window is
-    // deleted when it closes: do not use it after the call.
-    int ShowModal(int kind, const QString& title);
+    // Shows the page of the kind (or, for tQRCODE, the picture `qrCode`: the patient page
+    // gives its patient's code) modally under the title. The window is deleted when it
+    // closes: do not use it after the call.
+    int ShowModal(int kind, const QString& title, const QImage& qrCode = QImage());
     // The local page of a kind for a language index: ProgramFile() of "FPI", "CPEI" or "Bessou",
     // then "" (language 5), "_IT" (Bessou in language 6) or "_EN", then ".html".
     static QString PageFileName(int kind, int language);
@@ -132,9 +133,6 @@ public:
     static QString MissingPageText(const QString& file);
     // The page shown (empty for the QR code).
     QString PageFile() const { return pageFile_; }
-
-    // Draws the current patient's QR code; supplied by the patient page.
-    static std::function<QImage()> PatientQRCode;
 
     QLabel* ImQRCode;
     QTextBrowser* web;

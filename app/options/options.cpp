@@ -69,13 +69,10 @@ THookStates TOptionsHooks::States() const {
             HookState("OptionsHooks.FootTypeChanged", FootTypeChanged),
             HookState("OptionsHooks.CpeiChanged", CpeiChanged),
             HookState("OptionsHooks.IsoPanelColor", IsoPanelColor),
-            HookState("OptionsHooks.TwoZoneSymmetry", TwoZoneSymmetry),
-            OptionalHookState("TfmOptions::CurrentDate", TfmOptions::CurrentDate,
-                              QStringLiteral("empty: the system date"))};
+            HookState("OptionsHooks.TwoZoneSymmetry", TwoZoneSymmetry)};
 }
 TfmOptions* fmOptions = nullptr;
 QString TfmOptions::WifiToolPath;
-std::function<QDate()> TfmOptions::CurrentDate;
 
 namespace {
 

@@ -137,8 +137,6 @@ public:
     static QString MainIniFileName(); // ExePath + IniFileName
     // Where the Wi-Fi configuration tool is; empty: "qzwificfg" beside the program's executable.
     static QString WifiToolPath;
-    // Today's date for the treadmill reminder; empty: the system date.
-    static std::function<QDate()> CurrentDate;
     static QString DefaultWifiToolPath();
     // The message of a Wi-Fi tool that could not be started.
     static QString WifiToolFailedText(const QString& tool);

@@ -7,6 +7,7 @@
 #include "model/inifile.h"
 #include "model/preferences.h"
 #include "model/settings.h"
+#include "platform/desktop.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -320,7 +321,7 @@ void TfmOptions::ReadCommunicationOptions() {
         EntretienTapis->setChecked(prefs::EntretienTapis);
         prefs::JourEntretien.ReadFrom(ini); // brought within 0..6
         JourEntretien->setCurrentIndex(prefs::JourEntretien);
-        const QDate today = CurrentDate ? CurrentDate() : QDate::currentDate();
+        const QDate today = platform::Today(); // the system's, or a test's
         if (EntretienTapis->isChecked() && today.dayOfWeek() % 7 == JourEntretien->currentIndex())
             Message(tr("Le tapis doit être lubrifié toutes les semaines"));
     } else {

@@ -6,11 +6,11 @@
 #include "app/dialogs/modalresult.h"
 #include "app/records/clinicalui.h"
 #include "model/settings.h"
+#include "platform/desktop.h"
+#include "platform/spreadsheet.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,23 +19,6 @@
 #include <QVBoxLayout>
 
 TfmLoadDocs* fmLoadDocs = nullptr;
-
-std::function<bool(const QUrl&)> TfmLoadDocs::OpenDocument = [](const QUrl& url) {
-    return QDesktopServices::openUrl(url);
-};
-
-std::function<QString(QWidget*, const QString&)> TfmLoadDocs::ChooseFile = [](QWidget* parent,
-                                                                              const QString& folder) {
-    QFileDialog dlg(parent);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setDirectory(folder);
-    dlg.setDefaultSuffix("pdf");
-    dlg.setNameFilters({TfmLoadDocs::tr("Tout (*.*)"), TfmLoadDocs::tr("Documents Word (*.doc *.docx)"),
-                        TfmLoadDocs::tr("Documents Pdf (*.pdf)"), "JPEG (*.jpg *.jpeg)",
-                        TfmLoadDocs::tr("Fichiers Bitmap (*.bmp)")});
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
-    return dlg.selectedFiles().first();
-};
 
 namespace {
 const char* const kDocsCaption = QT_TRANSLATE_NOOP("TfmLoadDocs", "Documents liés");
@@ -175,7 +158,12 @@ int TfmLoadDocs::AttachFile(const QString& chosenPath) {
 }
 
 void TfmLoadDocs::B_AttachClick() {
-    const QString chosen = ChooseFile(this, szDocPath);
+    // The file to attach, asked in the desktop's open dialog (platform/desktop.h).
+    const QString chosen = platform::ChooseExistingFile(
+        this, {szDocPath,
+               QStringLiteral("pdf"),
+               {tr("Tout (*.*)"), tr("Documents Word (*.doc *.docx)"), tr("Documents Pdf (*.pdf)"),
+                QStringLiteral("JPEG (*.jpg *.jpeg)"), tr("Fichiers Bitmap (*.bmp)")}});
     if (chosen.isEmpty()) return;
     AttachFile(chosen);
 }
@@ -205,7 +193,7 @@ void TfmLoadDocs::dbgDocsDblClick() {
     if (docs.RecNo() < 0 || docs.Editing()) return;
     const QString path = CurrentDocPath();
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
-        OpenDocument(QUrl::fromLocalFile(path));
+        OpenDocument(path); // the desktop's program (platform/spreadsheet.h)
         return;
     }
     if (ClinicalConfirm(tr("Le fichier n'existe pas. Voulez vous supprimer la référence: ") +

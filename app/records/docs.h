@@ -65,11 +65,6 @@ public:
     QToolButton* B_Modif;
     QToolButton* B_Delete;
 
-    // Opens a document with the desktop's program (QDesktopServices by default).
-    static std::function<bool(const QUrl&)> OpenDocument;
-    // Asks for the file to attach (the open dialog by default); empty when cancelled.
-    static std::function<QString(QWidget*, const QString& folder)> ChooseFile;
-
 signals:
     // The documents tab caption changes ("Documents liés", with "*" while there is one).
     void TabCaptionChanged(const QString& caption);

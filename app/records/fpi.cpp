@@ -8,10 +8,10 @@
 #include "model/helpers.h"
 #include "model/settings.h"
 #include "platform/libxlsxwriter.h"
+#include "platform/spreadsheet.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -28,13 +28,9 @@
 #include <QTableWidget>
 #include <QTemporaryFile>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 TfmFPI* fmFPI = nullptr;
-std::function<bool(const QString&)> TfmFPI::OpenFile = [](const QString& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-};
 QString TfmFPI::ExportFolder;
 
 namespace {
@@ -580,7 +576,7 @@ void TfmFPI::B_ExcelClick() {
         ClinicalMessage(QString::fromUtf8(e.what()), this);
         return;
     }
-    OpenFile(path);
+    OpenDocument(path); // with the desktop's program (platform/spreadsheet.h)
 }
 
 void TfmFPI::B_PrintClick() {
@@ -607,7 +603,7 @@ void TfmFPI::B_AideClick() {
         B_Aide->setEnabled(false);
         return;
     }
-    OpenFile(path);
+    OpenDocument(path); // with the desktop's program (platform/spreadsheet.h)
 }
 
 void TfmFPI::AfficheAide(int numAide) {

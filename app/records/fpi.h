@@ -96,8 +96,6 @@ public:
     int nbScoreCreated = 0;
     bool MsgChange = false;
 
-    // Opens a file with the desktop's program (QDesktopServices by default).
-    static std::function<bool(const QString&)> OpenFile;
     // Folder of the exported workbooks (the temporary folder when empty).
     static QString ExportFolder;
 

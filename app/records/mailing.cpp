@@ -9,12 +9,12 @@
 #include "model/settings.h"
 #include "model/textcodec.h"
 #include "platform/libxlsxwriter.h"
+#include "platform/spreadsheet.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -30,7 +30,6 @@
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -330,8 +329,5 @@ void TfmPubli::ExportFactureXL() {
         return;
     }
     QApplication::restoreOverrideCursor();
-    if (OpenWorkbook)
-        OpenWorkbook(path);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    OpenDocument(path); // with the desktop's program (platform/spreadsheet.h)
 }

@@ -65,14 +65,6 @@ public:
     // Writes the invoicing listing into a new workbook and opens it.
     void ExportFactureXL();
 
-    // Opens a written workbook; optional: empty, the desktop's default program opens it.
-    static inline std::function<void(const QString&)> OpenWorkbook;
-    // The hook above with whether it is set.
-    static THookStates HookStates() {
-        return {OptionalHookState("TfmPubli::OpenWorkbook", OpenWorkbook,
-                                  QStringLiteral("empty: the desktop's default program opens the workbook"))};
-    }
-
     QGroupBox* rgCritere;
     QRadioButton* rbTous;
     QRadioButton* rbPath;

@@ -519,15 +519,12 @@ TfmPatient::TfmPatient(QWidget* parent) : QWidget(parent) {
         });
         FillCombo(T_Prof, *F_Data->tProf, QStringLiteral("NOM"));
     }
-    TfmHelp::PatientQRCode = [this] { return QRCodeImage(); };
     Maj(false);
     InitPatient();
     InitNavigation();
 }
 
-TfmPatient::~TfmPatient() {
-    TfmHelp::PatientQRCode = nullptr;
-}
+TfmPatient::~TfmPatient() = default;
 
 void TfmPatient::PaintMandatory() {
     const QColor c = ColorToQColor(kMandatoryColor);
@@ -863,7 +860,7 @@ void TfmPatient::B_PointureClick(int tag) {
 
 void TfmPatient::ImgQRCodeClick() {
     auto* help = new TfmHelp(window());
-    help->ShowModal(tQRCODE, QStringLiteral("Sorvani"));
+    help->ShowModal(tQRCODE, QStringLiteral("Sorvani"), QRCodeImage());
 }
 
 void TfmPatient::recupListeVilles() {

@@ -13,6 +13,7 @@
 //     (StoreMesure, 6,000 frames of 64 x 48), as a ratio to the building and compression of its
 //     payload alone measured in the same run; goals 50 ms on 4 cores, 100 ms on one.
 #include "acquisition/acqui.h"
+#include "acquisition/ports.h"
 #include "acquisition/savemesure.h"
 #include "app/db/database.h"
 #include "bench/common/exam.h"
@@ -85,12 +86,13 @@ struct PageOnExam {
         page->Params.DureeAcq = kSeconds * 1000;
         page->Hooks.tapisOn = [] { return true; };
         page->Hooks.TypePlateforme = [] { return 1521; };
-        page->Hooks.ChangeMesure = [this](int, bool open) { opened.push_back(open); };
+        AcquisitionPorts.ChangeMesure = [this](int, bool open) { opened.push_back(open); };
         page->Prompt = [](const QString&, TPromptKind, std::function<void(bool)> answer) { answer(true); };
         page->show();
     }
     ~PageOnExam() {
         page.reset();
+        AcquisitionPorts = {};
         OpenMeasurement().Clear();
         gTblAcquisition = nullptr;
         F_Data = nullptr;

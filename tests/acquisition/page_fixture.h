@@ -105,8 +105,8 @@ protected:
             return params;
         };
         page->Hooks.TypePlateforme = [] { return ActivePlate->typePF; };
-        page->Hooks.SetBusy = [this](bool b) { busy.push_back(b); };
-        page->Hooks.ChangeMesure = [this](int n, bool opened) {
+        AcquisitionPorts.SetBusy = [this](bool b) { busy.push_back(b); };
+        AcquisitionPorts.ChangeMesure = [this](int n, bool opened) {
             shown.push_back(n);
             shownOpened.push_back(opened);
         };

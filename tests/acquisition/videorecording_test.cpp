@@ -1,6 +1,7 @@
 // Video recording in step with an acquisition: the simulated recorder's files read back by
 // ffprobe, the plate messages of the message bus driving the recordings and their offsets,
 // and the media names and offsets in the stored MESURE row of a real database.
+#include "acquisition/ports.h"
 #include "acquisition/savemesure.h"
 #include "acquisition/videorecorder.h"
 #include "app/db/database.h"
@@ -137,10 +138,11 @@ protected:
         rec = std::make_unique<TVideoRecording>(std::make_unique<TSimulatedRecorder>(96, 64, 25));
         rec->Data = data.get();
         rec->ReportError = [this](const QString& t) { errors << t; };
-        rec->BoardSendsOffsets = [this] { return board; };
+        AcquisitionPorts.BoardSendsOffsets = [this] { return board; };
     }
     void TearDown() override {
         rec.reset();
+        AcquisitionPorts = {};
         VideoPath = savedVideoPath;
         AcqDatabaseFixture::TearDown();
     }

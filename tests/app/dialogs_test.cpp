@@ -236,7 +236,6 @@ protected:
         CurLg = savedLg;
         NetOK = savedNet;
         SetInternetStateSource({});
-        TfmHelp::PatientQRCode = nullptr;
     }
     void writePage(const QString& name, const QByteArray& html) {
         QFile f(ExePath + name);
@@ -281,11 +280,8 @@ TEST_F(HelpWindows, HelpPageFitsTheScreenAndTheWindowFreesItself) {
 }
 
 TEST_F(HelpWindows, QrCodeKindShowsThePatientsCode) {
-    TfmHelp::PatientQRCode = [] {
-        QImage img(21, 21, QImage::Format_RGB32);
-        img.fill(Qt::black);
-        return img;
-    };
+    QImage code(21, 21, QImage::Format_RGB32);
+    code.fill(Qt::black);
     QPointer<TfmHelp> help = new TfmHelp;
     QSize size, picture;
     bool webVisible = true;
@@ -295,7 +291,7 @@ TEST_F(HelpWindows, QrCodeKindShowsThePatientsCode) {
         webVisible = help->web->isVisible();
         help->close();
     });
-    help->ShowModal(tQRCODE, "QR code");
+    help->ShowModal(tQRCODE, "QR code", code);
     EXPECT_EQ(size, QSize(700, 700));
     EXPECT_EQ(picture, QSize(21, 21));
     EXPECT_FALSE(webVisible);

@@ -4,6 +4,8 @@
 #include "app/dialogs/shareddialogs.h"
 #include "clinicaltest_util.h"
 #include "model/settings.h"
+#include "platform/desktop.h"
+#include "platform/spreadsheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,13 +114,17 @@ TEST_F(DocsTest, AttachingFromOutsideCopiesUnderAFreeNameWithoutOverwriting) {
     EXPECT_EQ(QDir(AttachPath).entryList(QDir::Files).size(), 3);
 
     // The open dialog's answer goes through the same steps; cancelling does nothing.
-    const auto chooser = TfmLoadDocs::ChooseFile;
-    TfmLoadDocs::ChooseFile = [&](QWidget*, const QString&) { return QString(); };
+    QString folder;
+    const auto chooser = platform::SetFileChooser([&](QWidget*, const platform::TFileChoice& c) {
+        folder = c.folder;
+        return QString();
+    });
     docs->B_AttachClick();
+    EXPECT_EQ(folder, QString(szDocPath)) << "the dialog opens in the documents folder";
     EXPECT_EQ(Count("DOCS"), 2);
-    TfmLoadDocs::ChooseFile = [&](QWidget*, const QString&) { return outside + "/scan.jpg"; };
+    platform::SetFileChooser([&](QWidget*, const platform::TFileChoice&) { return outside + "/scan.jpg"; });
     docs->B_AttachClick();
-    TfmLoadDocs::ChooseFile = chooser;
+    platform::SetFileChooser(chooser);
     EXPECT_EQ(data->tDocs->AsString("NOM"), "scan_3.jpg");
     EXPECT_EQ(Flag1(), 3);
 }
@@ -163,25 +169,23 @@ TEST_F(DocsTest, StoredNamesThatLeaveTheFolderTouchNothing) {
     EXPECT_EQ(Count("DOCS"), 1);
 
     bool opened = false;
-    const auto opener = TfmLoadDocs::OpenDocument;
-    TfmLoadDocs::OpenDocument = [&](const QUrl&) { return opened = true; };
+    const auto opener = SetDocumentOpener([&](const QString&) { return opened = true; });
     WhenModal<TF_Confirm>([](TF_Confirm* c) { c->B_Cancel->click(); });
     docs->dbgDocsDblClick();
-    TfmLoadDocs::OpenDocument = opener;
+    SetDocumentOpener(opener);
     EXPECT_FALSE(opened);
 }
 
 TEST_F(DocsTest, OpeningFindsLettersInTheirFolderAndOffersToDropMissingFiles) {
     WriteFile(CourrierPath + "lettre.docx", "l");
     AddRow(*data->tDocs, {{"FK_EXA", data->tExa->KeyValue()}, {"NOM", "lettre.docx"}, {"TYPE", T_COURRIER}});
-    QUrl opened;
-    const auto opener = TfmLoadDocs::OpenDocument;
-    TfmLoadDocs::OpenDocument = [&](const QUrl& u) {
-        opened = u;
+    QString opened;
+    const auto opener = SetDocumentOpener([&](const QString& path) {
+        opened = path;
         return true;
-    };
+    });
     docs->dbgDocsDblClick();
-    EXPECT_EQ(opened, QUrl::fromLocalFile(QDir(CourrierPath).filePath("lettre.docx")));
+    EXPECT_EQ(opened, QDir(CourrierPath).filePath("lettre.docx"));
 
     QFile::remove(CourrierPath + "lettre.docx");
     data->tExa->Edit();
@@ -193,7 +197,7 @@ TEST_F(DocsTest, OpeningFindsLettersInTheirFolderAndOffersToDropMissingFiles) {
         c->B_OK->click();
     });
     docs->dbgDocsDblClick();
-    TfmLoadDocs::OpenDocument = opener;
+    SetDocumentOpener(opener);
     EXPECT_EQ(question, "Le fichier n'existe pas. Voulez vous supprimer la référence: lettre.docx");
     EXPECT_EQ(Count("DOCS"), 0);
     EXPECT_EQ(Flag1(), 0);

@@ -4,6 +4,7 @@
 #include "model/globals.h"
 #include "model/helpers.h"
 #include "model/settings.h"
+#include "platform/spreadsheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -302,18 +303,17 @@ TEST_F(FpiWindowTest, CancelDropsNewAssessmentsAndABadScoreKeepsTheSheetEditing)
 TEST_F(FpiWindowTest, ExportWritesTheGridIntoAWorkbookAndOpensIt) {
     TfmFPI::ExportFolder = tmp.path();
     QString opened;
-    const auto opener = TfmFPI::OpenFile;
-    TfmFPI::OpenFile = [&](const QString& p) {
+    const auto opener = SetDocumentOpener([&](const QString& p) {
         opened = p;
         return true;
-    };
+    });
     TfmFPI w;
     w.B_New->click();
     Type(w, 1, "G", {"2", "2", "2", "2", "1", "1"});
     Type(w, 2, "D", {"-1"});
     w.B_OK->click();
     w.B_Excel->click();
-    TfmFPI::OpenFile = opener;
+    SetDocumentOpener(opener);
     TfmFPI::ExportFolder.clear();
     ASSERT_FALSE(opened.isEmpty());
     const auto cells = ReadWorkbook(opened);
@@ -339,11 +339,10 @@ TEST_F(FpiWindowTest, ManualAndIllustrations) {
         f.write("%PDF-1.4\n");
     }
     QStringList opened;
-    const auto opener = TfmFPI::OpenFile;
-    TfmFPI::OpenFile = [&](const QString& p) {
+    const auto opener = SetDocumentOpener([&](const QString& p) {
         opened << p;
         return true;
-    };
+    });
     w.show();
     EXPECT_TRUE(w.B_Aide->isEnabled()) << "put there before the sheet showed";
     w.B_Aide->click();
@@ -359,7 +358,7 @@ TEST_F(FpiWindowTest, ManualAndIllustrations) {
     EXPECT_EQ(message, "Le fichier n'existe pas.");
     EXPECT_FALSE(w.B_Aide->isEnabled());
     EXPECT_EQ(opened.size(), 1);
-    TfmFPI::OpenFile = opener;
+    SetDocumentOpener(opener);
     w.hide();
     KXdocPath.clear();
 

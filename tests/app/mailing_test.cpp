@@ -5,6 +5,7 @@
 #include "dbtest_util.h"
 #include "loadmesure_util.h"
 #include "model/settings.h"
+#include "platform/spreadsheet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -65,7 +67,7 @@ protected:
     void TearDown() override {
         fSettings = keepLocale;
         XL_OK = keepXL;
-        TfmPubli::OpenWorkbook = nullptr;
+        if (keepOpener) SetDocumentOpener(*keepOpener);
     }
 
     std::vector<QString> Names(std::vector<QVariant> keys) {
@@ -79,6 +81,7 @@ protected:
     }
 
     QLocale keepLocale;
+    std::optional<TDocumentOpener> keepOpener; // the opener a test replaced
     bool keepXL = true;
     QVariant entorse, hallux, dupont, bernard, artagnan, zola;
 };
@@ -242,7 +245,10 @@ TEST_F(Mailing, WindowChoicesCancelDatesAndWorkbook) {
     // Invoicing with the workbook writer: a workbook, opened at once, for the date range.
     XL_OK = true;
     QString opened;
-    TfmPubli::OpenWorkbook = [&](const QString& p) { opened = p; };
+    keepOpener = SetDocumentOpener([&](const QString& p) {
+        opened = p;
+        return true;
+    });
     KXdocPath = tmp.path();
     w->meDateDeb->setText("01/01/2024");
     w->meDateFin->setText("31/12/2024");

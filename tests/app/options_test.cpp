@@ -68,7 +68,7 @@ const CheckCase kChecks[] = {
 void WithBoardAndTreadmill(const QString& mainIni) {
     testsettings::WriteSetting(QFileInfo(mainIni).path(), prefs::Carte, 1);
     OptionsHooks.TreadmillOn = [] { return true; };
-    TfmOptions::CurrentDate = [] { return QDate(2026, 12, 15); }; // a Tuesday: no reminder
+    platform::SetTodaySource([] { return QDate(2026, 12, 15); }); // a Tuesday: no reminder
 }
 
 } // namespace

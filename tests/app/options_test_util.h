@@ -9,6 +9,7 @@
 #include "model/preferences.h"
 #include "model/settings.h"
 #include "model/settingsregistry.h"
+#include "platform/desktop.h"
 
 #include <QApplication>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace optionstest {
 
@@ -66,14 +68,14 @@ protected:
         IniFileName = "vantrid10.ini";
         OptionsHooks = {};
         TfmOptions::WifiToolPath.clear();
-        TfmOptions::CurrentDate = nullptr;
+        keptToday = platform::SetTodaySource({});
         palette = std::make_unique<PaletteOwner>();
     }
     void TearDown() override {
         palette.reset();
         OptionsHooks = {};
         TfmOptions::WifiToolPath.clear();
-        TfmOptions::CurrentDate = nullptr;
+        platform::SetTodaySource(std::move(keptToday));
     }
     QString OptionsPath() const { return ExePath + "options.ini"; }
     QString MainIniPath() const { return ExePath + "vantrid10.ini"; }
@@ -89,6 +91,7 @@ protected:
 
     QTemporaryDir home;
     std::unique_ptr<PaletteOwner> palette;
+    platform::TTodaySource keptToday; // the date source before the test
 };
 
 } // namespace optionstest

@@ -196,7 +196,7 @@ TEST_F(OptionsCommunication, TreadmillReminderOnItsDay) {
     WriteFile(OptionsPath(), "[Options]\nEntretienTapis=1\nJourEntretien=1\n");
     OptionsHooks.TreadmillOn = [] { return true; };
     for (auto [day, shown] : {std::pair{QDate(2026, 12, 14), true}, std::pair{QDate(2026, 12, 13), false}}) {
-        TfmOptions::CurrentDate = [day = day] { return day; };
+        platform::SetTodaySource([day = day] { return day; });
         QString msg;
         if (shown) answerMessage(msg);
         TfmOptions dlg;

@@ -1,6 +1,7 @@
 // The patient page driven through its widgets on a real database: creation, modification,
 // deletion, mandatory fields, towns and professions, and the QR code for the phone.
 #include "app/db/schema.h"
+#include "app/dialogs/shareddialogs.h"
 #include "app/records/examen.h"
 #include "app/records/patient.h"
 #include "app/records/ports.h"
@@ -21,7 +22,9 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 
 namespace {
 
@@ -502,6 +505,37 @@ TEST(PatientQR, TextOfAPatient) {
               R"({"QRTYPE":"PATIENTS","Infos":{"NumImg":"1","NbImg":"1","NbPat":"1"},)"
               R"("Patient":[{"FirstName":"P","LastName":"N","Weight":"70", "Size":"175",)"
               R"("Birthday":"05/03/1961","ShoeSize":"42"}]})");
+}
+
+// A click on the page's code shows the help window with the code of the values typed, read
+// back by a real QR reader when there is one.
+TEST_F(PatientPage, TheCodeClickedShowsThePatientsCodeInTheHelpWindow) {
+    TypeNew("LEFEVRE", "Elise", "05031961");
+    QImage shown;
+    bool pageHidden = false;
+    modals.Expect([&](QWidget* w) {
+        auto* help = qobject_cast<TfmHelp*>(w);
+        ASSERT_NE(help, nullptr) << "expected the help window";
+        shown = help->ImQRCode->pixmap().toImage();
+        pageHidden = !help->web->isVisible();
+        help->close();
+    });
+    QTest::mouseClick(page->ImgQRCode, Qt::LeftButton);
+    EXPECT_FALSE(modals.Pending());
+    ASSERT_EQ(shown.size(), QSize(700, 700));
+    EXPECT_TRUE(pageHidden);
+    const QString zbar = QStandardPaths::findExecutable("zbarimg");
+    if (zbar.isEmpty()) GTEST_SKIP() << "zbarimg not installed";
+    QTemporaryDir dir;
+    const QString file = dir.filePath("shown.png");
+    ASSERT_TRUE(shown.save(file));
+    QProcess p;
+    p.start(zbar, {"--raw", "-q", "-Sbinary", file});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QJsonObject read =
+        QJsonDocument::fromJson(p.readAllStandardOutput()).object()["Patient"].toArray()[0].toObject();
+    EXPECT_EQ(read["LastName"].toString(), "LEFEVRE");
+    EXPECT_EQ(read["FirstName"].toString(), "Elise");
 }
 
 TEST(PatientQR, EmptyValuesAndQuotesKeepTheTextValidJson) {

@@ -38,7 +38,7 @@ protected:
         OptionsHooks.MatrixChoice = [] { return 0; };
         OptionsHooks.BoardChoice = [] { return 1; };
         OptionsHooks.TreadmillOn = [] { return true; };
-        TfmOptions::CurrentDate = [] { return QDate(2026, 12, 15); }; // a Tuesday: no reminder
+        platform::SetTodaySource([] { return QDate(2026, 12, 15); }); // a Tuesday: no reminder
     }
 };
 

@@ -21,7 +21,6 @@
 #include "compare/comparepage.h"
 #include "compare/composerpage.h"
 #include "compare/ports.h"
-#include "devices/boardtransport.h"
 #include "exchange/ports.h"
 #include "reports/ports.h"
 
@@ -32,10 +31,12 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -54,10 +55,10 @@ TEST_F(Program, TheHookListNamesAHookLeftUnset) {
     StartProgram();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(fmAcqui);
-    fmAcqui->Hooks.SetBusy = nullptr;
+    fmAcqui->Hooks.InitPlate = nullptr;
     AnalysesPorts.IsoRedraw = nullptr;
     EXPECT_EQ(UnsetHooks(ProgramHookStates()),
-              QStringLiteral("AnalysesPorts.IsoRedraw\nfmAcqui.Hooks.SetBusy\n"));
+              QStringLiteral("AnalysesPorts.IsoRedraw\nfmAcqui.Hooks.InitPlate\n"));
 }
 
 // Empties one hook, expects the list of unset hooks to be exactly its name, and puts it back.
@@ -91,6 +92,10 @@ TEST_F(Program, EveryHolderNamesItsHookLeftUnset) {
     ExpectNamedWhenUnset("AcquisitionPorts.ShowStaticScreen", AcquisitionPorts.ShowStaticScreen);
     ExpectNamedWhenUnset("AcquisitionPorts.ShowCaptureButterfly", AcquisitionPorts.ShowCaptureButterfly);
     ExpectNamedWhenUnset("AcquisitionPorts.AutoExport", AcquisitionPorts.AutoExport);
+    ExpectNamedWhenUnset("AcquisitionPorts.SetBusy", AcquisitionPorts.SetBusy);
+    ExpectNamedWhenUnset("AcquisitionPorts.NewExamen", AcquisitionPorts.NewExamen);
+    ExpectNamedWhenUnset("AcquisitionPorts.BoardSendsOffsets", AcquisitionPorts.BoardSendsOffsets);
+    ExpectNamedWhenUnset("fmAnaScan.ShowRealSize", fmAnaScan->ShowRealSize);
     ExpectNamedWhenUnset("AnalysisPorts.PrintMono", AnalysisPorts.PrintMono);
     ExpectNamedWhenUnset("AnalysisPorts.ExportSeries", AnalysisPorts.ExportSeries);
     ExpectNamedWhenUnset("AnalysisPorts.ShowIsoLevels", AnalysisPorts.ShowIsoLevels);
@@ -108,7 +113,6 @@ TEST_F(Program, EveryHolderNamesItsHookLeftUnset) {
     ExpectNamedWhenUnset("RecordsPorts.ShowMeasurementBrowser", RecordsPorts.ShowMeasurementBrowser);
     ExpectNamedWhenUnset("RecordsPorts.FPIEditing", RecordsPorts.FPIEditing);
     ExpectNamedWhenUnset("RecordsPorts.StatUserFilterOn", RecordsPorts.StatUserFilterOn);
-    ExpectNamedWhenUnset("boardUsbTransportFactory", boardUsbTransportFactory);
     ExpectNamedWhenUnset("ExchangePorts.Picture", ExchangePorts.Picture);
     ExpectNamedWhenUnset("ExchangePorts.Waiting", ExchangePorts.Waiting);
     ExpectNamedWhenUnset("ExchangePorts.ShowMessage", ExchangePorts.ShowMessage);
@@ -122,6 +126,27 @@ TEST_F(Program, EveryHolderNamesItsHookLeftUnset) {
     for (const char* name : {"fmCompare.SpacioWindowShown", "fmAnalyse.RunScreen.ChooseFootprints",
                              "fmAnaRunGlob.AskSpeed", "AnalysisPorts.PrintServes"})
         EXPECT_TRUE(optional.contains(QString::fromLatin1(name))) << name;
+}
+
+// The live view of the acquisition page puts the main window in its busy mode (navigation,
+// toolbar and menus disabled) until it is cancelled.
+TEST_F(Program, TheLiveViewKeepsTheMainWindowBusyUntilCancelled) {
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fmAcqui && fmVantriMain);
+    const auto reachable = [] {
+        const TfmVantriMain& m = *fmVantriMain;
+        return std::vector<bool>{m.pnlToolbar->isEnabled(), m.imgPrec->isEnabled(), m.imgSuiv->isEnabled(),
+                                 m.mnuFile->menuAction()->isEnabled(), m.mnuAide->menuAction()->isEnabled()};
+    };
+    const std::vector<bool> before = reachable();
+    EXPECT_TRUE(before[0] && before[4]) << "the toolbar and the help menu are reachable before";
+    fmAcqui->B_TestClick();
+    ASSERT_TRUE(fmAcqui->Measuring());
+    EXPECT_EQ(reachable(), std::vector<bool>(5, false));
+    fmAcqui->B_CancelClick();
+    ASSERT_TRUE(WaitFor([] { return !fmAcqui->Measuring(); }));
+    EXPECT_EQ(reachable(), before);
 }
 
 TEST_F(Program, TheVideoBoxOfTheParametersIsOfferedWithTheRecorder) {
