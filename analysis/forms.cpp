@@ -98,7 +98,7 @@ void RedrawAnalysisOnSettingChange(TfmAnalyse& host) {
              &prefs::AbsTps, &prefs::PenWidth, &prefs::DynGlo, &prefs::DrawMode, &prefs::Cpei,
              &prefs::FootType, &prefs::Sample, &prefs::sens, &prefs::Histo_XAuto, &prefs::Histo_YAuto,
              &prefs::Histo_XMin, &prefs::Histo_XMax, &prefs::Histo_YMin, &prefs::Histo_YMax,
-             &prefs::Histo_Pas, &swTexteIso, &swBordsIso})
+             &prefs::Histo_Pas, &prefs::TextIso, &prefs::BordIso})
         keys.push_back(e);
     TOpenMeasurement* measurement = &host.Measurement;
     RefreshOnSettingChange(&host, std::move(keys), [measurement] {

@@ -19,6 +19,8 @@ extern TSetting<bool> Cpei;
 extern TSetting<bool> FootType;
 extern TSetting<bool> DynGlo;           // the run's drawing switch is swGlob
 extern TSetting<std::uint8_t> DrawMode; // the run's drawing resolution is DrawRes
+extern TSetting<bool> TextIso;          // the run's drawing switch is swTexteIso
+extern TSetting<bool> BordIso;          // the run's drawing switch is swBordsIso
 extern TSetting<bool> Preview;
 extern TSetting<bool> PrintDate;
 extern TSetting<bool> PrintHalvik;

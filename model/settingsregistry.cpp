@@ -167,6 +167,14 @@ TSetting<std::uint8_t> DrawMode{{"prefs::DrawMode", TSettingFile::Options, "Opti
                                  TOutOfRange::Keep},
                                 0,
                                 8};
+TSetting<bool> TextIso{
+    {"prefs::TextIso", TSettingFile::Options, "Options", "TextIso", "the iso views show their figures"},
+    false,
+    false};
+TSetting<bool> BordIso{
+    {"prefs::BordIso", TSettingFile::Options, "Options", "BordIso", "the iso views show their outlines"},
+    false,
+    false};
 TSetting<bool> Preview{
     {"prefs::Preview", TSettingFile::Options, "Options", "Preview", "prints go through the preview"},
     false,

@@ -52,6 +52,8 @@ std::vector<TInStepCase> InStepCases() {
          [] { return QVariant(prefs::DrawMode == 8); },
          [](TfmOptions& d) { (d.Oct->isChecked() ? d.Quad : d.Oct)->click(); }},
         CheckBoxCase("whole image", &TfmOptions::DynGlo, prefs::DynGlo),
+        CheckBoxCase("iso figures", &TfmOptions::TextIso, prefs::TextIso),
+        CheckBoxCase("iso outlines", &TfmOptions::BordIso, prefs::BordIso),
         CheckBoxCase("CPEI", &TfmOptions::Cpei, prefs::Cpei),
         CheckBoxCase("foot type", &TfmOptions::FootType, prefs::FootType),
         CheckBoxCase("print date", &TfmOptions::PrintDate, prefs::PrintDate),

@@ -4,6 +4,7 @@
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "app/options/options.h"
+#include "model/globals.h"
 #include "model/preferences.h"
 #include "program_fixture.h"
 #include "results/openmeasurement.h"
@@ -41,9 +42,23 @@ protected:
         return t && t->isActive();
     }
     static QImage Shot(QWidget* w) { return w->grab().toImage(); }
+    // Counts the host's refreshes of the settings heard from now on.
+    void CountRefreshes() {
+        auto* t =
+            fmAnalyse->findChild<QTimer*>(QStringLiteral("settingsRefresh"), Qt::FindDirectChildrenOnly);
+        ASSERT_TRUE(t);
+        refreshes = 0;
+        QObject::connect(t, &QTimer::timeout, fmAnalyse, [this] { ++refreshes; });
+    }
+    // A few turns of the event loop, each running what the one before queued.
+    static void Turns(int n) {
+        for (int i = 0; i < n; ++i)
+            QCoreApplication::processEvents();
+    }
 
     ScopedSettings keep; // the dialog's changes undone after the test
     TfmAnaDyn* screen = nullptr;
+    int refreshes = 0;
 };
 
 // Each control the user changes, what the dynamic screen's first curve then shows.
@@ -112,6 +127,32 @@ TEST_F(SettingChangeOnScreen, ASettingTheScreensDoNotDrawWithDrawsNothingAgain) 
     EXPECT_FALSE(RefreshPending());
     QTest::qWait(50);
     EXPECT_EQ(Shot(screen->grX), shotBefore);
+}
+
+// "Centres de pression" draws the iso outlines without their figures for a moment: that is no
+// change of the user's iso switches, so it draws once and queues nothing more; the dialog's
+// boxes still draw again, once.
+TEST_F(SettingChangeOnScreen, TheCentresOfPressureModeDrawsOnceAndTheIsoBoxesOnceMore) {
+    ASSERT_NO_FATAL_FAILURE(CountRefreshes());
+    ASSERT_TRUE(fmAnalyse->popCentresdepression);
+    fmAnalyse->popCentresdepression->trigger();
+    EXPECT_EQ(globalDrawMode, DrawModeTrace);
+    Turns(5);
+    EXPECT_EQ(refreshes, 0) << "drawing queued a refresh";
+    EXPECT_FALSE(RefreshPending());
+    for (QCheckBox* box : {fmOptions->TextIso, fmOptions->BordIso}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        refreshes = 0;
+        const bool was = box->isChecked();
+        box->click();
+        EXPECT_NE(box->isChecked(), was);
+        // The run's drawing switch follows the user's choice.
+        EXPECT_EQ(bool(box == fmOptions->TextIso ? swTexteIso : swBordsIso), box->isChecked());
+        Turns(5);
+        EXPECT_EQ(refreshes, 1);
+        EXPECT_FALSE(RefreshPending());
+    }
+    EXPECT_EQ(globalDrawMode, DrawModeTrace) << "the mode stays";
 }
 
 } // namespace
