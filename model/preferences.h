@@ -90,5 +90,8 @@ extern TSetting<std::int32_t> SleepTime;
 TSetting<std::int32_t>* Colour(const QString& name);
 // Every colour entry, for a screen that draws with the colours.
 std::vector<const TSettingBase*> Colours();
+// What every screen's curves are drawn with: the colours, the abscissa and the pen. The screens'
+// listeners (RefreshOnSettingChange) start from these and add their own.
+std::vector<const TSettingBase*> CurveEntries();
 
 } // namespace prefs

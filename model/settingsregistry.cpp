@@ -589,6 +589,13 @@ std::vector<const TSettingBase*> Colours() {
     return all;
 }
 
+std::vector<const TSettingBase*> CurveEntries() {
+    std::vector<const TSettingBase*> all = Colours();
+    all.push_back(&AbsTps);
+    all.push_back(&PenWidth);
+    return all;
+}
+
 } // namespace prefs
 
 // --- Listening ---------------------------------------------------------------------------------

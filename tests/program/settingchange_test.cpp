@@ -101,16 +101,21 @@ TEST_F(SettingChangeOnScreen, TheDynamicScreenDrawsAgainOnAChangeOfASettingItDra
          },
          false}, // one pixel more is not told apart on the offscreen chart
     };
+    ASSERT_NO_FATAL_FAILURE(CountRefreshes());
     for (const TScreenSettingCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(screen->View.Curves.grX.series.empty());
         const TCurveData before = screen->View.Curves.grX;
         QTest::qWait(50);
         const QImage shotBefore = Shot(screen->grX);
+        refreshes = 0;
         c.change();
+        // One redraw per change, the listener's: nothing is drawn before it.
+        EXPECT_TRUE(screen->View.Curves.grX == before) << "drawn before the listener";
         EXPECT_TRUE(RefreshPending());
-        QCoreApplication::processEvents();
+        Turns(3);
         EXPECT_FALSE(RefreshPending());
+        EXPECT_EQ(refreshes, 1);
         EXPECT_EQ(dynamic_cast<TfmAnaDyn*>(fmAnalyse->Screen(taDynamic)), screen) << "the same screen";
         ASSERT_FALSE(screen->View.Curves.grX.series.empty());
         c.check(before, screen->View.Curves.grX);

@@ -173,6 +173,9 @@ TEST_F(Program, ThePenWidthOfTheOptionsRedrawsTheDynamicCurves) {
     ASSERT_EQ(before, fmOptions->penWidth());
     fmOptions->B_PenUp->click();
     EXPECT_EQ(fmOptions->penWidth(), before + 1);
+    // Drawn again by the host's listener, at the next turn of the event loop.
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(fmAnaDyn->View.Curves.grX.series.empty());
     EXPECT_EQ(fmAnaDyn->View.Curves.grX.series[0].penWidth, before + 1);
 }
 
