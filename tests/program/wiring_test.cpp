@@ -47,6 +47,12 @@ TEST_F(Program, EveryHookOfTheProgramIsSet) {
                                              << UnsetHooks(states).toStdString();
     for (const THookState& s : states)
         EXPECT_FALSE(s.name.isEmpty());
+    // The 3-D view port is set even when it finds no view: the host's calls must be there.
+    ASSERT_TRUE(fmAnalyse);
+    const T3DView& view = fmAnalyse->View3D();
+    EXPECT_TRUE(view.show && view.initialize && view.render && view.resetZoom)
+        << "the analysis host's 3-D view";
+    EXPECT_TRUE(fmAnalyse->pop3D->isEnabled());
 }
 
 TEST_F(Program, TheHookListNamesAHookLeftUnset) {
