@@ -104,9 +104,9 @@ void CreateWalkwayScreen(TOpenMeasurement& measurement) {
     if (!fmAnalyse) return;
     auto* walkway = new TfmAnaMrvx(*fmAnalyse, measurement, fmAnalyse->Screens);
     fmAnalyse->AddScreen(walkway);
-    // Its curves follow the abscissa and the pen of the options while it shows (the host draws
-    // the picture again for the other settings).
-    RefreshOnSettingChange(walkway, {&prefs::AbsTps, &prefs::PenWidth}, [walkway, &measurement] {
+    // Its curves follow the colours, the abscissa and the pen of the options while it shows (the
+    // host draws the picture again for the other settings).
+    RefreshOnSettingChange(walkway, prefs::CurveEntries(), [walkway, &measurement] {
         if (measurement.Walkway()) walkway->cbGraphChange();
     });
 }

@@ -93,12 +93,11 @@ namespace {
 // The settings the analysis screens draw with: when the options dialog changes one while they
 // show, the curves are built again and the active screen draws again.
 void RedrawAnalysisOnSettingChange(TfmAnalyse& host) {
-    std::vector<const TSettingBase*> keys = prefs::Colours();
+    std::vector<const TSettingBase*> keys = prefs::CurveEntries();
     for (const TSettingBase* e : std::initializer_list<const TSettingBase*>{
-             &prefs::AbsTps, &prefs::PenWidth, &prefs::DynGlo, &prefs::DrawMode, &prefs::Cpei,
-             &prefs::FootType, &prefs::Sample, &prefs::sens, &prefs::Histo_XAuto, &prefs::Histo_YAuto,
-             &prefs::Histo_XMin, &prefs::Histo_XMax, &prefs::Histo_YMin, &prefs::Histo_YMax,
-             &prefs::Histo_Pas, &swTexteIso, &swBordsIso})
+             &prefs::DynGlo, &prefs::DrawMode, &prefs::Cpei, &prefs::FootType, &prefs::Sample, &prefs::sens,
+             &prefs::Histo_XAuto, &prefs::Histo_YAuto, &prefs::Histo_XMin, &prefs::Histo_XMax,
+             &prefs::Histo_YMin, &prefs::Histo_YMax, &prefs::Histo_Pas, &prefs::TextIso, &prefs::BordIso})
         keys.push_back(e);
     TOpenMeasurement* measurement = &host.Measurement;
     RefreshOnSettingChange(&host, std::move(keys), [measurement] {

@@ -147,10 +147,7 @@ void RegisterCompareForms(TOpenMeasurement& measurement) {
         fmCompare = page;
         main.DockPage(kPageCompare, page);
         // The curves follow the options' series colours, abscissa and pen while the page shows.
-        std::vector<const TSettingBase*> keys = prefs::Colours();
-        keys.push_back(&prefs::AbsTps);
-        keys.push_back(&prefs::PenWidth);
-        RefreshOnSettingChange(page, std::move(keys), [page] { page->cbGraphChange(); });
+        RefreshOnSettingChange(page, prefs::CurveEntries(), [page] { page->cbGraphChange(); });
         // The playback speed sets the page's animation interval.
         if (fmSpeed)
             fmSpeed->AddAnimatedView([](int interval, int) {

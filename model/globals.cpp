@@ -45,14 +45,14 @@ TSetting<bool> swCarre{
 TSetting<bool> swDimMax{{"swDimMax", TSettingFile::Run, nullptr, nullptr,
                          "pressure images drawn at their largest (medium or high resolution)"},
                         false};
-TSetting<bool> swTexteIso{
-    {"swTexteIso", TSettingFile::Options, "Options", "TextIso", "the iso view shows its figures"},
-    false,
-    false};
-TSetting<bool> swBordsIso{
-    {"swBordsIso", TSettingFile::Options, "Options", "BordIso", "the iso view shows its outlines"},
-    false,
-    false};
+TSetting<bool> swTexteIso{{"swTexteIso", TSettingFile::Run, nullptr, nullptr,
+                           "the iso view being drawn shows its figures (options TextIso; switched by "
+                           "the drawing modes)"},
+                          false};
+TSetting<bool> swBordsIso{{"swBordsIso", TSettingFile::Run, nullptr, nullptr,
+                           "the iso view being drawn shows its outlines (options BordIso; switched by "
+                           "the drawing modes)"},
+                          false};
 TSetting<bool> swCaptIso{
     {"swCaptIso", TSettingFile::Run, nullptr, nullptr, "the iso view being drawn draws its sensors"}, false};
 TSetting<bool> swGlob{{"swGlob", TSettingFile::Run, nullptr, nullptr,

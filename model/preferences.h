@@ -19,6 +19,8 @@ extern TSetting<bool> Cpei;
 extern TSetting<bool> FootType;
 extern TSetting<bool> DynGlo;           // the run's drawing switch is swGlob
 extern TSetting<std::uint8_t> DrawMode; // the run's drawing resolution is DrawRes
+extern TSetting<bool> TextIso;          // the run's drawing switch is swTexteIso
+extern TSetting<bool> BordIso;          // the run's drawing switch is swBordsIso
 extern TSetting<bool> Preview;
 extern TSetting<bool> PrintDate;
 extern TSetting<bool> PrintHalvik;
@@ -88,5 +90,8 @@ extern TSetting<std::int32_t> SleepTime;
 TSetting<std::int32_t>* Colour(const QString& name);
 // Every colour entry, for a screen that draws with the colours.
 std::vector<const TSettingBase*> Colours();
+// What every screen's curves are drawn with: the colours, the abscissa and the pen. The screens'
+// listeners (RefreshOnSettingChange) start from these and add their own.
+std::vector<const TSettingBase*> CurveEntries();
 
 } // namespace prefs

@@ -177,6 +177,14 @@ TSetting<std::uint8_t> DrawMode{{"prefs::DrawMode", TSettingFile::Options, "Opti
                                  TOutOfRange::Keep},
                                 0,
                                 8};
+TSetting<bool> TextIso{
+    {"prefs::TextIso", TSettingFile::Options, "Options", "TextIso", "the iso views show their figures"},
+    false,
+    false};
+TSetting<bool> BordIso{
+    {"prefs::BordIso", TSettingFile::Options, "Options", "BordIso", "the iso views show their outlines"},
+    false,
+    false};
 TSetting<bool> Preview{
     {"prefs::Preview", TSettingFile::Options, "Options", "Preview", "prints go through the preview"},
     false,
@@ -588,6 +596,13 @@ std::vector<const TSettingBase*> Colours() {
     std::vector<const TSettingBase*> all;
     for (const auto& c : colours)
         all.push_back(&c);
+    return all;
+}
+
+std::vector<const TSettingBase*> CurveEntries() {
+    std::vector<const TSettingBase*> all = Colours();
+    all.push_back(&AbsTps);
+    all.push_back(&PenWidth);
     return all;
 }
 

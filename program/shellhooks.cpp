@@ -196,18 +196,6 @@ void WireScreenOptions() {
     OptionsHooks.FootTypeChanged = [](bool on) {
         if (on && fmAnaSta && OpenMeasurement().Static()) fmAnaSta->GereInfosAnaSta();
     };
-    // The pen width goes to the curves of the dynamic and posture screens (built again), to
-    // those the active screen draws and to the comparison's; the comparison's curves read the
-    // series colours when they are drawn.
-    OptionsHooks.ApplyPenWidth = [](int) {
-        if (fmAnaDyn && OpenMeasurement().Dynamic()) fmAnaDyn->cbGraphChange();
-        if (fmAnaPost && OpenMeasurement().Posture()) fmAnaPost->cbGraphChange();
-        if (fmAnalyse) fmAnalyse->Draw();
-        if (fmCompare) fmCompare->cbGraphChange();
-    };
-    OptionsHooks.ApplySeriesColor = [](int, TColor) {
-        if (fmCompare) fmCompare->cbGraphChange();
-    };
     OptionsHooks.IsoPanelColor = [](int panel, TColor c) {
         if (F_Iso) F_Iso->SetPanelColor(panel, c);
     };

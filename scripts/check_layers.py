@@ -10,8 +10,12 @@ Every folder may include the headers of, and link, only the folders below it tha
 LAYERS names. An include or a link against it is listed with where it is, and the check fails.
 
 The screens receive the open measurement they draw at construction; only the program passes
-the run's OpenMeasurement() in. A call of OpenMeasurement() in the sources of a screen folder
-(SCREEN_FOLDERS) fails the check too, but for the files of OPEN_MEASUREMENT_ALLOWED.
+the run's OpenMeasurement() in. A use of OpenMeasurement in the code of a screen folder
+(SCREEN_FOLDERS) fails the check too, but for the files of OPEN_MEASUREMENT_ALLOWED: a call,
+written "OpenMeasurement()", "::OpenMeasurement()" or with spaces before the parentheses, or the
+function taken as a value ("&OpenMeasurement", "= OpenMeasurement;"). Comments and string
+literals are not code; a member of that name ("x.OpenMeasurement()", "p->OpenMeasurement()",
+"T::OpenMeasurement") and longer names ("TOpenMeasurement") are other names.
 
 A subsystem's calls to the subsystems the program puts above or beside it are ports: members of
 the one struct of its ports.h, which the program sets and lists. A class-static std::function
@@ -62,7 +66,9 @@ OPEN_MEASUREMENT_ALLOWED: dict[str, str] = {
     # "folder/file.cpp": "why it still reads OpenMeasurement()",
 }
 
-OPEN_MEASUREMENT_CALL = re.compile(r"(?<![\w:.>])OpenMeasurement\(\s*\)")
+# The global's name anywhere in code, but as a member or another class's name: called or taken
+# as a value, with or without the leading "::".
+OPEN_MEASUREMENT_USE = re.compile(r"(?<![\w.])(?<!->)(?<!\w::)(?<!\w\s::)OpenMeasurement(?!\w)")
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"([a-z0-9_]+)/[^"]+"', re.M)
 
@@ -93,15 +99,41 @@ def include_faults(root: pathlib.Path) -> list[str]:
     return faults
 
 
-def code_of(line: str) -> str:
-    """The line without its // comment (a "//" inside a string literal ends nothing)."""
-    quoted = False
-    for i, c in enumerate(line):
-        if c == '"' and (i == 0 or line[i - 1] != "\\"):
-            quoted = not quoted
-        elif not quoted and line.startswith("//", i):
-            return line[:i]
-    return line
+def code_of(text: str) -> str:
+    """The text with its comments and the insides of its string and character literals blanked
+    out, its lines kept where they are."""
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            end = text.find("\n", i)
+            end = n if end < 0 else end
+            out.append(" " * (end - i))
+            i = end
+        elif text.startswith("/*", i):
+            end = text.find("*/", i + 2)
+            end = n if end < 0 else end + 2
+            out.append(re.sub(r"[^\n]", " ", text[i:end]))
+            i = end
+        elif c == "R" and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
+            open_paren = text.find("(", i + 2)
+            delimiter = text[i + 2 : open_paren] if open_paren >= 0 else ""
+            end = text.find(")" + delimiter + '"', open_paren + 1) if open_paren >= 0 else -1
+            end = n if end < 0 else end + len(delimiter) + 2
+            out.append(re.sub(r"[^\n]", " ", text[i:end]))
+            i = end
+        elif c == '"' or (c == "'" and not (i > 0 and text[i - 1].isalnum())):  # not 1'000
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            end = min(j + 1, n)
+            out.append(re.sub(r"[^\n]", " ", text[i:end]))
+            i = end
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
 
 
 def open_measurement_faults(root: pathlib.Path) -> list[str]:
@@ -113,10 +145,10 @@ def open_measurement_faults(root: pathlib.Path) -> list[str]:
             relative = source.relative_to(root).as_posix()
             if folder_of(source, root) != top or relative in OPEN_MEASUREMENT_ALLOWED:
                 continue
-            text = source.read_text(encoding="utf-8", errors="replace")
-            for number, line in enumerate(text.splitlines(), 1):
-                if OPEN_MEASUREMENT_CALL.search(code_of(line)):
-                    faults.append(f"{relative}:{number}: {top}/ calls OpenMeasurement() (take the screen's reference)")
+            code = code_of(source.read_text(encoding="utf-8", errors="replace"))
+            for number, line in enumerate(code.splitlines(), 1):
+                if OPEN_MEASUREMENT_USE.search(line):
+                    faults.append(f"{relative}:{number}: {top}/ uses OpenMeasurement() (take the screen's reference)")
     for relative in sorted(OPEN_MEASUREMENT_ALLOWED):
         if not (root / relative).is_file():
             faults.append(f"{relative}: allowed to call OpenMeasurement() but no such file")

@@ -64,8 +64,6 @@ THookStates TOptionsHooks::States() const {
                                              "compressor to choose")),
             HookState("OptionsHooks.ReloadMeasurement", ReloadMeasurement),
             HookState("OptionsHooks.ApplyExpertLayout", ApplyExpertLayout),
-            HookState("OptionsHooks.ApplyPenWidth", ApplyPenWidth),
-            HookState("OptionsHooks.ApplySeriesColor", ApplySeriesColor),
             HookState("OptionsHooks.FootTypeChanged", FootTypeChanged),
             HookState("OptionsHooks.CpeiChanged", CpeiChanged),
             HookState("OptionsHooks.IsoPanelColor", IsoPanelColor),
@@ -399,8 +397,8 @@ void TfmOptions::BuildGeneralPage() {
                                                               {Cpei, &prefs::Cpei},
                                                               {FootType, &prefs::FootType},
                                                               {DynGlo, &prefs::DynGlo},
-                                                              {TextIso, &swTexteIso},
-                                                              {BordIso, &swBordsIso},
+                                                              {TextIso, &prefs::TextIso},
+                                                              {BordIso, &prefs::BordIso},
                                                               {Preview, &prefs::Preview},
                                                               {PrintDate, &prefs::PrintDate},
                                                               {Beep, &prefs::Beep},
@@ -739,7 +737,6 @@ void TfmOptions::BuildGraphPage() {
         PenWidth = std::clamp(PenWidth + delta, 1, 10);
         prefs::PenWidth = PenWidth;
         lPenWidth->setText(QString::number(PenWidth));
-        SetGraphConfig();
         if (CanWriteOptions()) SettingsRegistry().Write(prefs::PenWidth);
     };
     connect(B_PenDown, &QPushButton::clicked, this, [pen] { pen(-1); });
@@ -1031,7 +1028,6 @@ void TfmOptions::ResolutionClicked(int tag) {
     swCarre = tag == 4;
     swDimMax = tag != 0;
     if (!isVisible() || loading_) return;
-    if (OptionsHooks.RedrawAnalysis) OptionsHooks.RedrawAnalysis();
     SettingsRegistry().Write(prefs::DrawMode);
 }
 
@@ -1061,13 +1057,6 @@ void TfmOptions::UserChanged() {
     SettingsRegistry().Write(prefs::LastUser);
 }
 
-void TfmOptions::SetGraphConfig() {
-    for (int i = 1; i <= 4; ++i)
-        if (OptionsHooks.ApplySeriesColor)
-            OptionsHooks.ApplySeriesColor(i - 1, Swatch(QStringLiteral("shLigne%1").arg(i))->Color());
-    if (OptionsHooks.ApplyPenWidth) OptionsHooks.ApplyPenWidth(PenWidth);
-}
-
 void TfmOptions::SwatchChosen(TColorSwatch* swatch, TColor c) {
     if (swatch->Tag >= 1 && swatch->Tag <= 20) return;
     swatch->SetColor(c);
@@ -1076,20 +1065,26 @@ void TfmOptions::SwatchChosen(TColorSwatch* swatch, TColor c) {
         if (swatch->Tag >= clColorISO1 && swatch->Tag <= clColorISO3 && OptionsHooks.IsoPanelColor)
             OptionsHooks.IsoPanelColor(swatch->Tag - clColorISO1 + 1, c);
     }
+    // A changed entry draws the screens again (their listeners); a palette colour without one
+    // is drawn again here.
+    bool heard = false;
     if (TSetting<std::int32_t>* colour = prefs::Colour(swatch->objectName())) {
+        heard = colour->Get() != std::int32_t(c);
         *colour = std::int32_t(c);
         SettingsRegistry().Write(*colour);
     }
-    if (OptionsHooks.RedrawAnalysis) OptionsHooks.RedrawAnalysis();
+    if (!heard && OptionsHooks.RedrawAnalysis) OptionsHooks.RedrawAnalysis();
 }
 
 void TfmOptions::ResetColors() {
     if (!curPalette) return;
     curPalette->InitColors();
+    bool heard = false; // a colour entry changed: the screens' listeners draw again
     if (QFileInfo::exists(OptionsFileName())) {
         auto set = [&](const QString& name, TColor c) {
             Swatch(name)->SetColor(c);
             if (TSetting<std::int32_t>* colour = prefs::Colour(name)) {
+                heard = heard || colour->Get() != std::int32_t(c);
                 *colour = std::int32_t(c);
                 SettingsRegistry().Write(*colour);
             }
@@ -1112,7 +1107,7 @@ void TfmOptions::ResetColors() {
         for (int i = 0; i < 3; ++i)
             OptionsHooks.IsoPanelColor(i + 1, curPalette->Colors[clColorISO1 + i]);
     ApplyThemeFit();
-    if (OptionsHooks.RedrawAnalysis) OptionsHooks.RedrawAnalysis();
+    if (!heard && OptionsHooks.RedrawAnalysis) OptionsHooks.RedrawAnalysis();
 }
 
 // --- Showing and closing ---------------------------------------------------------------------

@@ -79,14 +79,12 @@ struct TOptionsHooks {
     // The host's AVI writer; optional: the writer here always writes Motion-JPEG (it has no
     // compressor to choose), so the mode is only kept in the settings.
     std::function<void(int)> SetAviCompressMode;
-    std::function<void()> ReloadMeasurement;           // TfmLoad.ChangeMesure
-    std::function<void(bool)> ApplyExpertLayout;       // main window and pages
-    std::function<void(int)> ApplyPenWidth;            // curves of the screens
-    std::function<void(int, TColor)> ApplySeriesColor; // comparison series 0..3
-    std::function<void(bool)> FootTypeChanged;         // static screen
-    std::function<void(bool)> CpeiChanged;             // dynamic screen
-    std::function<void(int, TColor)> IsoPanelColor;    // iso window panels 1..3
-    std::function<bool()> TwoZoneSymmetry;             // run's two-zone setting
+    std::function<void()> ReloadMeasurement;        // TfmLoad.ChangeMesure
+    std::function<void(bool)> ApplyExpertLayout;    // main window and pages
+    std::function<void(bool)> FootTypeChanged;      // static screen
+    std::function<void(bool)> CpeiChanged;          // dynamic screen
+    std::function<void(int, TColor)> IsoPanelColor; // iso window panels 1..3
+    std::function<bool()> TwoZoneSymmetry;          // run's two-zone setting
 
     // Every hook above with whether it is set.
     THookStates States() const;
@@ -120,7 +118,6 @@ public:
 
     // Opens on the page after making the USERS row of edUser current.
     int ShowModal(int page);
-    void SetGraphConfig();
     void ExpertClick();
     void InvertColorTheme();
     void RecupParamWifi();

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 using namespace optionstest;
 
 namespace {
@@ -52,6 +54,8 @@ std::vector<TInStepCase> InStepCases() {
          [] { return QVariant(prefs::DrawMode == 8); },
          [](TfmOptions& d) { (d.Oct->isChecked() ? d.Quad : d.Oct)->click(); }},
         CheckBoxCase("whole image", &TfmOptions::DynGlo, prefs::DynGlo),
+        CheckBoxCase("iso figures", &TfmOptions::TextIso, prefs::TextIso),
+        CheckBoxCase("iso outlines", &TfmOptions::BordIso, prefs::BordIso),
         CheckBoxCase("CPEI", &TfmOptions::Cpei, prefs::Cpei),
         CheckBoxCase("foot type", &TfmOptions::FootType, prefs::FootType),
         CheckBoxCase("print date", &TfmOptions::PrintDate, prefs::PrintDate),
@@ -111,8 +115,27 @@ protected:
 } // namespace
 
 TEST_F(OptionsEntriesInStep, WithoutOptionsFileTheEntriesHoldTheDesignValues) {
+    // The entries of "options.ini" as a reader sees them without the dialog.
+    for (TSettingBase* e : SettingsRegistry().Entries())
+        if (e->File() == TSettingFile::Options) e->Restore();
+    QStringList changed;
+    const QMetaObject::Connection heard = QObject::connect(
+        &SettingsRegistry(), &TSettingsRegistry::changed,
+        [&changed](const QString& section, const QString& key) { changed << section + "/" + key; });
     TfmOptions dlg;
-    ExpectInStep(dlg, "made");
+    QObject::disconnect(heard);
+    // Made, the dialog shows them as they were: it changes none (but the colours, whose design
+    // is the run's palette, and the backup folder, which is the run's).
+    std::vector<const TSettingBase*> theRuns = prefs::Colours();
+    theRuns.push_back(&prefs::SaveDir);
+    QStringList differ;
+    for (const TSettingBase* e : SettingsRegistry().Entries())
+        if (e->File() == TSettingFile::Options && std::ranges::find(theRuns, e) == theRuns.end() &&
+            changed.contains(e->Section() + "/" + e->Key()))
+            differ << e->Name();
+    EXPECT_TRUE(differ.isEmpty()) << "entries whose initial value is not what the dialog shows: "
+                                  << differ.join(", ").toStdString();
+    EXPECT_FALSE(changed.isEmpty()) << "the colours of the palette reach their entries";
     dlg.show();
     ChangeEachAndClose(dlg);
     EXPECT_FALSE(QFileInfo::exists(OptionsPath()));

@@ -49,6 +49,12 @@ TEST_F(Program, EveryHookOfTheProgramIsSet) {
                                              << UnsetHooks(states).toStdString();
     for (const THookState& s : states)
         EXPECT_FALSE(s.name.isEmpty());
+    // The 3-D view port is set even when it finds no view: the host's calls must be there.
+    ASSERT_TRUE(fmAnalyse);
+    const T3DView& view = fmAnalyse->View3D();
+    EXPECT_TRUE(view.show && view.initialize && view.render && view.resetZoom)
+        << "the analysis host's 3-D view";
+    EXPECT_TRUE(fmAnalyse->pop3D->isEnabled());
 }
 
 TEST_F(Program, TheHookListNamesAHookLeftUnset) {
@@ -205,6 +211,9 @@ TEST_F(Program, ThePenWidthOfTheOptionsRedrawsTheDynamicCurves) {
     ASSERT_EQ(before, fmOptions->penWidth());
     fmOptions->B_PenUp->click();
     EXPECT_EQ(fmOptions->penWidth(), before + 1);
+    // Drawn again by the host's listener, at the next turn of the event loop.
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(fmAnaDyn->View.Curves.grX.series.empty());
     EXPECT_EQ(fmAnaDyn->View.Curves.grX.series[0].penWidth, before + 1);
 }
 
