@@ -1,5 +1,6 @@
 #include "analyses/anascan.h"
 #include "analyses/ports.h"
+#include "model/datasettings.h"
 #include "results/openmeasurement.h"
 
 #include "analyses/scanparam.h"
@@ -488,8 +489,10 @@ void TfmAnaScan::B_Scan_RecClick() {
     // The capture settings at the first acquisition, once; cancelling them scans nothing.
     if (Work.Settings.showIHM) {
         Work.Settings.showIHM = false;
-        if (QFileInfo::exists(iniFile_))
-            TIniFile(iniFile_).WriteBool(QStringLiteral("Scan"), QStringLiteral("ShowIHM"), false);
+        if (QFileInfo::exists(iniFile_)) {
+            TIniFile ini(iniFile_);
+            datasettings::ScanShowIHM.WriteValue(ini, false);
+        }
         if (scanner_->HasOptions() && !B_Scan_ParamClick()) return;
     }
     if (!scanner_->Acquire(Work.Settings.SourceIndex)) {

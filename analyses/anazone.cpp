@@ -1,5 +1,6 @@
 #include "analyses/anazone.h"
 #include "analyses/ports.h"
+#include "model/datasettings.h"
 #include "results/openmeasurement.h"
 
 #include "analysis/anadyn.h"
@@ -753,17 +754,17 @@ TfmAnaZone10::TfmAnaZone10(TOpenMeasurement& measurement, QWidget* parent)
     // The check boxes as stored, then "Capteurs" always on.
     if (!IniFileName->isEmpty()) {
         const TIniFile ini(ExePath + IniFileName);
-        cbAxe->setChecked(ini.ReadBool(QStringLiteral("Max9"), QStringLiteral("axe"), false));
-        cbMax->setChecked(ini.ReadBool(QStringLiteral("Max9"), QStringLiteral("maxzone"), false));
+        cbAxe->setChecked(datasettings::Max9Axe.ReadValue(ini));
+        cbMax->setChecked(datasettings::Max9MaxZone.ReadValue(ini));
     }
     cbCapteur->setChecked(true);
     cbLog->setEnabled(false);
-    const auto optionClick = [this](QCheckBox* box, const char* key) {
-        connect(box, &QCheckBox::clicked, this, [this, box, key] {
+    const auto optionClick = [this](QCheckBox* box, const TSetting<bool>& entry) {
+        connect(box, &QCheckBox::clicked, this, [this, box, &entry] {
             if (isVisible() && !IniFileName->isEmpty()) {
                 try {
                     TIniFile ini(ExePath + IniFileName);
-                    ini.WriteBool(QStringLiteral("Max9"), QLatin1String(key), box->isChecked());
+                    entry.WriteValue(ini, box->isChecked());
                 } catch (const std::exception&) {
                     // The option applies to this run; the settings file stays as it was.
                 }
@@ -773,9 +774,9 @@ TfmAnaZone10::TfmAnaZone10(TOpenMeasurement& measurement, QWidget* parent)
                 ImagePaint(f);
         });
     };
-    optionClick(cbCapteur, "sensor");
-    optionClick(cbAxe, "axe");
-    optionClick(cbMax, "maxzone");
+    optionClick(cbCapteur, datasettings::Max9Sensor);
+    optionClick(cbAxe, datasettings::Max9Axe);
+    optionClick(cbMax, datasettings::Max9MaxZone);
     Options = {cbCapteur->isChecked(), cbAxe->isChecked(), cbMax->isChecked()};
     connect(rgType, &QComboBox::currentIndexChanged, this, [this](int i) {
         View.curVisu = std::max(i, 0);

@@ -1,6 +1,7 @@
 #include "analyses/isolevels.h"
 #include "analyses/ports.h"
 
+#include "model/datasettings.h"
 #include "model/globals.h"
 #include "model/inifile.h"
 #include "model/palette.h"
@@ -17,8 +18,6 @@
 TF_Iso* F_Iso = nullptr;
 
 namespace {
-
-const QString kSection = QStringLiteral("IsoPression");
 
 std::uint8_t Byte(int v) {
     return std::uint8_t(std::clamp(v, 0, 100));
@@ -59,17 +58,18 @@ void ResetIsoLevels() {
 void ReadIsoLevels(const QString& iniFile) {
     if (!QFileInfo(iniFile).isFile()) return;
     const TIniFile ini(iniFile);
-    PCIso1 = Byte(ini.ReadInteger(kSection, QStringLiteral("PC1"), 75));
-    PCIso2 = Byte(ini.ReadInteger(kSection, QStringLiteral("PC2"), 50));
-    PCIso3 = Byte(ini.ReadInteger(kSection, QStringLiteral("PC3"), 0));
+    // Each clamped to 0..100 by its entry.
+    PCIso1 = datasettings::IsoPC1.ReadValue(ini);
+    PCIso2 = datasettings::IsoPC2.ReadValue(ini);
+    PCIso3 = datasettings::IsoPC3.ReadValue(ini);
 }
 
 void WriteIsoLevels(const QString& iniFile) {
     if (!QFileInfo(iniFile).isFile()) return;
     TIniFile ini(iniFile);
-    ini.WriteInteger(kSection, QStringLiteral("PC1"), PCIso1);
-    ini.WriteInteger(kSection, QStringLiteral("PC2"), PCIso2);
-    ini.WriteInteger(kSection, QStringLiteral("PC3"), PCIso3);
+    datasettings::IsoPC1.WriteValue(ini, PCIso1);
+    datasettings::IsoPC2.WriteValue(ini, PCIso2);
+    datasettings::IsoPC3.WriteValue(ini, PCIso3);
 }
 
 TF_Iso::TF_Iso(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {

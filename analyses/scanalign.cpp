@@ -1,6 +1,8 @@
 #include "analyses/scanalign.h"
 
+#include "model/datasettings.h"
 #include "model/inifile.h"
+#include "model/preferences.h"
 #include "model/rounding.h"
 
 #include <QFileInfo>
@@ -50,8 +52,6 @@ bool IsBlack(const uchar* px) {
     return px[0] == 0 && px[1] == 0 && px[2] == 0;
 }
 
-const QString kScanSection = QStringLiteral("Scan");
-
 } // namespace
 
 // --- Settings ---------------------------------------------------------------------------------
@@ -65,39 +65,40 @@ TScanSettings TScanSettings::Read(const QString& iniFile) {
     }
     const TIniFile ini(iniFile);
     s.FromFile = true;
-    s.Marge = ini.ReadInteger(kScanSection, QStringLiteral("Marge"), 100);
-    s.Saut = ini.ReadInteger(kScanSection, QStringLiteral("Saut"), 10);
-    s.Limit = ini.ReadInteger(kScanSection, QStringLiteral("Limit"), 200);
-    s.Chute = ini.ReadInteger(kScanSection, QStringLiteral("Chute"), 200);
-    s.Alpha = ini.ReadInteger(kScanSection, QStringLiteral("Alpha"), 1);
-    s.Doigt = ini.ReadInteger(kScanSection, QStringLiteral("Doigt"), 40);
-    s.showIHM = ini.ReadBool(kScanSection, QStringLiteral("showIHM"), true);
-    s.ScanHeight = ini.ReadInteger(kScanSection, QStringLiteral("ScanHeight"), 420);
-    s.Auto = ini.ReadBool(kScanSection, QStringLiteral("Auto"), true);
-    s.Pied = ini.ReadBool(kScanSection, QStringLiteral("Pied"), true);
-    s.Blanc = ini.ReadBool(kScanSection, QStringLiteral("Blanc"), true);
-    s.Miroir = ini.ReadBool(kScanSection, QStringLiteral("Miroir"), true);
-    s.TwainOK = ini.ReadBool(kScanSection, QStringLiteral("TwainOK"), true);
-    s.SourceIndex = ini.ReadInteger(kScanSection, QStringLiteral("SourceIndex"), 0);
-    s.Resolution = std::max(0, ini.ReadInteger(kScanSection, QStringLiteral("Resolution"), 0));
-    s.Mode = ini.ReadString(kScanSection, QStringLiteral("Mode"), QString()).trimmed();
+    s.Marge = datasettings::ScanMarge.ReadValue(ini);
+    s.Saut = datasettings::ScanSaut.ReadValue(ini);
+    s.Limit = datasettings::ScanLimit.ReadValue(ini);
+    s.Chute = datasettings::ScanChute.ReadValue(ini);
+    s.Alpha = datasettings::ScanAlpha.ReadValue(ini);
+    s.Doigt = datasettings::ScanDoigt.ReadValue(ini);
+    s.showIHM = datasettings::ScanShowIHM.ReadValue(ini);
+    s.ScanHeight = datasettings::ScanHeight.ReadValue(ini);
+    s.Auto = datasettings::ScanAuto.ReadValue(ini);
+    s.Pied = datasettings::ScanPied.ReadValue(ini);
+    s.Blanc = datasettings::ScanBlanc.ReadValue(ini);
+    s.Miroir = datasettings::ScanMiroir.ReadValue(ini);
+    s.TwainOK = datasettings::ScanTwainOK.ReadValue(ini);
+    // A missing source is the first here, none for the options dialog.
+    s.SourceIndex = prefs::ScanSourceIndex.ReadValue(ini, 0);
+    s.Resolution = datasettings::ScanResolution.ReadValue(ini); // below 0: 0
+    s.Mode = datasettings::ScanMode.ReadValue(ini).trimmed();
     return s;
 }
 
 void TScanSettings::WriteCapture(const QString& iniFile) const {
     if (!QFileInfo::exists(iniFile)) return;
     TIniFile ini(iniFile);
-    ini.WriteInteger(kScanSection, QStringLiteral("Resolution"), Resolution);
-    ini.WriteString(kScanSection, QStringLiteral("Mode"), Mode);
+    datasettings::ScanResolution.WriteValue(ini, Resolution);
+    datasettings::ScanMode.WriteValue(ini, Mode);
 }
 
 void TScanSettings::WriteBoxes(const QString& iniFile) const {
     if (!QFileInfo::exists(iniFile)) return;
     TIniFile ini(iniFile);
-    ini.WriteBool(kScanSection, QStringLiteral("Auto"), Auto);
-    ini.WriteBool(kScanSection, QStringLiteral("Pied"), Pied);
-    ini.WriteBool(kScanSection, QStringLiteral("Blanc"), Blanc);
-    ini.WriteBool(kScanSection, QStringLiteral("Miroir"), Miroir);
+    datasettings::ScanAuto.WriteValue(ini, Auto);
+    datasettings::ScanPied.WriteValue(ini, Pied);
+    datasettings::ScanBlanc.WriteValue(ini, Blanc);
+    datasettings::ScanMiroir.WriteValue(ini, Miroir);
 }
 
 int ZoomScan(int scanHeight, int plateHeightMm) {

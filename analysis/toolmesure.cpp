@@ -3,6 +3,7 @@
 #include "analysis/analyse.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
+#include "model/datasettings.h"
 #include "model/globals.h"
 #include "model/helpers.h"
 #include "model/inifile.h"
@@ -29,16 +30,16 @@ void ReadEtalons(float& video, float& scan) {
     scan = 0.91f;
     if (IniFileName->isEmpty() || !QFile::exists(ExePath + IniFileName)) return;
     const TIniFile ini(ExePath + IniFileName);
-    const auto read = [&](const QString& section, const QString& def, float fallback) {
+    const auto read = [&](const TSetting<QString>& entry, float fallback) {
         try {
-            const float v = MyStrToFloat(ini.ReadString(section, QStringLiteral("Etalon"), def));
+            const float v = MyStrToFloat(entry.ReadValue(ini));
             return std::isfinite(v) && v >= 0 ? v : fallback;
         } catch (const std::exception&) {
             return fallback;
         }
     };
-    video = read(QStringLiteral("Video"), QStringLiteral("0"), 0.0f);
-    scan = read(QStringLiteral("Scan"), QStringLiteral("0.91"), 0.91f);
+    video = read(datasettings::VideoEtalon, 0.0f);
+    scan = read(datasettings::ScanEtalon, 0.91f);
 }
 
 TfmToolMesure::TfmToolMesure(TF_Data* data, TfmAnalyse* host, QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include "analysis/annotations.h"
 #include "analysis/toolmesure.h"
+#include "model/datasettings.h"
 #include "model/globals.h"
 #include "model/helpers.h"
 #include "model/inifile.h"
@@ -142,7 +143,8 @@ TfmToolMesureLight::~TfmToolMesureLight() {
     if (EtalonVideo != 0 && !IniFileName->isEmpty() && QFile::exists(ExePath + IniFileName)) {
         try {
             TIniFile ini(ExePath + IniFileName);
-            ini.WriteFloat(QStringLiteral("Video"), QStringLiteral("Etalon"), EtalonVideo);
+            // Written as TIniFile::WriteFloat writes a number.
+            datasettings::VideoEtalon.WriteValue(ini, QString::number(double(EtalonVideo), 'g', 15));
         } catch (const std::exception&) {
             // The scale is not kept; nothing else depends on it.
         }

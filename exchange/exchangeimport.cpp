@@ -4,6 +4,7 @@
 
 #include "exchange/archivedb.h"
 #include "exchange/kvdzip.h"
+#include "model/datasettings.h"
 #include "model/inifile.h"
 
 #include <QCoreApplication>
@@ -134,8 +135,7 @@ public:
     TImportRun(const QSqlDatabase& db, const QString& extracted, const TExchangeFolders& folders,
                const QString& settingsFile)
         : db_(db), extracted_(extracted), folders_(folders), settingsFile_(settingsFile) {
-        nextVideo_ =
-            TIniFile(settingsFile).ReadInteger(QStringLiteral("Video"), QStringLiteral("LastIndex"), 1);
+        nextVideo_ = datasettings::VideoLastIndex.ReadValue(TIniFile(settingsFile));
         firstVideo_ = nextVideo_;
     }
     ~TImportRun() {
@@ -152,8 +152,8 @@ public:
                 qWarning("Import: %s could not be renamed to %s", qPrintable(temp), qPrintable(final));
         if (nextVideo_ == firstVideo_) return;
         try {
-            TIniFile(settingsFile_)
-                .WriteInteger(QStringLiteral("Video"), QStringLiteral("LastIndex"), nextVideo_);
+            TIniFile ini(settingsFile_);
+            datasettings::VideoLastIndex.WriteValue(ini, nextVideo_);
         } catch (const IniFileError&) {
             // The rows are stored; the next videos skip the names that exist.
         }

@@ -3,6 +3,7 @@
 #include "app/db/datatable.h"
 #include "app/db/schema.h"
 #include "model/acquisition.h"
+#include "model/datasettings.h"
 #include "model/helpers.h"
 #include "model/inifile.h"
 #include "model/plategeometry.h"
@@ -26,8 +27,6 @@
 #include <cmath>
 
 namespace {
-
-const QString kSection = QStringLiteral("Synchro");
 
 void WriteWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile f(path);
@@ -135,18 +134,17 @@ TSynchroSettings TSynchroSettings::Read(const QString& iniFile) {
     const bool exists = QFileInfo::exists(iniFile);
     TIniFile ini(iniFile);
     if (exists) {
-        s.ssid = ini.ReadString(kSection, QStringLiteral("SSID"), s.ssid);
-        s.ip = ini.ReadString(kSection, QStringLiteral("IP"), s.ip);
-        s.port = ini.ReadInteger(kSection, QStringLiteral("Port"), kSynchroDefaultPort);
-        if (s.port <= 0 || s.port > 65535) s.port = kSynchroDefaultPort;
-        s.delFile = ini.ReadBool(kSection, QStringLiteral("DelFile"), true);
-        s.nbPatSplit = std::max(1, ini.ReadInteger(kSection, QStringLiteral("NbPatSplit"), 50));
-        s.fileSizeMax = std::max(0, ini.ReadInteger(kSection, QStringLiteral("FileSizeMax"), 30));
-        s.secretKey = ini.ReadString(kSection, QStringLiteral("SecretKey"), {});
+        s.ssid = datasettings::SynchroSsid.ReadValue(ini, s.ssid);
+        s.ip = datasettings::SynchroIp.ReadValue(ini, s.ip);
+        s.port = datasettings::SynchroPort.ReadValue(ini); // outside 1..65535: the default
+        s.delFile = datasettings::SynchroDelFile.ReadValue(ini);
+        s.nbPatSplit = datasettings::SynchroNbPatSplit.ReadValue(ini);
+        s.fileSizeMax = datasettings::SynchroFileSizeMax.ReadValue(ini);
+        s.secretKey = datasettings::SynchroSecretKey.ReadValue(ini);
     }
     if (s.secretKey.isEmpty()) {
         s.secretKey = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        if (exists) ini.WriteString(kSection, QStringLiteral("SecretKey"), s.secretKey);
+        if (exists) datasettings::SynchroSecretKey.WriteValue(ini, s.secretKey);
     }
     return s;
 }
@@ -154,8 +152,8 @@ TSynchroSettings TSynchroSettings::Read(const QString& iniFile) {
 void TSynchroSettings::WriteAddress(const QString& iniFile) const {
     if (!QFileInfo::exists(iniFile)) return;
     TIniFile ini(iniFile);
-    ini.WriteString(kSection, QStringLiteral("SSID"), ssid);
-    ini.WriteString(kSection, QStringLiteral("IP"), ip);
+    datasettings::SynchroSsid.WriteValue(ini, ssid);
+    datasettings::SynchroIp.WriteValue(ini, ip);
 }
 
 QString SynchroQRText(const QString& ssid, const QString& ip, const QString& port, const QString& secretKey) {

@@ -1,6 +1,7 @@
 #include "exchange/onlinedb.h"
 
 #include "exchange/onlinehttp.h"
+#include "model/datasettings.h"
 #include "model/inifile.h"
 
 #include <QCoreApplication>
@@ -93,19 +94,19 @@ TOnlineSettings TOnlineSettings::Read(const QString& programFolder, const QStrin
         // The credentials are the user's alone.
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const TIniFile ini(file);
-        const QString section = QStringLiteral("Online");
-        s.clientId = ini.ReadString(section, QStringLiteral("ClientID"), {});
-        s.clientSecret = ini.ReadString(section, QStringLiteral("ClientSecret"), {});
-        s.refreshToken = ini.ReadString(section, QStringLiteral("RefreshToken"), {});
-        s.tokenEndpoint = ini.ReadString(section, QStringLiteral("TokenEndpoint"), s.tokenEndpoint);
-        const char* keys[5] = {"BaseURL_US", "BaseURL_EU", "BaseURL_IN", "BaseURL_AU", "BaseURL_CN"};
+        s.clientId = datasettings::OnlineClientId.ReadValue(ini);
+        s.clientSecret = datasettings::OnlineClientSecret.ReadValue(ini);
+        s.refreshToken = datasettings::OnlineRefreshToken.ReadValue(ini);
+        s.tokenEndpoint = datasettings::OnlineTokenEndpoint.ReadValue(ini, s.tokenEndpoint);
+        const TSetting<QString>* keys[5] = {&datasettings::OnlineBaseUrlUS, &datasettings::OnlineBaseUrlEU,
+                                            &datasettings::OnlineBaseUrlIN, &datasettings::OnlineBaseUrlAU,
+                                            &datasettings::OnlineBaseUrlCN};
         for (int i = 0; i < 5; ++i)
-            s.baseUrl[i] = ini.ReadString(section, QLatin1String(keys[i]), s.baseUrl[i]);
-        s.timeoutMs = std::max(1000, ini.ReadInteger(section, QStringLiteral("TimeOut"), s.timeoutMs));
+            s.baseUrl[i] = keys[i]->ReadValue(ini, s.baseUrl[i]);
+        s.timeoutMs = datasettings::OnlineTimeOut.ReadValue(ini, s.timeoutMs); // below 1000: 1000
     }
     if (QFileInfo::exists(mainSettingsFile))
-        s.orderPage =
-            TIniFile(mainSettingsFile).ReadString(QStringLiteral("External"), QStringLiteral("URL_TL"), {});
+        s.orderPage = datasettings::OrderPage.ReadValue(TIniFile(mainSettingsFile));
     return s;
 }
 

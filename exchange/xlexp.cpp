@@ -1,5 +1,6 @@
 #include "exchange/xlexp.h"
 #include "exchange/ports.h"
+#include "model/datasettings.h"
 #include "results/curvenames.h"
 #include "results/openmeasurement.h"
 
@@ -442,7 +443,7 @@ void TfmXLExp::FormShow() {
     }
     const QString ini = ExePath + IniFileName;
     cbSensor->setVisible(!IniFileName->isEmpty() && QFile::exists(ini) &&
-                         TIniFile(ini).ReadBool(QStringLiteral("Main"), QStringLiteral("SaveSensor"), false));
+                         datasettings::SaveSensor.ReadValue(TIniFile(ini)));
     for (QCheckBox* c : findChildren<QCheckBox*>())
         if (c != cbExist && c->isHidden()) c->setChecked(false);
 }

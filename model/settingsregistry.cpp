@@ -1,6 +1,7 @@
 #include "model/settingsregistry.h"
 
 #include "model/acquisitionsettings.h"
+#include "model/datasettings.h"
 #include "model/globals.h"
 #include "model/inifile.h"
 #include "model/preferences.h"
@@ -78,6 +79,8 @@ QString TSettingsRegistry::FileName(TSettingFile file) {
         return ExePath + QStringLiteral("options.ini");
     case TSettingFile::WifiTool:
         return ExePath + QStringLiteral("qzwificfg.ini");
+    case TSettingFile::Online:
+        return ExePath + QStringLiteral("online.ini");
     case TSettingFile::Run:
         break;
     }
@@ -810,6 +813,228 @@ TSetting<QString> WifiInterface{{"acqsettings::WifiInterface", TSettingFile::Wif
                                 QString()};
 
 } // namespace acqsettings
+
+namespace datasettings {
+
+namespace {
+constexpr int kIntMaxData = std::numeric_limits<int>::max();
+} // namespace
+
+TSetting<QString> ServerName{{"datasettings::ServerName", TSettingFile::Main, "Main", "ServerName",
+                              "database server's host (empty: the database opened in-process)"},
+                             QString(),
+                             QString()};
+TSetting<std::int32_t> ServerPort{
+    {"datasettings::ServerPort", TSettingFile::Main, "Main", "ServerPort", "database server's port"},
+    3050,
+    3050};
+TSetting<QString> ServerPassword{{"datasettings::ServerPassword", TSettingFile::Main, "Main",
+                                  "ServerPassword", "database server's administrator password"},
+                                 QStringLiteral("masterkey"),
+                                 QStringLiteral("masterkey")};
+TSetting<QString> DirDB{{"datasettings::DirDB", TSettingFile::Main, "Main", "DirDB",
+                         "folder of the database (relative: from the program folder)"},
+                        QStringLiteral("Data"),
+                        QStringLiteral("Data")};
+TSetting<QString> DateMask{{"datasettings::DateMask", TSettingFile::Main, "Main", "DateMask",
+                            "edit mask of the dates (empty: derived from the system's date format)"},
+                           QString(),
+                           QString()};
+
+TSetting<QString> SynchroSsid{{"datasettings::SynchroSsid", TSettingFile::Main, "Synchro", "SSID",
+                               "network name the phone transfer's QR code shows (missing: the host's name)"},
+                              QString(),
+                              QString()};
+TSetting<QString> SynchroIp{{"datasettings::SynchroIp", TSettingFile::Main, "Synchro", "IP",
+                             "address the phone transfer's QR code shows (missing: the host's)"},
+                            QString(),
+                            QString()};
+TSetting<std::int32_t> SynchroPort{{"datasettings::SynchroPort", TSettingFile::Main, "Synchro", "Port",
+                                    "port of the phone transfer's server", 1, 65535, TOutOfRange::Default},
+                                   5002,
+                                   5002};
+TSetting<bool> SynchroDelFile{{"datasettings::SynchroDelFile", TSettingFile::Main, "Synchro", "DelFile",
+                               "the phone deletes what it has sent"},
+                              true,
+                              true};
+TSetting<std::int32_t> SynchroNbPatSplit{{"datasettings::SynchroNbPatSplit", TSettingFile::Main, "Synchro",
+                                          "NbPatSplit", "most patients of one transfer (below 1: 1)", 1,
+                                          kIntMaxData, TOutOfRange::Clamp},
+                                         50,
+                                         50};
+TSetting<std::int32_t> SynchroFileSizeMax{{"datasettings::SynchroFileSizeMax", TSettingFile::Main, "Synchro",
+                                           "FileSizeMax", "largest file of one transfer in MB (below 0: 0)",
+                                           0, kIntMaxData, TOutOfRange::Clamp},
+                                          30,
+                                          30};
+TSetting<QString> SynchroSecretKey{{"datasettings::SynchroSecretKey", TSettingFile::Main, "Synchro",
+                                    "SecretKey",
+                                    "key shared with the phone (empty: a new one is made and kept)"},
+                                   QString(),
+                                   QString()};
+
+TSetting<std::int32_t> VideoLastIndex{{"datasettings::VideoLastIndex", TSettingFile::Main, "Video",
+                                       "LastIndex", "number of the next video an exchange import names"},
+                                      1,
+                                      1};
+
+TSetting<QString> VideoEtalon{{"datasettings::VideoEtalon", TSettingFile::Main, "Video", "Etalon",
+                               "scale of the video measuring tool (0: not calibrated)"},
+                              QStringLiteral("0"),
+                              QStringLiteral("0")};
+TSetting<QString> ScanEtalon{
+    {"datasettings::ScanEtalon", TSettingFile::Main, "Scan", "Etalon", "scale of the scan measuring tool"},
+    QStringLiteral("0.91"),
+    QStringLiteral("0.91")};
+
+TSetting<std::uint8_t> IsoPC1{{"datasettings::IsoPC1", TSettingFile::Main, "IsoPression", "PC1",
+                               "first iso level in percent of the maximum", 0, 100, TOutOfRange::Clamp},
+                              75,
+                              75};
+TSetting<std::uint8_t> IsoPC2{{"datasettings::IsoPC2", TSettingFile::Main, "IsoPression", "PC2",
+                               "second iso level in percent of the maximum", 0, 100, TOutOfRange::Clamp},
+                              50,
+                              50};
+TSetting<std::uint8_t> IsoPC3{{"datasettings::IsoPC3", TSettingFile::Main, "IsoPression", "PC3",
+                               "third iso level in percent of the maximum", 0, 100, TOutOfRange::Clamp},
+                              0,
+                              0};
+
+TSetting<QString> OnlineClientId{
+    {"datasettings::OnlineClientId", TSettingFile::Online, "Online", "ClientID", "online service's client"},
+    QString(),
+    QString()};
+TSetting<QString> OnlineClientSecret{{"datasettings::OnlineClientSecret", TSettingFile::Online, "Online",
+                                      "ClientSecret", "online service's client secret"},
+                                     QString(),
+                                     QString()};
+TSetting<QString> OnlineRefreshToken{{"datasettings::OnlineRefreshToken", TSettingFile::Online, "Online",
+                                      "RefreshToken", "online service's refresh token"},
+                                     QString(),
+                                     QString()};
+TSetting<QString> OnlineTokenEndpoint{{"datasettings::OnlineTokenEndpoint", TSettingFile::Online, "Online",
+                                       "TokenEndpoint", "where the online service's access tokens are asked"},
+                                      QStringLiteral("https://accounts.zoho.eu/oauth/v2/token"),
+                                      QStringLiteral("https://accounts.zoho.eu/oauth/v2/token")};
+TSetting<QString> OnlineBaseUrlUS{{"datasettings::OnlineBaseUrlUS", TSettingFile::Online, "Online",
+                                   "BaseURL_US", "online service's address in the United States"},
+                                  QStringLiteral("https://creator.zoho.com"),
+                                  QStringLiteral("https://creator.zoho.com")};
+TSetting<QString> OnlineBaseUrlEU{{"datasettings::OnlineBaseUrlEU", TSettingFile::Online, "Online",
+                                   "BaseURL_EU", "online service's address in Europe"},
+                                  QStringLiteral("https://creator.zoho.eu"),
+                                  QStringLiteral("https://creator.zoho.eu")};
+TSetting<QString> OnlineBaseUrlIN{{"datasettings::OnlineBaseUrlIN", TSettingFile::Online, "Online",
+                                   "BaseURL_IN", "online service's address in India"},
+                                  QStringLiteral("https://creator.zoho.in"),
+                                  QStringLiteral("https://creator.zoho.in")};
+TSetting<QString> OnlineBaseUrlAU{{"datasettings::OnlineBaseUrlAU", TSettingFile::Online, "Online",
+                                   "BaseURL_AU", "online service's address in Australia"},
+                                  QStringLiteral("https://creator.zoho.com.au"),
+                                  QStringLiteral("https://creator.zoho.com.au")};
+TSetting<QString> OnlineBaseUrlCN{{"datasettings::OnlineBaseUrlCN", TSettingFile::Online, "Online",
+                                   "BaseURL_CN", "online service's address in China"},
+                                  QStringLiteral("https://creator.zoho.com.cn"),
+                                  QStringLiteral("https://creator.zoho.com.cn")};
+TSetting<std::int32_t> OnlineTimeOut{{"datasettings::OnlineTimeOut", TSettingFile::Online, "Online",
+                                      "TimeOut", "longest online request in ms (below 1000: 1000)", 1000,
+                                      kIntMaxData, TOutOfRange::Clamp},
+                                     60000,
+                                     60000};
+
+TSetting<std::int32_t> ScanMarge{{"datasettings::ScanMarge", TSettingFile::Main, "Scan", "Marge",
+                                  "threshold of the contact outlines of the scan and the print"},
+                                 100,
+                                 100};
+TSetting<std::int32_t> ScanSaut{{"datasettings::ScanSaut", TSettingFile::Main, "Scan", "Saut",
+                                 "gap skipped when the scan's edge is looked for, in pixels"},
+                                10,
+                                10};
+TSetting<std::int32_t> ScanLimit{{"datasettings::ScanLimit", TSettingFile::Main, "Scan", "Limit",
+                                  "sum of the three colours below which a scan pixel is dropped"},
+                                 200,
+                                 200};
+TSetting<std::int32_t> ScanChute{{"datasettings::ScanChute", TSettingFile::Main, "Scan", "Chute",
+                                  "height blacked out at the top of the scan in pixels"},
+                                 200,
+                                 200};
+TSetting<std::int32_t> ScanAlpha{
+    {"datasettings::ScanAlpha", TSettingFile::Main, "Scan", "Alpha", "contrast factor of the scan's shading"},
+    1,
+    1};
+TSetting<std::int32_t> ScanDoigt{{"datasettings::ScanDoigt", TSettingFile::Main, "Scan", "Doigt",
+                                  "share of the outline left out at the toes, in percent"},
+                                 40,
+                                 40};
+TSetting<bool> ScanShowIHM{{"datasettings::ScanShowIHM", TSettingFile::Main, "Scan", "ShowIHM",
+                            "the scanner's own settings window is shown at the first scan"},
+                           true,
+                           true};
+TSetting<std::int32_t> ScanHeight{{"datasettings::ScanHeight", TSettingFile::Main, "Scan", "ScanHeight",
+                                   "height of the scanned surface in mm"},
+                                  420,
+                                  420};
+TSetting<bool> ScanAuto{{"datasettings::ScanAuto", TSettingFile::Main, "Scan", "Auto",
+                         "the scan is aligned with the plate's image by itself"},
+                        true,
+                        true};
+TSetting<bool> ScanPied{
+    {"datasettings::ScanPied", TSettingFile::Main, "Scan", "Pied", "the scan screen shows the foot outline"},
+    true,
+    true};
+TSetting<bool> ScanBlanc{
+    {"datasettings::ScanBlanc", TSettingFile::Main, "Scan", "Blanc", "the scan's background is white"},
+    true,
+    true};
+TSetting<bool> ScanMiroir{
+    {"datasettings::ScanMiroir", TSettingFile::Main, "Scan", "Miroir", "the scan is mirrored"}, true, true};
+TSetting<bool> ScanTwainOK{
+    {"datasettings::ScanTwainOK", TSettingFile::Main, "Scan", "TwainOK", "the scanner's sources are offered"},
+    true,
+    true};
+TSetting<std::int32_t> ScanResolution{
+    {"datasettings::ScanResolution", TSettingFile::Main, "Scan", "Resolution",
+     "resolution of the scans in dpi (0 the scanner's; below 0: 0)", 0, kIntMaxData, TOutOfRange::Clamp},
+    0,
+    0};
+TSetting<QString> ScanMode{{"datasettings::ScanMode", TSettingFile::Main, "Scan", "Mode",
+                            "colour mode of the scans (empty: the scanner's)"},
+                           QString(),
+                           QString()};
+TSetting<bool> Max9Sensor{{"datasettings::Max9Sensor", TSettingFile::Main, "Max9", "sensor",
+                           "the zone maxima screen's sensors box as last clicked (it starts checked)"},
+                          true,
+                          true};
+TSetting<bool> Max9Axe{
+    {"datasettings::Max9Axe", TSettingFile::Main, "Max9", "axe", "the zone maxima screen shows the axes"},
+    false,
+    false};
+TSetting<bool> Max9MaxZone{{"datasettings::Max9MaxZone", TSettingFile::Main, "Max9", "maxzone",
+                            "the zone maxima screen shows the zones' maxima"},
+                           false,
+                           false};
+TSetting<QString> ServiceCode{{"datasettings::ServiceCode", TSettingFile::Main, "Main", "ServiceCode",
+                               "after-sales code (hashed; empty: the code of the day)"},
+                              QString(),
+                              QString()};
+TSetting<bool> Titres{{"datasettings::Titres", TSettingFile::Main, "Main", "Titres",
+                       "the main window shows the titles of its pages"},
+                      true,
+                      true};
+TSetting<bool> Facture{{"datasettings::Facture", TSettingFile::Main, "Options", "Facture",
+                        "the mailing offers the invoice criterion"},
+                       false,
+                       false};
+TSetting<bool> SaveSensor{{"datasettings::SaveSensor", TSettingFile::Main, "Main", "SaveSensor",
+                           "the spreadsheet export offers the sensors' values"},
+                          false,
+                          false};
+TSetting<QString> OrderPage{{"datasettings::OrderPage", TSettingFile::Main, "External", "URL_TL",
+                             "online ordering page (three %s: practice, patient, examination)"},
+                            QString(),
+                            QString()};
+
+} // namespace datasettings
 
 // --- Listening ---------------------------------------------------------------------------------
 

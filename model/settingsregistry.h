@@ -15,7 +15,7 @@
 // explicit: TSettingsRegistry::Write(entry), or entry.Save(value).
 //
 // Files follow TIniFile's rules: reading a missing file gives every default and creates
-// nothing; "options.ini" and "qzwificfg.ini" are written only when they exist,
+// nothing; "options.ini", "qzwificfg.ini" and "online.ini" are written only when they exist,
 // "vantrid10.ini" too unless the entry says it may create the file. Values are written as
 // today's code writes them: booleans 1 and 0, integers in decimal, decimal numbers as
 // TIniFile::WriteFloat writes them, texts as they are.
@@ -42,6 +42,7 @@ enum class TSettingFile {
     Main,     // "vantrid10.ini" (IniFileName) of the program folder
     Options,  // "options.ini" of the program folder
     WifiTool, // "qzwificfg.ini" of the program folder: the Wi-Fi tool's own settings
+    Online,   // "online.ini" of the program folder: the online service's credentials
 };
 
 // What a number read from a file outside the entry's range becomes.
@@ -185,8 +186,8 @@ public:
     TSettingBase* Find(TSettingFile file, const QString& section, const QString& key) const;
     TSettingBase* Find(const QString& name) const;
 
-    // The path of a file: ExePath + "options.ini", ExePath + "qzwificfg.ini", or ExePath +
-    // IniFileName ("vantrid10.ini" when not set yet); empty for the run.
+    // The path of a file: ExePath + "options.ini", ExePath + "qzwificfg.ini", ExePath +
+    // "online.ini", or ExePath + IniFileName ("vantrid10.ini" when not set yet); empty for the run.
     static QString FileName(TSettingFile file);
     // Reads every entry of `file` (a missing file gives every default; nothing is created).
     void Read(TSettingFile file);

@@ -1,6 +1,7 @@
 #include "wificfg/language.h"
 
 #include "model/inifile.h"
+#include "model/settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +19,8 @@ int ProgramLanguage(const QString& programFolder) {
     if (programFolder.isEmpty()) return kProgramFrench;
     const QString file = QDir(programFolder).filePath(QStringLiteral("vantrid10.ini"));
     if (!QFile::exists(file)) return kProgramFrench;
-    return TIniFile(file).ReadInteger(QStringLiteral("Main"), QStringLiteral("Language"), kProgramFrench);
+    static_assert(kProgramFrench == 5, "the default of CurLg");
+    return CurLg.ReadValue(TIniFile(file));
 }
 
 TToolTranslation::TToolTranslation(const QString& programFolder) {

@@ -19,9 +19,9 @@ QString TWifi::ProfileFile() const {
     return QDir(svrFolder).filePath(QStringLiteral("defprofile.xml"));
 }
 
-void TWifi::svrWriteIniString(const QString& file, const QString& section, const QString& key,
-                              const QString& value) {
-    TIniFile(file).WriteString(section, key, value);
+void TWifi::svrWriteIniString(const QString& file, const TSetting<QString>& entry, const QString& value) {
+    TIniFile ini(file);
+    entry.WriteValue(ini, value);
     svrName = value;
 }
 

@@ -5,6 +5,7 @@
 //
 // Files it uses in the tool folder: "inter.txt" (the interface listing, rewritten by each
 // listing, UTF-8) and "defprofile.xml" (the profile registered after a rename).
+#include "model/settingsregistry.h"
 #include "wificfg/wifibackend.h"
 
 #include <QString>
@@ -23,10 +24,9 @@ public:
 
     void svrStoreName(const QString& name) { svrName = name; }
 
-    // Writes one string key into an INI file and keeps the value as svrName. Throws
+    // Writes one string entry's key into an INI file and keeps the value as svrName. Throws
     // IniFileError when the file cannot be written.
-    void svrWriteIniString(const QString& file, const QString& section, const QString& key,
-                           const QString& value);
+    void svrWriteIniString(const QString& file, const TSetting<QString>& entry, const QString& value);
 
     // Deletes "inter.txt", lists the interfaces into it and returns the value of its first
     // line containing nameWord (traced as "interface " + name). Empty when nothing is listed.

@@ -1,5 +1,6 @@
 #include "wificfg/wimain.h"
 
+#include "model/acquisitionsettings.h"
 #include "model/globals.h"
 #include "model/inifile.h"
 #include "model/programnames.h"
@@ -171,7 +172,7 @@ void TForm1::ProfileMode() {
         const QString file = dir.filePath(name);
         if (!QFile::exists(file)) continue;
         try {
-            wifi_->svrWriteIniString(file, QStringLiteral("wifi"), QStringLiteral("svr_name"), ssid);
+            wifi_->svrWriteIniString(file, acqsettings::WifiSvrName, ssid);
         } catch (const IniFileError& e) {
             traceOut(QString::fromStdString(e.what()));
             ShowMessage(WriteFailedText(e));
@@ -302,10 +303,9 @@ void TForm1::SaveAdapterChoice(int index) {
     if (!line.contains(QLatin1Char(':'))) return;
     try {
         TIniFile ini(QDir(programFolder_).filePath(QStringLiteral("qzwificfg.ini")));
-        ini.WriteString(QStringLiteral("default"), QStringLiteral("qzwifi"), ValueOfLine(line));
+        acqsettings::WifiAdapter.WriteValue(ini, ValueOfLine(line));
         if (index < ListBox2->count())
-            ini.WriteString(QStringLiteral("default"), QStringLiteral("interface"),
-                            ListBox2->item(index)->text());
+            acqsettings::WifiInterface.WriteValue(ini, ListBox2->item(index)->text());
     } catch (const IniFileError& e) {
         traceOut(QString::fromStdString(e.what()));
         ShowMessage(WriteFailedText(e));

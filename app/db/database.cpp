@@ -3,6 +3,7 @@
 
 #include "app/db/databaseopening.h"
 
+#include "model/datasettings.h"
 #include "model/inifile.h"
 #include "model/settings.h"
 
@@ -39,10 +40,10 @@ QString DeriveDateMask(const QString& shortDateFormat, QChar dateSeparator) {
 
 TDatabaseSettings ReadDatabaseSettings(const TIniFile& ini, const QString& exePath) {
     TDatabaseSettings s;
-    s.host = ini.ReadString("Main", "ServerName", QString()).trimmed();
-    s.port = ini.ReadInteger("Main", "ServerPort", 3050);
-    s.password = ini.ReadString("Main", "ServerPassword", s.password);
-    const QString folder = ini.ReadString("Main", "DirDB", QStringLiteral("Data"));
+    s.host = datasettings::ServerName.ReadValue(ini).trimmed();
+    s.port = datasettings::ServerPort.ReadValue(ini);
+    s.password = datasettings::ServerPassword.ReadValue(ini);
+    const QString folder = datasettings::DirDB.ReadValue(ini);
     // A server may run on Windows: a drive or UNC path is absolute there too.
     const bool absolute = QDir::isAbsolutePath(folder) || folder.startsWith('\\') ||
                           (folder.size() >= 2 && folder.at(0).isLetter() && folder.at(1) == ':');
@@ -52,7 +53,7 @@ TDatabaseSettings ReadDatabaseSettings(const TIniFile& ini, const QString& exePa
 
 QString ReadDateMask(TIniFile& ini, const QLocale& locale) {
     if (!QFileInfo::exists(ini.FileName())) return {};
-    QString mask = ini.ReadString("Main", "DateMask", QString());
+    QString mask = datasettings::DateMask.ReadValue(ini);
     if (!mask.isEmpty()) return mask;
     const QString format = locale.dateFormat(QLocale::ShortFormat);
     QChar separator = '/';
@@ -62,7 +63,7 @@ QString ReadDateMask(TIniFile& ini, const QLocale& locale) {
             break;
         }
     mask = DeriveDateMask(format, separator);
-    ini.WriteString("Main", "DateMask", mask);
+    datasettings::DateMask.WriteValue(ini, mask);
     return mask;
 }
 

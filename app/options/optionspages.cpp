@@ -296,7 +296,8 @@ void TfmOptions::ReadMainIni() {
     }
     if (exists) {
         // The file's units, which the run takes at its next start.
-        mesureSystem_ = ini.ReadInteger(QStringLiteral("Main"), QStringLiteral("MesureSystem"), 0);
+        // The numbers as the file holds them, not cut to their entries' byte.
+        mesureSystem_ = ini.ReadInteger(MesureSystem.Section(), MesureSystem.Key(), 0);
         prefs::ScanSourceIndex.ReadFrom(ini);
         const int src = prefs::ScanSourceIndex;
         if (src >= 0 && src < ListSourcesScan->count()) ListSourcesScan->setCurrentIndex(src);
@@ -304,7 +305,7 @@ void TfmOptions::ReadMainIni() {
         sleepDelay_ = prefs::SleepTime <= 0 ? 1 : prefs::SleepTime.Get();
         const QSignalBlocker block(UnitPressure);
         UnitPressure->setCurrentIndex(
-            std::clamp(ini.ReadInteger(QStringLiteral("Main"), QStringLiteral("UnitPressure"), 0), 0, 2));
+            std::clamp(ini.ReadInteger(PressureUnit.Section(), PressureUnit.Key(), 0), 0, 2));
     }
 }
 

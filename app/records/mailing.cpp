@@ -5,6 +5,7 @@
 #include "app/records/loadmesure.h"
 #include "app/records/ports.h"
 #include "app/records/stats.h"
+#include "model/datasettings.h"
 #include "model/inifile.h"
 #include "model/settings.h"
 #include "model/textcodec.h"
@@ -232,8 +233,7 @@ TfmPubli::TfmPubli(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data
     }
     const QString ini = ExePath + IniFileName;
     if (!IniFileName->isEmpty() && QFileInfo::exists(ini))
-        Facture->setVisible(
-            TIniFile(ini).ReadBool(QStringLiteral("Options"), QStringLiteral("Facture"), false));
+        Facture->setVisible(datasettings::Facture.ReadValue(TIniFile(ini)));
     rgCritereClick();
 }
 

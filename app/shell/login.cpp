@@ -4,7 +4,9 @@
 #include "app/db/datatable_model.h"
 #include "app/dialogs/confirm.h"
 #include "app/dialogs/shareddialogs.h"
+#include "model/datasettings.h"
 #include "model/inifile.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 #include "model/trace.h"
 
@@ -146,7 +148,7 @@ bool CheckPassWord(const QString& typed, const QString& stored) {
 }
 
 bool CheckServiceCode(const QString& typed) {
-    const QString stored = TIniFile(ExePath + IniFileName).ReadString("Main", "ServiceCode", QString());
+    const QString stored = datasettings::ServiceCode.ReadValue(TIniFile(ExePath + IniFileName));
     if (IsHashedPassWord(stored)) return CheckPassWord(typed.toUpper(), stored);
     const QString code = QStringLiteral("SAV") + QDate::currentDate().toString(QStringLiteral("ddMM"));
     return !typed.isEmpty() && typed.compare(code, Qt::CaseInsensitive) == 0;
@@ -197,7 +199,9 @@ TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent) {
 
 void TfmLogin::ShowLastUser() {
     if (!QFileInfo::exists(OptionsIniPath()) || !F_Data || !F_Data->Connected()) return;
-    const int last = TIniFile(OptionsIniPath()).ReadInteger("Options", "LastUser", 1);
+    // Read as a number, as the file holds it: the entry keeps the text the options dialog shows.
+    const int last =
+        TIniFile(OptionsIniPath()).ReadInteger(prefs::LastUser.Section(), prefs::LastUser.Key(), 1);
     QSqlQuery q = F_Data->Query();
     q.prepare(QStringLiteral("SELECT NOM FROM USERS WHERE PK_USE = ?"));
     q.addBindValue(last);
@@ -322,7 +326,8 @@ void TfmLogin::WriteLastUser() {
     // "options.ini" is only ever written when it exists.
     if (!QFileInfo::exists(OptionsIniPath())) return;
     try {
-        TIniFile(OptionsIniPath()).WriteInteger("Options", "LastUser", t.KeyValue().toInt());
+        TIniFile ini(OptionsIniPath());
+        prefs::LastUser.WriteValue(ini, QString::number(t.KeyValue().toInt()));
     } catch (const std::exception& ex) {
         outstring(QString::fromUtf8(ex.what()));
     }

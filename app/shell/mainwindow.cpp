@@ -11,7 +11,9 @@
 #include "app/shell/login.h"
 #include "app/shell/translations.h"
 #include "model/color.h"
+#include "model/datasettings.h"
 #include "model/inifile.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 #include "model/trace.h"
 #include "platform/diskfull.h"
@@ -275,7 +277,7 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     if (const QScreen* s = QApplication::primaryScreen()) workarea = s->availableGeometry();
     minW = 1366;
     minH = 768;
-    TitresOK = TIniFile(ExePath + IniFileName).ReadBool("Main", "Titres", true);
+    TitresOK = datasettings::Titres.ReadValue(TIniFile(ExePath + IniFileName));
     fontId_ = QFontDatabase::addApplicationFont(ExePath + QStringLiteral("Audiowide-Regular.TTF"));
 
     ListBox0 = {tr("Patient"), tr("Examen"),      tr("Acquisition"),
@@ -785,8 +787,10 @@ void TfmVantriMain::popTitresClick(int tag) {
     popTitres->setVisible(TitresOK);
     popTitresOK->setVisible(!TitresOK);
     const QString ini = ExePath + IniFileName;
-    if (!IniFileName->isEmpty() && QFileInfo::exists(ini))
-        TIniFile(ini).WriteBool("Main", "Titres", TitresOK);
+    if (!IniFileName->isEmpty() && QFileInfo::exists(ini)) {
+        TIniFile file(ini);
+        datasettings::Titres.WriteValue(file, TitresOK);
+    }
     FormResize();
 }
 
@@ -802,8 +806,11 @@ void TfmVantriMain::mnuLangueClick() {
     const int chosen = ChooseLanguage ? ChooseLanguage(CurLg) : -1;
     if (chosen >= 0) {
         const QString ini = ExePath + IniFileName;
-        if (!IniFileName->isEmpty() && QFileInfo::exists(ini))
-            TIniFile(ini).WriteInteger("Main", "Language", chosen);
+        if (!IniFileName->isEmpty() && QFileInfo::exists(ini)) {
+            // Taken at the next start: the run keeps its language.
+            TIniFile file(ini);
+            CurLg.WriteValue(file, chosen);
+        }
         ShowMessage(kMsgRestart);
     }
     mnuParametres->menuAction()->setEnabled(true);
@@ -1012,11 +1019,11 @@ void TfmVantriMain::FormClose() {
     if (!QFileInfo::exists(options)) return;
     try {
         TIniFile ini(options);
-        const int old = ini.ReadInteger("Options", "SaveIndex", 1);
+        const int old = prefs::SaveIndex.ReadValue(ini);
         // A backup that failed is still due: its counter stays.
         const int index = backupFailed ? old : backupDue_ ? 0 : folderExists ? old + 1 : 0;
-        ini.WriteInteger("Options", "SaveIndex", index);
-        ini.WriteInteger("Options", "LastUser", CurrentUserKey ? CurrentUserKey() : 0);
+        prefs::SaveIndex.WriteValue(ini, index);
+        prefs::LastUser.WriteValue(ini, QString::number(CurrentUserKey ? CurrentUserKey() : 0));
     } catch (const std::exception& ex) {
         outstring(QString::fromUtf8(ex.what()));
     }

@@ -15,6 +15,7 @@
 #include "model/acquisition.h"
 #include "model/inifile.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 #include "model/trace.h"
 #include "platform/registered_messages.h"
@@ -216,8 +217,7 @@ void TVantriStartup::LoadTranslations() {
     // The unit texts were set with the settings, before the catalogues: set them again in the
     // chosen language.
     const TIniFile ini(ExePath + (IniFileName->isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName));
-    InitMetrique(static_cast<std::uint8_t>(ini.ReadInteger("Main", "MesureSystem", 0)),
-                 static_cast<std::uint8_t>(ini.ReadInteger("Main", "UnitPressure", 0)));
+    InitMetrique(MesureSystem.ReadValue(ini), PressureUnit.ReadValue(ini));
 }
 
 TVantriStartup::TResult TVantriStartup::CheckInstance() {
@@ -340,9 +340,8 @@ TVantriStartup::TResult TVantriStartup::FinishDatabase() {
     for (const QString& file : left.completed)
         outstring(QStringLiteral("Completed %1").arg(file));
     // And what a backup killed at the last shut-down left in the backup folder.
-    const QString backup = TIniFile(ExePath + QStringLiteral("options.ini"))
-                               .ReadString(QStringLiteral("Options"), QStringLiteral("SaveDir"),
-                                           ExePath + QStringLiteral("data.sav"));
+    const QString backup = prefs::SaveDir.ReadValue(TIniFile(ExePath + QStringLiteral("options.ini")),
+                                                    ExePath + QStringLiteral("data.sav"));
     for (const QString& file : RemoveBackupLeftovers(
              backup, {QDir(f.KXdocPath).dirName(), QDir(f.VideoPath).dirName(), QDir(f.ScanPath).dirName()}))
         outstring(QStringLiteral("Removed leftover %1").arg(file));

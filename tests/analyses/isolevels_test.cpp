@@ -4,6 +4,7 @@
 #include "analyses/ports.h"
 #include "app/options/options.h"
 #include "app/shell/hooks.h"
+#include "common/settings_files.h"
 #include "model/globals.h"
 #include "model/inifile.h"
 #include "model/sampledraw.h"
@@ -90,7 +91,7 @@ TEST_F(IsoLevels, SettingsWrittenOnlyAfterAChange) {
     w.show();
     EXPECT_EQ(w.eIso2->value(), 60);
     // Closing without a change writes nothing.
-    TIniFile(Ini()).WriteInteger("IsoPression", "PC2", 61);
+    testsettings::WriteSetting(dir.path(), datasettings::IsoPC2, 61);
     w.hide();
     EXPECT_EQ(TIniFile(Ini()).ReadInteger("IsoPression", "PC2", 0), 61);
     w.show();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -58,6 +59,43 @@ TEST(ScanSettings, AnEmptyFileGivesTheDefaultsAndKeepsTheBoxes) {
     s.Miroir = false;
     s.WriteBoxes(ini);
     EXPECT_FALSE(TScanSettings::Read(ini).Miroir);
+}
+
+// Every key of [Scan] as the file spells it, and the boxes and the capture written back in
+// place, with the file's own spelling of a key kept.
+TEST(ScanSettings, EveryKeyIsReadAndWrittenBackInPlace) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("vantrid10.ini");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "[Scan]\r\nMarge=90\r\nSaut=12\r\nLimit=150\r\nChute=30\r\nAlpha=2\r\nDoigt=35\r\nshowIHM=0\r\n"
+            "ScanHeight=400\r\nAuto=0\r\nPied=1\r\nBlanc=0\r\nMiroir=1\r\nTwainOK=0\r\nSourceIndex=2\r\n"
+            "Resolution=-5\r\nMode= Gray \r\n[Other]\r\nx=1\r\n");
+    }
+    TScanSettings s = TScanSettings::Read(ini);
+    EXPECT_TRUE(s.FromFile);
+    EXPECT_EQ(std::vector<int>({s.Marge, s.Saut, s.Limit, s.Chute, s.Alpha, s.Doigt, s.ScanHeight,
+                                s.SourceIndex, s.Resolution}),
+              std::vector<int>({90, 12, 150, 30, 2, 35, 400, 2, 0}));
+    EXPECT_EQ(std::vector<bool>({s.showIHM, s.Auto, s.Pied, s.Blanc, s.Miroir, s.TwainOK}),
+              std::vector<bool>({false, false, true, false, true, false}));
+    EXPECT_EQ(s.Mode, "Gray");
+    s.Auto = true;
+    s.Resolution = 300;
+    s.Mode = "Color";
+    s.WriteBoxes(ini);
+    s.WriteCapture(ini);
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_EQ(
+        text,
+        QByteArray(
+            "[Scan]\r\nMarge=90\r\nSaut=12\r\nLimit=150\r\nChute=30\r\nAlpha=2\r\nDoigt=35\r\nshowIHM=0\r\n"
+            "ScanHeight=400\r\nAuto=1\r\nPied=1\r\nBlanc=0\r\nMiroir=1\r\nTwainOK=0\r\nSourceIndex=2\r\n"
+            "Resolution=300\r\nMode=Color\r\n[Other]\r\nx=1\r\n"));
 }
 
 TEST(ScanAlign, ZoomFromThePlateHeight) {

@@ -15,6 +15,7 @@
 #include "app/records/docs.h"
 #include "app/records/loadmesure.h"
 #include "common/scoped_env.h"
+#include "common/settings_files.h"
 #include "model/acquisition.h"
 #include "model/inifile.h"
 #include "model/palette.h"
@@ -297,7 +298,7 @@ TEST_F(VideoPage, CaptureSettingsAreChosenForTheRecorderAndKept) {
     const QString previous = ExePath, previousName = IniFileName;
     ExePath = home.path() + "/";
     IniFileName = QStringLiteral("vantrid10.ini");
-    TIniFile(ExePath + IniFileName).WriteString("Video", "Etalon", "0");
+    testsettings::WriteSetting(home.path(), datasettings::VideoEtalon, QStringLiteral("0"));
     SavePosture(50, 100);
     EnterPage();
     EXPECT_FALSE(video->B_Video_Param->isEnabled()) << "no recording side yet";
@@ -662,16 +663,15 @@ TEST_F(LightPalette, VideoScaleIsKeptInTheSettingsFile) {
     const QString previous = ExePath, previousName = IniFileName;
     ExePath = tmp.path() + "/";
     IniFileName = QStringLiteral("vantrid10.ini");
-    {
-        TIniFile ini(ExePath + IniFileName);
-        ini.WriteString("Video", "Etalon", "0");
-    }
+    testsettings::WriteSetting(tmp.path(), datasettings::VideoEtalon, QStringLiteral("0"));
     {
         TfmToolMesureLight palette;
         EXPECT_EQ(palette.EtalonVideo, 0.0f);
         EXPECT_FLOAT_EQ(palette.EtalonScan, 0.91f);
         palette.EtalonVideo = 0.25f;
     }
+    // Written as a decimal number in the C spelling.
+    EXPECT_EQ(TIniFile(ExePath + IniFileName).ReadString("Video", "Etalon", ""), "0.25");
     TfmToolMesureLight again;
     EXPECT_FLOAT_EQ(again.EtalonVideo, 0.25f);
     EXPECT_FALSE(again.cbEtalon->isChecked());

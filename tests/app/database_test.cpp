@@ -1,5 +1,6 @@
 // Creation of the practice database from nothing, the schema-version gate, the upgrade from
 // version 4.20 and the connection failures.
+#include "common/settings_files.h"
 #include "dbtest_util.h"
 
 #include "app/db/databaseconnection.h"
@@ -343,9 +344,9 @@ TEST(DatabaseSettingsFile, MissingFileMeansEmbeddedInTheProgramFolder) {
 TEST(DatabaseSettingsFile, ServerAndFolderFromMain) {
     QTemporaryDir tmp;
     TIniFile ini(tmp.filePath("vantrid10.ini"));
-    ini.WriteString("Main", "ServerName", "cabinet-01");
-    ini.WriteInteger("Main", "ServerPort", 3051);
-    ini.WriteString("Main", "ServerPassword", "s3cr'et");
+    testsettings::WriteSetting(tmp.path(), datasettings::ServerName, QStringLiteral("cabinet-01"));
+    testsettings::WriteSetting(tmp.path(), datasettings::ServerPort, 3051);
+    testsettings::WriteSetting(tmp.path(), datasettings::ServerPassword, QStringLiteral("s3cr'et"));
     struct Case {
         const char* dirDB;
         QString expected;
@@ -354,7 +355,7 @@ TEST(DatabaseSettingsFile, ServerAndFolderFromMain) {
                  {"\\\\nas\\vantri", "\\\\nas\\vantri"},
                  {"Base", tmp.filePath("Base")}};
     for (const auto& c : cases) {
-        ini.WriteString("Main", "DirDB", c.dirDB);
+        testsettings::WriteSetting(tmp.path(), datasettings::DirDB, QString::fromUtf8(c.dirDB));
         const auto s = ReadDatabaseSettings(ini, tmp.path() + "/");
         EXPECT_FALSE(s.Embedded());
         EXPECT_EQ(s.host, "cabinet-01");
@@ -367,10 +368,10 @@ TEST(DatabaseSettingsFile, ServerAndFolderFromMain) {
 TEST(DatabaseSettingsFile, DateMaskDerivedOnceAndKept) {
     QTemporaryDir tmp;
     TIniFile ini(tmp.filePath("vantrid10.ini"));
-    ini.WriteString("Main", "DirDB", "Data");
+    testsettings::WriteSetting(tmp.path(), datasettings::DirDB, QStringLiteral("Data"));
     EXPECT_EQ(ReadDateMask(ini, QLocale(QLocale::French, QLocale::France)), "!99/99/9999;1;.");
     EXPECT_EQ(ini.ReadString("Main", "DateMask", ""), "!99/99/9999;1;.");
-    ini.WriteString("Main", "DateMask", "!99.99.99;1;_");
+    testsettings::WriteSetting(tmp.path(), datasettings::DateMask, QStringLiteral("!99.99.99;1;_"));
     EXPECT_EQ(ReadDateMask(ini, QLocale(QLocale::French, QLocale::France)), "!99.99.99;1;_");
     EXPECT_EQ(ini.ReadString("Main", "DateMask", ""), "!99.99.99;1;_");
 }

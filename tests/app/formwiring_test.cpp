@@ -22,6 +22,7 @@
 #include "app/shell/login.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
+#include "common/settings_files.h"
 #include "loadmesure_util.h"
 #include "mainwindow_fixture.h"
 #include "model/acquisition.h"
@@ -514,14 +515,11 @@ TEST(RecordStartUp, StartUpCreatesAndDocksTheRecordWindows) {
     const QByteArray oldHome = qgetenv("VANTRI_HOME");
     qputenv("VANTRI_HOME", home.path().toLocal8Bit());
     const TDatabaseSettings s = TestDatabaseSettings(QDir(home.path()).filePath("Data"));
-    {
-        TIniFile ini(QDir(home.path()).filePath("vantrid10.ini"));
-        ini.WriteString("Main", "DirDB", s.dataFolder);
-        if (!s.Embedded()) {
-            ini.WriteString("Main", "ServerName", s.host);
-            ini.WriteInteger("Main", "ServerPort", s.port);
-            ini.WriteString("Main", "ServerPassword", s.password);
-        }
+    testsettings::WriteSetting(home.path(), datasettings::DirDB, s.dataFolder);
+    if (!s.Embedded()) {
+        testsettings::WriteSetting(home.path(), datasettings::ServerName, s.host);
+        testsettings::WriteSetting(home.path(), datasettings::ServerPort, s.port);
+        testsettings::WriteSetting(home.path(), datasettings::ServerPassword, s.password);
     }
     const auto savedUserKey = CurrentUserKey;
     const auto savedSetUserKey = SetCurrentUserKey;

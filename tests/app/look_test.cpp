@@ -92,11 +92,10 @@ protected:
         saved = {ShowLogin, modeExpert, typeEasy, codeDistrib, SauvegardeDB};
         const TDatabaseSettings s = TestDatabaseSettings(QDir(home.path()).filePath("Data"));
         if (!s.Embedded()) {
-            TIniFile ini(QDir(home.path()).filePath("vantrid10.ini"));
-            ini.WriteString("Main", "DirDB", s.dataFolder);
-            ini.WriteString("Main", "ServerName", s.host);
-            ini.WriteInteger("Main", "ServerPort", s.port);
-            ini.WriteString("Main", "ServerPassword", s.password);
+            testsettings::WriteSetting(home.path(), datasettings::DirDB, s.dataFolder);
+            testsettings::WriteSetting(home.path(), datasettings::ServerName, s.host);
+            testsettings::WriteSetting(home.path(), datasettings::ServerPort, s.port);
+            testsettings::WriteSetting(home.path(), datasettings::ServerPassword, s.password);
         }
         savedUserKey = CurrentUserKey;
         savedSetUserKey = SetCurrentUserKey;

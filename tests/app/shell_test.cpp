@@ -101,12 +101,11 @@ protected:
         qputenv("VANTRI_HOME", home.path().toLocal8Bit());
         // The database of this program folder: embedded in Data, or on the test server.
         const TDatabaseSettings s = TestDatabaseSettings(QDir(home.path()).filePath("Data"));
-        TIniFile ini(QDir(home.path()).filePath("vantrid10.ini"));
-        ini.WriteString("Main", "DirDB", s.dataFolder);
+        testsettings::WriteSetting(home.path(), datasettings::DirDB, s.dataFolder);
         if (!s.Embedded()) {
-            ini.WriteString("Main", "ServerName", s.host);
-            ini.WriteInteger("Main", "ServerPort", s.port);
-            ini.WriteString("Main", "ServerPassword", s.password);
+            testsettings::WriteSetting(home.path(), datasettings::ServerName, s.host);
+            testsettings::WriteSetting(home.path(), datasettings::ServerPort, s.port);
+            testsettings::WriteSetting(home.path(), datasettings::ServerPassword, s.password);
         }
         ShellHooks = TShellHooks{};
         ClearFormCreations();
@@ -183,9 +182,8 @@ TEST_F(ShellTest, FirstStartCreatesTheDatabaseWithItsDefaultUser) {
 }
 
 TEST_F(ShellTest, UnreachableDatabaseEndsTheStartWithItsMessage) {
-    TIniFile ini(QDir(home.path()).filePath("vantrid10.ini"));
-    ini.WriteString("Main", "ServerName", "127.0.0.1");
-    ini.WriteInteger("Main", "ServerPort", 1); // nothing listens there
+    testsettings::WriteSetting(home.path(), datasettings::ServerName, QStringLiteral("127.0.0.1"));
+    testsettings::WriteSetting(home.path(), datasettings::ServerPort, 1); // nothing listens there
     st->InitUnits();
     EXPECT_EQ(st->OpenDatabase(), TVantriStartup::rsDatabaseFailed);
     EXPECT_EQ(F_Data, nullptr);
@@ -569,23 +567,24 @@ INSTANTIATE_TEST_SUITE_P(
                                          return ConnectionError(QDir(home).filePath("Data/DBVantri.fdb"));
                                      },
                                      true},
-                      UnopenableCase{
-                          "DataFolderCannotBeMade",
-                          [](const QString& home) {
-                              QFile f(QDir(home).filePath("blocked"));
-                              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                              TIniFile(QDir(home).filePath("vantrid10.ini"))
-                                  .WriteString("Main", "DirDB", QDir(home).filePath("blocked/Data"));
-                          },
-                          [](const QString& home) {
-                              return ConnectionError(QDir(home).filePath("blocked/Data/DBVantri.fdb"));
-                          },
-                          true},
+                      UnopenableCase{"DataFolderCannotBeMade",
+                                     [](const QString& home) {
+                                         QFile f(QDir(home).filePath("blocked"));
+                                         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                                         testsettings::WriteSetting(home, datasettings::DirDB,
+                                                                    QDir(home).filePath("blocked/Data"));
+                                     },
+                                     [](const QString& home) {
+                                         return ConnectionError(
+                                             QDir(home).filePath("blocked/Data/DBVantri.fdb"));
+                                     },
+                                     true},
                       UnopenableCase{"ServerUnreachable",
                                      [](const QString& home) {
-                                         TIniFile ini(QDir(home).filePath("vantrid10.ini"));
-                                         ini.WriteString("Main", "ServerName", "127.0.0.1");
-                                         ini.WriteInteger("Main", "ServerPort", 1); // nothing listens there
+                                         testsettings::WriteSetting(home, datasettings::ServerName,
+                                                                    QStringLiteral("127.0.0.1"));
+                                         // nothing listens there
+                                         testsettings::WriteSetting(home, datasettings::ServerPort, 1);
                                      },
                                      [](const QString& home) {
                                          return ConnectionError(QDir(home).filePath("Data/DBVantri.fdb"));

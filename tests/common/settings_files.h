@@ -3,9 +3,10 @@
 // goes through its entry of the settings registry (model/settingsregistry.h) and
 // TSettingsRegistry::Write, so that the fixture writes the file, section and key the program
 // reads, and a renamed key cannot leave a fixture writing a key nobody reads. The bytes are
-// those TIniFile writes by hand. Keys without an entry, and keys malformed or foreign on
-// purpose, are written with TIniFile itself.
+// those TIniFile writes by hand. Keys malformed or foreign on purpose are written with
+// TIniFile itself.
 #include "model/acquisitionsettings.h"
+#include "model/datasettings.h"
 #include "model/globals.h"
 #include "model/settings.h"
 #include "model/settingsregistry.h"

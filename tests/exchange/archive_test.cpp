@@ -1,5 +1,6 @@
 // Exchange archive: export and import round trip between two installations, the refusals of
 // crafted archives, and the edge cases of the export and the import.
+#include "common/settings_files.h"
 #include "exchange/archivedb.h"
 #include "exchange/kvdzip.h"
 #include "exchange_fixture.h"
@@ -155,7 +156,7 @@ TEST_F(ArchiveRoundTrip, PatientWithEverythingArrivesIdentical) {
     EXPECT_EQ(Snapshot(*source, pat), before) << "the export changes nothing stored";
     EXPECT_EQ(source->Count("MESURE"), sourceRows);
 
-    TIniFile(target->settingsFile).WriteInteger("Video", "LastIndex", 5);
+    testsettings::WriteSetting(target->root, datasettings::VideoLastIndex, 5);
     TExchangeImport importer(target->data->Session(), target->folders, target->settingsFile, "1");
     const TImportResult ir = importer.Import(Archive());
     EXPECT_TRUE(ir.newPatient);
@@ -502,7 +503,7 @@ TEST_F(ArchiveRoundTrip, FailurePartWayStoresNothing) {
             ASSERT_TRUE(q.exec("UPDATE MESURE SET TYPE = 'CCCCC' WHERE TYPE = 'C'"));
         },
         crafted));
-    TIniFile(target->settingsFile).WriteInteger("Video", "LastIndex", 3);
+    testsettings::WriteSetting(target->root, datasettings::VideoLastIndex, 3);
     EXPECT_THROW(
         TExchangeImport(target->data->Session(), target->folders, target->settingsFile, "").Import(crafted),
         TExchangeError);

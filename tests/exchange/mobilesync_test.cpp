@@ -1,6 +1,7 @@
 // The mobile capture application's transfer: the protocol of one connection, the assembly
 // and the cut of the JSON text, the payload built from the phone's frames (read back by the
 // measurement loader), and the import into a practice database.
+#include "common/settings_files.h"
 #include "exchange/mobilesync.h"
 #include "exchange_fixture.h"
 #include "model/acquisition.h"
@@ -346,7 +347,7 @@ TEST(SynchroQR, TextHoldsTheMembersInOrderWithoutBraces) {
 TEST(SynchroSettingsFile, DefaultsAndTheSharedKeyKeptAcrossRuns) {
     QTemporaryDir dir;
     const QString ini = dir.filePath("vantrid10.ini");
-    TIniFile(ini).WriteString("Synchro", "SSID", "CABINET");
+    testsettings::WriteSetting(dir.path(), datasettings::SynchroSsid, QStringLiteral("CABINET"));
     const TSynchroSettings a = TSynchroSettings::Read(ini);
     EXPECT_EQ(a.ssid, "CABINET");
     EXPECT_EQ(a.port, 5002);

@@ -1,5 +1,6 @@
 // The online database client and the online export against a local HTTP server on loopback
 // that plays the service: token refresh, record calls, replacing records, failures.
+#include "common/settings_files.h"
 #include "exchange/onlineexport.h"
 #include "exchange_fixture.h"
 #include "model/helpers.h"
@@ -760,10 +761,9 @@ TEST_F(OnlineService, NotConfiguredAndUnsafeOrderPages) {
 
     // The settings file: credentials read, and kept readable by its owner only.
     const QString ini = target->root + "/" + TOnlineSettings::FileName();
-    TIniFile f(ini);
-    f.WriteString("Online", "ClientID", "id");
-    f.WriteString("Online", "ClientSecret", "secret");
-    f.WriteString("Online", "RefreshToken", "refresh");
+    testsettings::WriteSetting(target->root, datasettings::OnlineClientId, QStringLiteral("id"));
+    testsettings::WriteSetting(target->root, datasettings::OnlineClientSecret, QStringLiteral("secret"));
+    testsettings::WriteSetting(target->root, datasettings::OnlineRefreshToken, QStringLiteral("refresh"));
     QFile::setPermissions(ini, QFile::permissions(ini) | QFileDevice::ReadOther | QFileDevice::ReadGroup);
     const TOnlineSettings s = TOnlineSettings::Read(target->root, target->settingsFile);
     EXPECT_TRUE(s.Configured());

@@ -1,6 +1,7 @@
 // The synchronisation window with a simulated phone on loopback TCP: the QR code read by a
 // real QR reader, a chunked transfer, the grids, the import after confirmation, a second phone
 // and hostile streams.
+#include "common/settings_files.h"
 #include "exchange/synchro.h"
 #include "exchange_fixture.h"
 #include "model/inifile.h"
@@ -99,10 +100,9 @@ protected:
     void SetUp() override {
         ExchangeFixture::SetUp();
         port = FreePort();
-        TIniFile ini(target->settingsFile);
-        ini.WriteString("Synchro", "SSID", "CABINET");
-        ini.WriteString("Synchro", "IP", "127.0.0.1");
-        ini.WriteInteger("Synchro", "Port", port);
+        testsettings::WriteSetting(target->root, datasettings::SynchroSsid, QStringLiteral("CABINET"));
+        testsettings::WriteSetting(target->root, datasettings::SynchroIp, QStringLiteral("127.0.0.1"));
+        testsettings::WriteSetting(target->root, datasettings::SynchroPort, port);
         program = target->root + "/";
         auto theme = ColorTheme.Get();
         theme[0] = QColor(135, 186, 230); // the blue theme's accent

@@ -51,6 +51,21 @@ TEST(SettingsFiles, AFixtureWritesThroughTheEntryTheBytesTIniFileWritesByHand) {
         {"qzwificfg.ini",
          [](const QString& h) { WriteSetting(h, acqsettings::WifiAdapter, QStringLiteral("Realtek")); },
          [](TIniFile& ini) { ini.WriteString("default", "qzwifi", QStringLiteral("Realtek")); }},
+        {"vantrid10.ini",
+         [](const QString& h) { WriteSetting(h, datasettings::DirDB, QStringLiteral("D:\\Base")); },
+         [](TIniFile& ini) { ini.WriteString("Main", "DirDB", QStringLiteral("D:\\Base")); }},
+        {"vantrid10.ini", [](const QString& h) { WriteSetting(h, datasettings::ServerPort, 3051); },
+         [](TIniFile& ini) { ini.WriteInteger("Main", "ServerPort", 3051); }},
+        {"vantrid10.ini",
+         [](const QString& h) { WriteSetting(h, datasettings::SynchroSsid, QStringLiteral("CABINET")); },
+         [](TIniFile& ini) { ini.WriteString("Synchro", "SSID", QStringLiteral("CABINET")); }},
+        {"vantrid10.ini", [](const QString& h) { WriteSetting(h, datasettings::VideoLastIndex, 5); },
+         [](TIniFile& ini) { ini.WriteInteger("Video", "LastIndex", 5); }},
+        {"vantrid10.ini", [](const QString& h) { WriteSetting(h, datasettings::IsoPC2, std::uint8_t(61)); },
+         [](TIniFile& ini) { ini.WriteInteger("IsoPression", "PC2", 61); }},
+        {"online.ini",
+         [](const QString& h) { WriteSetting(h, datasettings::OnlineClientId, QStringLiteral("id")); },
+         [](TIniFile& ini) { ini.WriteString("Online", "ClientID", QStringLiteral("id")); }},
         {"options.ini", [](const QString& h) { WriteSetting(h, prefs::SaveDir, QStringLiteral("/sauvé é")); },
          [](TIniFile& ini) { ini.WriteString("Options", "SaveDir", QStringLiteral("/sauvé é")); }},
         {"options.ini", [](const QString& h) { WriteSetting(h, modeExpert, true); },
@@ -68,7 +83,7 @@ TEST(SettingsFiles, AFixtureWritesThroughTheEntryTheBytesTIniFileWritesByHand) {
         TIniFile ini(byHand.filePath(QString::fromLatin1(w.file)));
         w.byHand(ini);
     }
-    for (const char* file : {"vantrid10.ini", "options.ini", "qzwificfg.ini"}) {
+    for (const char* file : {"vantrid10.ini", "options.ini", "qzwificfg.ini", "online.ini"}) {
         SCOPED_TRACE(file);
         const QByteArray made = FileBytes(byEntry.filePath(QString::fromLatin1(file)));
         EXPECT_NE(made, "<missing>");

@@ -1,6 +1,7 @@
 // The settings registry: every entry with its file, key, value before reading and default;
 // a missing file; values out of range; the change signal; no settings global outside it.
 #include "model/acquisitionsettings.h"
+#include "model/datasettings.h"
 #include "model/globals.h"
 #include "model/inifile.h"
 #include "model/preferences.h"
@@ -242,6 +243,64 @@ const std::vector<Row>& Table() {
         {"acqsettings::SimSway", F::Main, "Simulation", "Sway", V(3.), V(3.)},
         {"acqsettings::WifiAdapter", F::WifiTool, "default", "qzwifi", S(""), S("")},
         {"acqsettings::WifiInterface", F::WifiTool, "default", "interface", S(""), S("")},
+        // model/datasettings.h: the database, the exchanges and the measuring tools
+        {"datasettings::ServerName", F::Main, "Main", "ServerName", S(""), S("")},
+        {"datasettings::ServerPort", F::Main, "Main", "ServerPort", V(3050), V(3050)},
+        {"datasettings::ServerPassword", F::Main, "Main", "ServerPassword", S("masterkey"), S("masterkey")},
+        {"datasettings::DirDB", F::Main, "Main", "DirDB", S("Data"), S("Data")},
+        {"datasettings::DateMask", F::Main, "Main", "DateMask", S(""), S("")},
+        {"datasettings::SynchroSsid", F::Main, "Synchro", "SSID", S(""), S("")},
+        {"datasettings::SynchroIp", F::Main, "Synchro", "IP", S(""), S("")},
+        {"datasettings::SynchroPort", F::Main, "Synchro", "Port", V(5002), V(5002)},
+        {"datasettings::SynchroDelFile", F::Main, "Synchro", "DelFile", V(true), V(true)},
+        {"datasettings::SynchroNbPatSplit", F::Main, "Synchro", "NbPatSplit", V(50), V(50)},
+        {"datasettings::SynchroFileSizeMax", F::Main, "Synchro", "FileSizeMax", V(30), V(30)},
+        {"datasettings::SynchroSecretKey", F::Main, "Synchro", "SecretKey", S(""), S("")},
+        {"datasettings::VideoLastIndex", F::Main, "Video", "LastIndex", V(1), V(1)},
+        {"datasettings::VideoEtalon", F::Main, "Video", "Etalon", S("0"), S("0")},
+        {"datasettings::ScanEtalon", F::Main, "Scan", "Etalon", S("0.91"), S("0.91")},
+        {"datasettings::IsoPC1", F::Main, "IsoPression", "PC1", V<u8>(75), V<u8>(75)},
+        {"datasettings::IsoPC2", F::Main, "IsoPression", "PC2", V<u8>(50), V<u8>(50)},
+        {"datasettings::IsoPC3", F::Main, "IsoPression", "PC3", V<u8>(0), V<u8>(0)},
+        {"datasettings::OnlineClientId", F::Online, "Online", "ClientID", S(""), S("")},
+        {"datasettings::OnlineClientSecret", F::Online, "Online", "ClientSecret", S(""), S("")},
+        {"datasettings::OnlineRefreshToken", F::Online, "Online", "RefreshToken", S(""), S("")},
+        {"datasettings::OnlineTokenEndpoint", F::Online, "Online", "TokenEndpoint",
+         S("https://accounts.zoho.eu/oauth/v2/token"), S("https://accounts.zoho.eu/oauth/v2/token")},
+        {"datasettings::OnlineBaseUrlUS", F::Online, "Online", "BaseURL_US", S("https://creator.zoho.com"),
+         S("https://creator.zoho.com")},
+        {"datasettings::OnlineBaseUrlEU", F::Online, "Online", "BaseURL_EU", S("https://creator.zoho.eu"),
+         S("https://creator.zoho.eu")},
+        {"datasettings::OnlineBaseUrlIN", F::Online, "Online", "BaseURL_IN", S("https://creator.zoho.in"),
+         S("https://creator.zoho.in")},
+        {"datasettings::OnlineBaseUrlAU", F::Online, "Online", "BaseURL_AU", S("https://creator.zoho.com.au"),
+         S("https://creator.zoho.com.au")},
+        {"datasettings::OnlineBaseUrlCN", F::Online, "Online", "BaseURL_CN", S("https://creator.zoho.com.cn"),
+         S("https://creator.zoho.com.cn")},
+        {"datasettings::OnlineTimeOut", F::Online, "Online", "TimeOut", V(60000), V(60000)},
+        {"datasettings::ScanMarge", F::Main, "Scan", "Marge", V(100), V(100)},
+        {"datasettings::ScanSaut", F::Main, "Scan", "Saut", V(10), V(10)},
+        {"datasettings::ScanLimit", F::Main, "Scan", "Limit", V(200), V(200)},
+        {"datasettings::ScanChute", F::Main, "Scan", "Chute", V(200), V(200)},
+        {"datasettings::ScanAlpha", F::Main, "Scan", "Alpha", V(1), V(1)},
+        {"datasettings::ScanDoigt", F::Main, "Scan", "Doigt", V(40), V(40)},
+        {"datasettings::ScanShowIHM", F::Main, "Scan", "ShowIHM", V(true), V(true)},
+        {"datasettings::ScanHeight", F::Main, "Scan", "ScanHeight", V(420), V(420)},
+        {"datasettings::ScanAuto", F::Main, "Scan", "Auto", V(true), V(true)},
+        {"datasettings::ScanPied", F::Main, "Scan", "Pied", V(true), V(true)},
+        {"datasettings::ScanBlanc", F::Main, "Scan", "Blanc", V(true), V(true)},
+        {"datasettings::ScanMiroir", F::Main, "Scan", "Miroir", V(true), V(true)},
+        {"datasettings::ScanTwainOK", F::Main, "Scan", "TwainOK", V(true), V(true)},
+        {"datasettings::ScanResolution", F::Main, "Scan", "Resolution", V(0), V(0)},
+        {"datasettings::ScanMode", F::Main, "Scan", "Mode", S(""), S("")},
+        {"datasettings::Max9Sensor", F::Main, "Max9", "sensor", V(true), V(true)},
+        {"datasettings::Max9Axe", F::Main, "Max9", "axe", V(false), V(false)},
+        {"datasettings::Max9MaxZone", F::Main, "Max9", "maxzone", V(false), V(false)},
+        {"datasettings::ServiceCode", F::Main, "Main", "ServiceCode", S(""), S("")},
+        {"datasettings::Titres", F::Main, "Main", "Titres", V(true), V(true)},
+        {"datasettings::Facture", F::Main, "Options", "Facture", V(false), V(false)},
+        {"datasettings::SaveSensor", F::Main, "Main", "SaveSensor", V(false), V(false)},
+        {"datasettings::OrderPage", F::Main, "External", "URL_TL", S(""), S("")},
     };
     return rows;
 }
@@ -303,7 +362,7 @@ TEST(SettingsRegistry, EveryEntryHasTheFileKeyAndValuesTheRunHadBefore) {
 }
 
 TEST_F(SettingsRegistryTest, AMissingFileGivesEveryDefaultAndCreatesNothing) {
-    for (const F file : {F::Main, F::Options, F::WifiTool}) {
+    for (const F file : {F::Main, F::Options, F::WifiTool, F::Online}) {
         for (TSettingBase* e : SettingsRegistry().Entries())
             if (e->File() == file) e->Restore();
         SettingsRegistry().Read(file);
@@ -345,6 +404,16 @@ TEST_F(SettingsRegistryTest, ANumberOutOfRangeIsReadAsBefore) {
         {"vantrid10.ini", "[Simulation]\nWeight=250.5\n", &acqsettings::SimWeight, V(70.)},
         {"vantrid10.ini", "[Simulation]\nSway=nan\n", &acqsettings::SimSway, V(3.)},
         {"vantrid10.ini", "[Simulation]\nSpeed=inf\n", &acqsettings::SimSpeed, V(8.)},
+        {"vantrid10.ini", "[Synchro]\nPort=0\n", &datasettings::SynchroPort, V(5002)},
+        {"vantrid10.ini", "[Synchro]\nPort=65536\n", &datasettings::SynchroPort, V(5002)},
+        {"vantrid10.ini", "[Synchro]\nPort=65535\n", &datasettings::SynchroPort, V(65535)},
+        {"vantrid10.ini", "[Synchro]\nNbPatSplit=0\n", &datasettings::SynchroNbPatSplit, V(1)},
+        {"vantrid10.ini", "[Synchro]\nFileSizeMax=-3\n", &datasettings::SynchroFileSizeMax, V(0)},
+        {"vantrid10.ini", "[IsoPression]\nPC1=150\n", &datasettings::IsoPC1, V<u8>(100)},
+        {"vantrid10.ini", "[isopression]\nPC2=-4\n", &datasettings::IsoPC2, V<u8>(0)},
+        {"online.ini", "[Online]\nTimeOut=10\n", &datasettings::OnlineTimeOut, V(1000)},
+        {"vantrid10.ini", "[Scan]\nResolution=-300\n", &datasettings::ScanResolution, V(0)},
+        {"vantrid10.ini", "[Scan]\nMarge=-7\n", &datasettings::ScanMarge, V(-7)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -396,8 +465,8 @@ TEST_F(SettingsRegistryTest, OptionsAreWrittenOnlyToAnExistingFileAndTheScannerS
 TEST(SettingsRegistry, TheGlobalsOfTheRunAreAllEntries) {
     const QRegularExpression externLine(QStringLiteral("^extern\\s+(.*)$"),
                                         QRegularExpression::MultilineOption);
-    for (const char* header :
-         {"model/globals.h", "model/settings.h", "model/preferences.h", "model/acquisitionsettings.h"}) {
+    for (const char* header : {"model/globals.h", "model/settings.h", "model/preferences.h",
+                               "model/acquisitionsettings.h", "model/datasettings.h"}) {
         SCOPED_TRACE(header);
         QFile f(QStringLiteral(VANTRI_TEST_DATA "/../../") + QString::fromLatin1(header));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -86,12 +86,11 @@ template <class D> std::shared_ptr<bool> WhenModal(std::function<void(D*)> act) 
 // The main settings file of a program folder with nothing in it but where the test database is.
 inline void WriteDatabaseSettings(const QString& home) {
     const TDatabaseSettings s = TestDatabaseSettings(QDir(home).filePath("Data"));
-    TIniFile ini(QDir(home).filePath("vantrid10.ini"));
-    ini.WriteString("Main", "DirDB", s.dataFolder);
+    testsettings::WriteSetting(home, datasettings::DirDB, s.dataFolder);
     if (!s.Embedded()) {
-        ini.WriteString("Main", "ServerName", s.host);
-        ini.WriteInteger("Main", "ServerPort", s.port);
-        ini.WriteString("Main", "ServerPassword", s.password);
+        testsettings::WriteSetting(home, datasettings::ServerName, s.host);
+        testsettings::WriteSetting(home, datasettings::ServerPort, s.port);
+        testsettings::WriteSetting(home, datasettings::ServerPassword, s.password);
     }
 }
 
