@@ -96,6 +96,7 @@ class TfmAcqui;
 // record pages and the screens above it are AcquisitionPorts (acquisition/ports.h). An empty
 // entry answers "no" or does nothing.
 struct TAcquiHooks {
+    // Not ports: the acquisition's own wiring, set by the page's registration (acqpage_forms.cpp).
     // Platform configuration: type code recorded with new measurements, re-initialisation of
     // the configured plate (true when its interface is initialised afterwards), treadmill.
     std::function<int()> TypePlateforme;
@@ -140,6 +141,7 @@ public:
     TOpenMeasurement& Measurement; // the open measurement the page fills
 
     TAcquiHooks Hooks;
+    // Not a port: the page's own message boxes, replaced by the tests (a test seam).
     // Shows a message or a question and calls `answer` (true for Ok) once the user answered.
     std::function<void(const QString& text, TPromptKind kind, std::function<void(bool)> answer)> Prompt;
 

@@ -17,6 +17,7 @@ public:
     virtual bool Failed() const = 0;
     // Plays the sound once, unless it is still playing (the screen asks at every tick).
     virtual void Play() = 0;
+    // Not a port: a callback its owner (the screen that plays the sound) sets for itself.
     // Called when loading fails after Open has returned.
     std::function<void()> OnFailed;
 };

@@ -161,6 +161,7 @@ public:
     // The simulated devices of the run (null without simulation).
     TPlateSimulation* SimulatedDevices() const { return sim_.get(); }
 
+    // Not ports: a test seam (ShowMessage), the acquisition's own wiring (PlateConfigured).
     // Message boxes (a QMessageBox by default); tests read them.
     std::function<void(const QString&)> ShowMessage;
     // Run after the dialog was shown again from the main menu ("Plate-forme"), so that the

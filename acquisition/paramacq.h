@@ -84,6 +84,7 @@ public:
     // showing, so that a plate configured again is followed).
     void ReadPlateLimits();
 
+    // Not ports: the acquisition's own wiring (acqpage_forms.cpp) and a test seam (ShowMessage).
     // The acquisition page's speed text (fmAcqui.edVitesse) and its clearing.
     std::function<QString()> SpeedText;
     std::function<void()> ClearSpeedText;

@@ -58,6 +58,7 @@ struct TMesureValues {
     int vitesse = 0; // m/h, stored with a running measurement only
     std::vector<TMediaFile> media;
     QString moviesFolder; // VideoPath
+    // Not ports: what the caller gives one save.
     // Work on the open measurement before its payload is built (turning, centring), run with
     // the building on the worker thread of the save: it may change the measurement's
     // recordings, nothing else.

@@ -22,6 +22,7 @@ class QWidget;
 // What the chooser reads of the platform configuration (the configuration form answers;
 // an empty entry counts as false).
 struct TTypeChoiceConfig {
+    // Not ports: the acquisition's own wiring, set by the page's registration (acqpage_forms.cpp).
     std::function<bool()> tapisOn;          // the treadmill is on
     std::function<bool()> manualVit;        // its speed is typed by hand
     std::function<bool()> speedSensorReady; // the speed sensor object exists and is initialised
@@ -79,6 +80,7 @@ public:
     void TimerTick();
     void B_CancelClick();
 
+    // Not a port: the acquisition's own wiring, set by the page's registration (acqpage_forms.cpp).
     // Cancels the plate's capture (ActivePlate.CancelAcqui when a plate exists).
     std::function<void()> CancelPlate;
 

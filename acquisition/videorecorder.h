@@ -166,6 +166,7 @@ public:
     QString curRecFile;
     quint32 dwStart = 0;
     qint64 frame1 = 0, frame2 = 0; // 100-ns units; 0: none
+    // Not ports: the acquisition's own wiring, set by the page's registration (acqpage_forms.cpp).
     // Whether the acquisition page records video with the running capture (EnrVideoSynch).
     std::function<bool()> Synchronised;
     // The database module whose current MESURE row copieVideo writes (F_Data when empty).

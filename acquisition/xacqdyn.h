@@ -55,6 +55,7 @@ public:
     explicit TfmXAcqDyn(QWidget* parent = nullptr);
     ~TfmXAcqDyn() override;
 
+    // Not ports: the acquisition page, its owner, sets them before it shows the window.
     // What the window needs from the acquisition page (set before it is shown).
     std::function<void(const QString& text, TPromptKind kind, std::function<void(bool)> answer)> Prompt;
     // Captures one pass into the recording; the result of the plate's capture (<= 0: none).

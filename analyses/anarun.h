@@ -77,6 +77,7 @@ public:
     QPushButton *B_Init, *B_Rotate;
     QPlainTextEdit* ed_Note;
     QSlider* TrackBar;
+    // Not a port: a per-instance callback its owner, the running screen, sets.
     // After the speed was stored: the global and per-step views recomputed.
     std::function<void()> SpeedStored;
     THookStates HookStates() const { return {HookState("SpeedStored", SpeedStored)}; }
@@ -137,8 +138,10 @@ public:
     QPlainTextEdit* ed_Note;
     QComboBox* cbGraph;
     QTableWidget* sgResults;
+    // Not a port: a test seam (the input box).
     // The speed input box; nullopt when cancelled. Unset: an input dialog.
     std::function<std::optional<QString>(const QString& prompt, const QString& value)> AskSpeed;
+    // Not a port: a per-instance callback its owner, the running screen, sets.
     // After the track changed (swap, typed speed): the per-step view refilled.
     std::function<void()> TrackChanged;
     THookStates HookStates() const {
@@ -218,11 +221,13 @@ public:
     QChartView *chLeft, *chRight, *chSupLR, *chAvgLR, *chCalculs;
     QLabel *L_Surface, *L_PMoy, *L_PMax, *L_Time, *L_Appuis;
     QTimer* timerAnime;
+    // Not a port: a per-instance callback its owner, the running screen, sets.
     // "Convertir en mesure 'D'": two steps become a dynamic measurement; unset: the button is
     // disabled.
     std::function<bool()> Convert;
     // Nothing of the measurement is shown or kept any more (it was freed).
     void Forget();
+    // Not a port: a test seam (the message box).
     std::function<void(const QString&)> ShowMessage;
     THookStates HookStates() const {
         return {HookState("Convert", Convert), HookState("ShowMessage", ShowMessage)};
@@ -265,6 +270,7 @@ public:
     // Two footprints of the unrolled track (laid out first when it has none) become a dynamic
     // measurement; the running measurement is freed by it and the views forget it.
     bool ConvertToDynamic() override;
+    // Not a port: a test seam (the step-selection dialog).
     // The step-selection answer of the conversion; unset: the dialog.
     std::function<std::vector<int>(int nbFullFeet)> ChooseFootprints;
     THookStates HookStates() const {

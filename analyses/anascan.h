@@ -49,6 +49,7 @@ class TScanPicture : public QWidget {
 public:
     using QWidget::QWidget;
     QImage Picture;
+    // Not ports: callbacks of the view that its owner, the scan page, sets.
     std::function<void(QPoint globalPos)> ContextMenu;
     // Drawn over the picture, in the control's pixels; mouse presses and moves (with or
     // without a button) in the control's pixels.
@@ -119,6 +120,7 @@ public:
     // A recorded name usable as a file of the Scans folder (a bare file name).
     static bool IsBareName(const QString& name);
 
+    // Not ports: test seams (dialogs) and the analyses' own wiring (analyses/forms.cpp).
     // Services of the run (tests replace them).
     std::function<bool(const QString&)> Confirm;     // OK / Cancel question
     std::function<void(const QString&)> ShowMessage; // information or error

@@ -220,6 +220,7 @@ public:
 
     int QuelZone = C_ANA_2;
     void SetPrintAvailable(bool available);
+    // Not a port: the analyses' own wiring (WireZoneExports, analyses/zonexls.cpp).
     // The export of the analysis shown (ten-zone workbook, twelve-zone dialog); returns the
     // file written. Unset: the export button stays disabled.
     std::function<QString()> ExportXL;

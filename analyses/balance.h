@@ -64,6 +64,7 @@ public:
     // What the balance report prints of the view: its histories, the chart at its size.
     TBalanceSheet Sheet() const;
 
+    // Not ports: the analyses' own wiring onto the plate and the main window below it (analyses/forms.cpp).
     // Live acquisition of the acquisition page and its image, the plate's presence test and
     // re-initialisation, and the main window's busy mode; wired by the start-up.
     std::function<int()> StartRealTime, StopRealTime;

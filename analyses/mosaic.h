@@ -34,6 +34,7 @@ class TMosaicPicture : public QWidget {
 public:
     explicit TMosaicPicture(QWidget* parent = nullptr);
     QImage Picture;
+    // Not a port: a callback of the view that its owner, the mosaic, sets.
     std::function<void(QPoint, bool doubleClick)> Clicked;
 
 protected:
@@ -103,6 +104,7 @@ public:
     std::array<QLabel*, 4> stT{}, stTPC{};
     std::array<QLabel*, 3> stPH{}, stPHPC{};
 
+    // Not a port: a test seam (the message box).
     // Errors of the phase edits (a message box unless replaced).
     std::function<void(const QString&)> ReportError;
 

@@ -45,6 +45,7 @@ public:
     explicit TfmMultitrack(QWidget* parent = nullptr); // FormCreate
     ~TfmMultitrack() override;                         // FormDestroy
 
+    // Not ports: its owner sets them for its run (multitrack.cpp); the tests answer the dialogs.
     // What the window needs from the acquisition page (set before it is shown).
     // One pass recorded into the list: the plate's result (<= 0: none).
     std::function<int(TSampleList& list)> Capture;

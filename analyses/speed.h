@@ -31,6 +31,7 @@ public:
     TSpeedPositions tabSpeed{};
     int CurType = 0;
     int nbIncTimer = 1;
+    // Not a port: the analyses' own wiring of the speed window.
     // The frame rate of the current measurement; unset or negative: no current measurement.
     std::function<int()> Frequency;
 

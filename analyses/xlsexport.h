@@ -44,6 +44,7 @@ private:
 // What an export asks of the user: files and messages; tests replace them. An empty file is a
 // cancel.
 struct TXlsFileChoice {
+    // Not ports: the export's dialogs, test seams.
     // The workbook to add to.
     std::function<QString(QWidget* parent)> openExisting;
     // Where to write a new workbook: by default `suggested` with the time in the documents

@@ -55,6 +55,7 @@ public:
     QImage Picture;   // the pressure picture (annotation background)
     QImage Annot;     // the picture shown: pressure picture and annotations
     QRect RubberBand; // shown while not empty
+    // Not ports: callbacks of the view that its owner, the host, sets.
     std::function<void(QMouseEvent*)> MouseDown, MouseMove, MouseUp;
     std::function<void()> Resized;
     // The size the picture asks its layout for when the layout has the room; smaller when it
@@ -164,6 +165,7 @@ public:
     // Services of other parts of the program (empty: not there, the command is disabled); the
     // prints, exports, iso-level window and comparison are AnalysisPorts (analysis/ports.h).
     using TPrintCommand = TAnalysisPorts::TPrintCommand;
+    // Not ports: the analysis' own wiring (analysis/forms.cpp) and test seams (the messages and dialogs).
     std::function<void()> ShowBrowser;           // measurement browser, modal
     std::function<void(int tag)> SimpleModeLoad; // B_Stat / B_Dyn / B_Post
     std::function<void()> OpenMeasuringPalette;  // B_Mesure

@@ -291,6 +291,7 @@ enum TActionInProgress { aipNone, aipMove, aipResize };
 class TObjMan {
 public:
     std::vector<std::unique_ptr<TForme>> ObjList;
+    // Not ports: callbacks the owner of the annotations (a screen) sets for itself.
     std::function<void()> OnSelChanged;
     std::function<void(TForme*)> OnObjectCreated;
     TForme* ObjSelected = nullptr;

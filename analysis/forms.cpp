@@ -135,6 +135,11 @@ void RegisterAnalysisForms(TOpenMeasurement& measurement) {
             if (fmAnaDyn)
                 fmAnaDyn->ImageRotate(foot, right ? std::uint8_t(tdRight) : std::uint8_t(tdLeft), true);
         };
+        // The page's "attach" is the host's attachment of the video report (Tag 3), which
+        // the host writes through AnalysisPorts.PrintReportToPdf.
+        fmVideo->PrintAttach = [] {
+            if (fmAnalyse) fmAnalyse->popPrintAttachClick(3);
+        };
         WireVideoRecording(*fmVideo);
         fmVideo->UpdateHooks();
         Tracked(new TfmToolMesureLight(&main), fmToolMesureLight);

@@ -74,6 +74,7 @@ public:
     QImage Picture;
     // White grid over the picture (B_Grille).
     bool Grid = false;
+    // Not ports: callbacks of the view that its owner (the video page or a tool) sets.
     // Drawn last, over the picture and the grid (the light measuring tools).
     std::function<void(QPainter&)> Overlay;
     std::function<void(QPoint)> MouseDown, MouseMove;

@@ -65,6 +65,7 @@ public:
     QWidget* P_Comment;
     QPlainTextEdit* CfgLigneTxt;
     QListWidget* lvMark;
+    // Not a port: a test seam.
     // Messages to the user (a message box unless replaced).
     std::function<void(const QString&)> ShowMessage;
 

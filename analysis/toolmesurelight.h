@@ -96,6 +96,7 @@ public:
     QPlainTextEdit* mRes;
     QCheckBox* cbEtalon;
 
+    // Not ports: test seams and the refresh its owner sets.
     // Services (dialogs unless replaced): the real length of a calibration (empty when
     // cancelled), messages, and the refresh of the target.
     std::function<QString(const QString& prompt)> AskLength;

@@ -108,12 +108,13 @@ public:
     QTimer* timerAnime;
     int nbIncTimer = 1;
 
+    // Not ports: test seams (the dialogs) and the analysis' own wiring (analysis/forms.cpp).
     // Services of other parts (dialogs unless replaced; empty: the command is disabled).
     std::function<bool(const QString&)> Confirm;
     std::function<void(const QString&)> ShowMessage;
     std::function<QString(const QString&folder)> ChooseVideo, ChoosePicture, ChooseSaveName;
     std::function<int(const QString& name)> AttachDoc; // TfmLoadDocs.AttacheDoc
-    std::function<void()> PrintAttach; // the video report attached (the report: AnalysisPorts)
+    std::function<void()> PrintAttach; // the host's attachment of the video report, set by its registration
     std::function<void()> RecordVideo, StopRecording, CaptureSettings; // recording side
     std::function<void(TFoot foot, bool right)> RotateFeet;            // dynamic screen's turn
     // The hooks above with whether they are set; the recording side is empty without a video

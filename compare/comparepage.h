@@ -83,6 +83,7 @@ public:
     void B_LoadClick();
     // The spatio-temporal window of the walkway children (mode 2), through OpenSpacioTemp.
     void B_CalculsClick();
+    // Not a port: a test seam.
     // Called with the spatio-temporal window before it is shown (tests answer it).
     std::function<void(TfmSpacioTemp&)> SpacioWindowShown;
     void TabChanged(int index);
@@ -97,6 +98,7 @@ public:
     int mesActive = 0;
     int CurIdMes = 0;
     bool ChangeConfig = false;
+    // Not ports: the comparison's own wiring (compare/forms.cpp).
     // The loader (B_Load), set by the start-up; unset: the button is disabled.
     std::function<void()> OpenLoader;
     // Opens the spatio-temporal window of the children (B_Calculs), set by the start-up;

@@ -73,6 +73,7 @@ public:
     QToolButton* B_Photo;
     QToolButton* B_Print;
 
+    // Not ports: the comparison's own wiring (compare/forms.cpp) and test seams (the dialogs).
     // Opens the measurement browser in its comparison mode; true after OK, with the browser's
     // preview picture (the database cursor then stands on the chosen rows). Unset: "Ajouter"
     // stays disabled.

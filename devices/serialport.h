@@ -44,6 +44,7 @@ public:
     TStopBit FStopBits = sbONE;
     TReceiveMode FReceiveMode = rmTERM;
     bool FOpen = false;
+    // Not ports: callbacks the port's owner (the speed sensor) sets.
     // Bytes received, in rmRAW mode only.
     std::function<void(const char* data, int count)> FReceiveCallBack;
     std::function<void()> FOnError;

@@ -55,6 +55,7 @@ struct TSimBoardConfig {
     // sends after it, go out that many milliseconds late (0: at once).
     int stopReplyDelayMs = 0;
     TParam_Server wifi; // the Wi-Fi block of its EEPROM
+    // Not a port: the simulation's scene, chosen by the simulation's owner or a test.
     // What stands on the plate, when set (else the shapes of PassImage and LiveImage): the
     // image i of a measurement at freq Hz started with `mode` (0 live, 1 a dynamic recording,
     // 2 a posture or coupling recording), `right` for the right foot of a pass (passFeet).
@@ -253,6 +254,7 @@ private:
     QElapsedTimer clock_;
     std::vector<std::pair<qint64, QByteArray>> inFlight_; // due time, bytes
     std::vector<qint64> cuts_;
+    // Not a port: what the caller gave SplitOutput.
     std::function<bool(qint64)> taken_;
     QByteArray held_;         // bytes waiting for their cut
     qint64 splitWritten_ = 0; // bytes written since the cuts were set

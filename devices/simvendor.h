@@ -59,6 +59,7 @@ public:
     std::vector<std::shared_ptr<TSimVendorDevice>> Devices;
     // The next that many opens fail (a plate that answers late).
     int FailOpens = 0;
+    // Not a port: a test seam of the simulation.
     // Called after every pause with the clock in ms: a test acts here as a user would.
     std::function<void(qint64)> OnSleep;
 
@@ -81,6 +82,7 @@ public:
     TSimTessor(int product, int matrix);
 
     int Matrix;
+    // Not a port: a test seam of the simulation.
     // Bytes of image read number `index` (0-based, counting every read); default: an empty
     // image of Matrix x Matrix cells. A shorter vector gives a short read.
     std::function<std::vector<std::uint8_t>(int index)> Frame;
@@ -109,6 +111,7 @@ public:
     int Product;
     int Columns() const { return Product == 82 ? 128 : 192; }
     int DimImage() const { return Columns() * 64; }
+    // Not ports: test seams of the simulation.
     // Cells of recorded image `index`; default: empty. Must hold DimImage() cells.
     std::function<std::vector<std::uint8_t>(int index)> Frame;
     // The recording stops counting at this many images (-1: never).

@@ -50,6 +50,7 @@ public:
     TExportResult Export(const QString& fileName, qint64 patientKey, const QList<qint64>& examKeys,
                          const TExportOptions& options = {});
 
+    // Not ports: what the immediate caller gives one run.
     // Called after each examination: examinations done, examinations of the patient. This and
     // Cancelled are not ports: the caller that makes the object for one export (the wizard)
     // sets them for that run.

@@ -37,6 +37,7 @@ public:
     // are then as they were.
     TImportResult Import(const QString& archive);
 
+    // Not ports: what the immediate caller gives one run.
     // Called after each examination of the archive: examinations done, examinations in it. This
     // and Cancelled are not ports: the caller that makes the object for one import (the wizard)
     // sets them for that run.

@@ -105,6 +105,7 @@ public:
     QCheckBox* cbExist;
     QPushButton *B_Select, *B_Efface, *B_OK, *B_Cancel;
 
+    // Not a port: a test seam (the workbook dialog).
     // The existing workbook to add to (the open dialog by default); empty when cancelled. A seam
     // for the tests, not a port: the dialog's own file dialog. Its messages go through
     // ExchangePorts.DialogMessage.

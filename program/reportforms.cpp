@@ -229,7 +229,7 @@ void ConnectPrintToScan() {
     };
 }
 
-void ConnectPrintToVideo(TfmVideo& page, TfmAnalyse& host) {
+void ConnectPrintToVideo(TfmVideo& page) {
     ReportsPorts.VideoShown = [](TVideoShown& shown) {
         if (!fmVideo || !fmAnalyse) return false;
         shown.frame = fmVideo->MediumPicture();
@@ -240,7 +240,6 @@ void ConnectPrintToVideo(TfmVideo& page, TfmAnalyse& host) {
         return true;
     };
     AnalysisPorts.PrintVideo = [] { DoPrint(PrintVideo()); };
-    page.PrintAttach = [&host] { host.popPrintAttachClick(3); };
     // The attachment of the video page's report (Tag 3) as a PDF file.
     auto previous = AnalysisPorts.PrintReportToPdf;
     AnalysisPorts.PrintReportToPdf = [previous](int tag, const QString& pdfFile) {
@@ -266,7 +265,7 @@ void RegisterReportForms() {
     RegisterFormCreation(8, QStringLiteral("F_Print"), [](TfmVantriMain& main) {
         F_Print = new TF_Print(&main);
         if (fmAnalyse) ConnectPrintToAnalysis();
-        if (fmAnalyse && fmVideo) ConnectPrintToVideo(*fmVideo, *fmAnalyse);
+        if (fmAnalyse && fmVideo) ConnectPrintToVideo(*fmVideo);
         if (fmAnalyse) ConnectRunPrint();
         if (fmAnalyse) ConnectPrintToScan();
         if (fmAnaScan) fmAnaScan->RefreshButtons();

@@ -15,9 +15,10 @@ void ConnectPrintToAnalysis();
 
 // The scan page's print button (AnalysesPorts.PrintScan) and the host's Tag 4 attachment.
 void ConnectPrintToScan();
-// The video page's print button and its attachment command, the host's video attachment, and
-// what the page shows for the video report (ReportsPorts.VideoShown).
-void ConnectPrintToVideo(TfmVideo& page, TfmAnalyse& host);
+// The video page's print button, the host's video attachment (the page's attachment command
+// calls it, wired by the analysis' registration), and what the page shows for the video
+// report (ReportsPorts.VideoShown).
+void ConnectPrintToVideo(TfmVideo& page);
 
 // The host's print button prints the treadmill or track report of a running measurement, its
 // "Synthèse des résultats" the synthesis, its attachment the same as the print button; the

@@ -10,6 +10,7 @@
 
 // A chart of a screen: switched to its print look and back, and drawn.
 struct TChartSource {
+    // Not ports: what the caller gives one chart of a report.
     std::function<void(bool printLook)> setLook;
     std::function<TReportPicture()> grab;
 };

@@ -41,6 +41,7 @@ struct TStaticReportView {
     bool scaleVisible = false;
     QImage scale;
     TRefertoStaFigures figures;
+    // Not a port: what the caller gives one report.
     // The 3-D picture of the image at a size (the static report's 3-D option); empty without.
     std::function<QImage(QSize)> picture3D;
     // The quadrant donuts' colours: front left, back left, back right, front right.

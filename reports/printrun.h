@@ -21,6 +21,7 @@ struct TRunReportView {
     // Legends: the maximum line of the raw view's box (treadmill report only).
     bool maxLine = false;
     QColor maxLineColour = Qt::black;
+    // Not ports: what the caller gives one report.
     // Treadmill picture: the host's current image, printer colours, at a requested size.
     std::function<QImage(QSize)> tapis;
     // Track: drawn at a requested size in printer colours; its proportions are those of the

@@ -43,6 +43,7 @@ struct TRealSizeSource {
     // Where the plate is pressed: the sensors at or above the noise threshold in the maximum
     // image; none when nothing is.
     TPressedSensors pressed;
+    // Not a port: what the caller gives one real-size picture.
     // The picture at `size` pixels, for the foot chosen (dynamic) or both feet.
     std::function<QImage(QSize size, TFoot foot)> render;
 };

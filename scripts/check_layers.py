@@ -21,7 +21,11 @@ A subsystem's calls to the subsystems the program puts above or beside it are po
 the one struct of its ports.h, which the program sets and lists. A class-static std::function
 ("static std::function<", "static inline std::function<") declared in a subsystem folder
 (STATIC_HOOK_FOLDERS) outside a ports.h is such a call hidden from that list, and fails the
-check with its file and line.
+check with its file and line. And the program sets only ports: an assignment in program/ to a
+std::function member ("x.Member = ...", "x->Member = ...", "x.Hooks.Member = ...") whose
+declaration in the subsystem headers is not in a ports.h fails the check with the assignment's
+file and line. A member's name declared both in a ports.h and elsewhere is a port's when the
+assigned object is a global of a ports.h or a variable of a ports.h type in that file.
 """
 import pathlib
 import re
@@ -179,6 +183,79 @@ def static_hook_faults(root: pathlib.Path) -> list[str]:
     return faults
 
 
+FUNCTION_TYPE = re.compile(r"std::function\s*<")
+DECLARATOR = re.compile(r"\s*(\w+(?:\s*,\s*\w+)*)\s*(?:;|=|\{)")
+# What may stand before "std::function<" on the line of a member's declaration.
+MEMBER_PREFIX = re.compile(r"^\s*(?:(?:const|mutable)\s+)?$")
+
+
+def function_members(text: str) -> list[tuple[str, int]]:
+    """The names of the std::function members (or variables) a header declares, with their line:
+    "std::function<...> Name;" or "std::function<...> A, B;" opening a line, not a parameter, a
+    template argument, an alias or an extern, inline or static variable."""
+    members = []
+    for match in FUNCTION_TYPE.finditer(text):
+        line_start = text.rfind("\n", 0, match.start()) + 1
+        if not MEMBER_PREFIX.match(text[line_start:match.start()]):
+            continue
+        end, depth = match.end(), 1
+        while end < len(text) and depth:
+            if text[end] == "<":
+                depth += 1
+            elif text[end] == ">" and text[end - 1] != "-":
+                depth -= 1
+            end += 1
+        declarator = DECLARATOR.match(text, end)
+        if not declarator:
+            continue
+        line = text.count("\n", 0, match.start()) + 1
+        members += [(name, line) for name in re.split(r"\s*,\s*", declarator.group(1))]
+    return members
+
+
+PORTS_GLOBAL = re.compile(r"^\s*(?:extern|inline)\s+(\w+)\s+(\w+)\s*;", re.M)
+PORTS_TYPE = re.compile(r"^\s*struct\s+(\w+)\s*\{", re.M)
+MEMBER_ASSIGNMENT = re.compile(r"([\w.>\-]*?)(?:\.|->)\s*(\w+)\s*=(?!=)")
+
+
+def program_assignment_faults(root: pathlib.Path) -> list[str]:
+    declared: dict[str, list[str]] = {}  # member name -> "file:line" of its declarations
+    ports_globals, ports_types = set(), set()
+    for top in STATIC_HOOK_FOLDERS:
+        for header in sorted((root / top).rglob("*.h")):
+            if folder_of(header, root) != top:
+                continue
+            text = header.read_text(encoding="utf-8", errors="replace")
+            where = header.relative_to(root).as_posix()
+            for name, line in function_members(text):
+                declared.setdefault(name, []).append(f"{where}:{line}")
+            if header.name == "ports.h":
+                ports_globals |= {m.group(2) for m in PORTS_GLOBAL.finditer(text)}
+                ports_types |= {m.group(1) for m in PORTS_TYPE.finditer(text)}
+    faults = []
+    for source in sorted((root / "program").rglob("*")):
+        if source.suffix not in (".h", ".cpp") or not source.is_file():
+            continue
+        text = source.read_text(encoding="utf-8", errors="replace")
+        relative = source.relative_to(root).as_posix()
+        for number, line in enumerate(text.splitlines(), 1):
+            for match in MEMBER_ASSIGNMENT.finditer(code_of(line)):
+                places = declared.get(match.group(2), [])
+                outside = [p for p in places if not p.split(":")[0].endswith("/ports.h")]
+                if not outside:
+                    continue
+                if len(outside) < len(places):
+                    # The name is a port's too: the assigned object tells which.
+                    holder = re.split(r"\.|->", match.group(1))[0] if match.group(1) else ""
+                    if holder in ports_globals or any(
+                            re.search(rf"\b{t}\s*[&*]?\s+{re.escape(holder)}\b", text) for t in ports_types):
+                        continue
+                faults.append(f"{relative}:{number}: program/ sets {match.group(2)}, a std::function member declared "
+                              f"outside a ports.h ({', '.join(outside)}): make it a port, or wire it in its "
+                              "subsystem's registration")
+    return faults
+
+
 def link_faults(links_file: pathlib.Path) -> list[str]:
     faults = []
     seen = 0
@@ -206,14 +283,15 @@ def link_faults(links_file: pathlib.Path) -> list[str]:
 def main() -> int:
     root = pathlib.Path(sys.argv[1]).resolve()
     faults = (include_faults(root) + link_faults(pathlib.Path(sys.argv[2])) + open_measurement_faults(root) +
-              static_hook_faults(root))
+              static_hook_faults(root) + program_assignment_faults(root))
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} include(s), link(s), call(s) or static hook(s) against the order of the libraries")
+        print(f"{len(faults)} include(s), link(s), call(s), static hook(s) or program assignment(s) against the "
+              "order of the libraries")
         return 1
     print("every include and link follows the order of the libraries, no screen calls OpenMeasurement(), "
-          "and no subsystem holds a static std::function outside its ports")
+          "no subsystem holds a static std::function outside its ports, and the program sets only ports")
     return 0
 
 

@@ -52,6 +52,7 @@ private:
     void Run();
 
     const TDatabaseSettings settings_;
+    // Not a port: what the caller gives this opening.
     const std::function<void()> afterEngine_;
     mutable std::mutex mutex_;
     std::condition_variable done_;

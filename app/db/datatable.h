@@ -137,6 +137,7 @@ public:
     // failure everything is rolled back, the rows are read again and the error is thrown.
     void Delete();
 
+    // Not ports: the table's events, set by its owner, the data module.
     std::function<void(TDataTable&)> BeforeDelete;
     // Runs at the start of Post, the row still in its edit state; throwing stops the post.
     std::function<void(TDataTable&)> BeforePost;

@@ -17,10 +17,12 @@
 // for the scanner source index, which creates the file.
 //
 // The plate, the board, the platform configuration and the windows of other parts of the
-// program are reached through OptionsHooks (wired by the start-up); a hook that is not set
-// answers "nothing there" (no plate, no board, no treadmill) and actions on it do nothing.
+// program are reached through OptionsHooks (app/options/ports.h, wired by the start-up); a
+// hook that is not set answers "nothing there" (no plate, no board, no treadmill) and actions
+// on it do nothing.
 #include "app/dialogs/messages.h"
 #include "app/dialogs/modalresult.h"
+#include "app/options/ports.h"
 #include "model/color.h"
 #include "model/hookstate.h"
 #include "model/settingsregistry.h"
@@ -47,49 +49,6 @@ class QSpinBox;
 class QTabWidget;
 class QWidget;
 class TIniFile;
-
-// The Wi-Fi parameter block of the acquisition board as the options dialog shows it.
-struct TOptionsWifiParams {
-    QString name;                  // access point name
-    int channel = 0;               // Wi-Fi channel
-    bool channelAvailable = false; // the firmware lets the channel be chosen
-};
-
-// Services of the plate, the board and other windows: the shell sets the reload of the
-// measurement and the expert layout (app/shell/formwiring.cpp), the program the others
-// (program/shellhooks.cpp).
-struct TOptionsHooks {
-    std::function<int()> PlateMajorType; // major type code of the active plate, -1 without
-    std::function<int()> PlateMinorType; // minor type code of the active plate, -1 without
-    std::function<bool()> PlateInitialized;
-    std::function<bool(TOptionsWifiParams&)> ReadParamWifi;  // false: block not readable
-    std::function<int(const QString&, int)> ChangeParamWifi; // name, channel -> result
-    std::function<int()> BoardSleep;                         // the board's sleep command
-    std::function<int()> MatrixChoice;                       // platform configuration
-    std::function<int()> BoardChoice;                        // platform configuration
-    std::function<bool()> TreadmillOn;                       // platform configuration
-    std::function<int()> GetSleepTime;                       // sleep delay, minutes
-    std::function<void(int)> SetSleepTime;                   // sleep delay, minutes
-    std::function<void(int)> SetSleepTimerInterval;          // main window timer, ms
-    std::function<bool()> AdminLogin;                        // service access login; true on OK
-    std::function<bool()> SearchSpeedSensor;                 // treadmill port search
-    std::function<void()> ScanSourceSetup;                   // scanner source dialog
-    std::function<void()> RedrawAnalysis;                    // analysis host redraw
-    std::function<void()> DrawDynamicView;                   // host's accumulated view
-    // The host's AVI writer; optional: the writer here always writes Motion-JPEG (it has no
-    // compressor to choose), so the mode is only kept in the settings.
-    std::function<void(int)> SetAviCompressMode;
-    std::function<void()> ReloadMeasurement;        // TfmLoad.ChangeMesure
-    std::function<void(bool)> ApplyExpertLayout;    // main window and pages
-    std::function<void(bool)> FootTypeChanged;      // static screen
-    std::function<void(bool)> CpeiChanged;          // dynamic screen
-    std::function<void(int, TColor)> IsoPanelColor; // iso window panels 1..3
-    std::function<bool()> TwoZoneSymmetry;          // run's two-zone setting
-
-    // Every hook above with whether it is set.
-    THookStates States() const;
-};
-extern TOptionsHooks OptionsHooks;
 
 // A colour swatch of the colour page: a frame filled with its colour.
 class TColorSwatch : public QFrame {

@@ -7,13 +7,15 @@
 // the open measurement it was given (Measurement.Get() ...) from the current MESURE row.
 //
 // The analysis host, its screens, the comparison page and the main window's pages are
-// reached through the hooks of TLoadHooks (each may be left empty); what the loader decides
-// for the host (image count, current image, note, aspect ratio, track-bar maxima ...) is
+// reached through the ports of TLoadHooks (app/records/ports.h; each may be left empty); what
+// the loader decides for the host (image count, current image, note, aspect ratio, track-bar
+// maxima ...) is
 // kept in the plain value TAnalyseState, which the analysis host reads.
 //
 // Ownership: the window owns its preview measurement Acq; it refers to the database module
 // without owning it. fmLoad points at the instance the start-up created.
 #include "app/dialogs/messages.h"
+#include "app/records/ports.h"
 #include "model/acquisition.h"
 #include "model/globals.h"
 #include "model/hookstate.h"
@@ -58,46 +60,6 @@ struct TAnalyseState {
     int RunTrackBarMax = 0;
     // The comparison page's tabs 1 and 2 were hidden (no measurement).
     bool CompareTabsHidden = false;
-};
-
-// Calls into windows that other parts of the program own: the shell sets the record pages'
-// (deletes of a patient or an examination, the page switch) when it creates the browser, the
-// program the others (program/shellhooks.cpp).
-struct TLoadHooks {
-    // TfmAnalyse.InitNavigation for a type.
-    std::function<void(TTypeAcq)> InitNavigation;
-    // Brings the screen of the kind to the front and fills it from the current measurement
-    // and the state (annotations, GereInfosAna...).
-    std::function<void(TTypeAcq, const TAnalyseState&)> ShowScreen;
-    // No current measurement: hides the comparison page's tabs 1 and 2.
-    std::function<void()> HideCompareTabs;
-    std::function<void(TTypeAcq)> InitSpeed; // TfmSpeed.InitSpeed
-    std::function<void()> Draw;              // TfmAnalyse.Draw
-    // TfmCompare.CreateChild: start a new set, image count, examination weight EXAMEN.POIDS.
-    std::function<void(bool newSet, int nbImages, int poids)> CreateChild;
-    // TfmCompare.IsRombergVisible and IsGraphVisible.
-    std::function<void()> CompareRefresh;
-    std::function<void()> ZoomReset; // TfmAnalyse.B_ZoomClick (1:1 scale)
-    // The main window's page buttons (0 patient, 1 examination, 3 analysis).
-    std::function<void(int page)> SwitchPage;
-    // Delete handlers of the patient page, the examination page and the acquisition page.
-    std::function<void()> DeletePatient, DeleteExamen, DeleteMesure;
-
-    // Every hook above with whether it is set.
-    THookStates States() const {
-        return {HookState("InitNavigation", InitNavigation),
-                HookState("ShowScreen", ShowScreen),
-                HookState("HideCompareTabs", HideCompareTabs),
-                HookState("InitSpeed", InitSpeed),
-                HookState("Draw", Draw),
-                HookState("CreateChild", CreateChild),
-                HookState("CompareRefresh", CompareRefresh),
-                HookState("ZoomReset", ZoomReset),
-                HookState("SwitchPage", SwitchPage),
-                HookState("DeletePatient", DeletePatient),
-                HookState("DeleteExamen", DeleteExamen),
-                HookState("DeleteMesure", DeleteMesure)};
-    }
 };
 
 inline constexpr TShownText kMsgExterne{

@@ -32,6 +32,7 @@ class TfmSelectPat : public QDialog {
 public:
     explicit TfmSelectPat(QWidget* parent = nullptr);
 
+    // Not ports: what the picker's owner (the phone synchronisation) gives it for one use.
     std::function<TSyncPatientRow()> CurrentSyncRow;
     std::function<QString()> CurrentUser; // text of the options' edUser (PK_USE)
 

@@ -11,6 +11,7 @@
 // lists them in ProgramHookStates(); nothing else sets them but the tests. An empty port means
 // "not there": the command that uses it stays disabled or does nothing.
 #include "app/records/stats.h"
+#include "model/globals.h"
 #include "model/hookstate.h"
 
 #include <QImage>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <vector>
 
+struct TAnalyseState;
 class TfmFPI;
 class TWorksheet;
 
@@ -113,3 +115,44 @@ struct TRecordsPorts {
 
 // The ports of the run.
 inline TRecordsPorts RecordsPorts;
+
+// The measurement browser's ports (fmLoad->Hooks), its calls into windows that other parts of
+// the program own: the program sets them when the browser is created (WireBrowserHooks,
+// program/shellhooks.cpp); the shell answers the record pages' part (the deletes of a patient
+// or an examination, the page switch) in its own registration (app/shell/formwiring.cpp).
+struct TLoadHooks {
+    // TfmAnalyse.InitNavigation for a type.
+    std::function<void(TTypeAcq)> InitNavigation;
+    // Brings the screen of the kind to the front and fills it from the current measurement
+    // and the state (annotations, GereInfosAna...).
+    std::function<void(TTypeAcq, const TAnalyseState&)> ShowScreen;
+    // No current measurement: hides the comparison page's tabs 1 and 2.
+    std::function<void()> HideCompareTabs;
+    std::function<void(TTypeAcq)> InitSpeed; // TfmSpeed.InitSpeed
+    std::function<void()> Draw;              // TfmAnalyse.Draw
+    // TfmCompare.CreateChild: start a new set, image count, examination weight EXAMEN.POIDS.
+    std::function<void(bool newSet, int nbImages, int poids)> CreateChild;
+    // TfmCompare.IsRombergVisible and IsGraphVisible.
+    std::function<void()> CompareRefresh;
+    std::function<void()> ZoomReset; // TfmAnalyse.B_ZoomClick (1:1 scale)
+    // The main window's page buttons (0 patient, 1 examination, 3 analysis).
+    std::function<void(int page)> SwitchPage;
+    // Delete handlers of the patient page, the examination page and the acquisition page.
+    std::function<void()> DeletePatient, DeleteExamen, DeleteMesure;
+
+    // Every hook above with whether it is set.
+    THookStates States() const {
+        return {HookState("InitNavigation", InitNavigation),
+                HookState("ShowScreen", ShowScreen),
+                HookState("HideCompareTabs", HideCompareTabs),
+                HookState("InitSpeed", InitSpeed),
+                HookState("Draw", Draw),
+                HookState("CreateChild", CreateChild),
+                HookState("CompareRefresh", CompareRefresh),
+                HookState("ZoomReset", ZoomReset),
+                HookState("SwitchPage", SwitchPage),
+                HookState("DeletePatient", DeletePatient),
+                HookState("DeleteExamen", DeleteExamen),
+                HookState("DeleteMesure", DeleteMesure)};
+    }
+};

@@ -17,6 +17,7 @@ class TfmVantriMain;
 
 // What the main window offers the record windows; an empty entry does nothing.
 struct TRecordNavigation {
+    // Not ports: the shell's own navigation of its record pages (app/shell/formwiring.cpp).
     // Selects page item `page` of the page buttons and shows it (ChargePageControl).
     std::function<void(int page)> ShowPage;
     // The next-page action of the simple layout.

@@ -170,8 +170,10 @@ public:
     QMenu* mnuAide;
     QTimer* tmSleepMode;
 
+    // Not a port: a test seam (the message box).
     // Hook for the message boxes of the window (tests answer them); default QMessageBox.
     std::function<void(const QString&)> ShowMessage;
+    // Not a port: a test seam (the language dialog).
     // The language dialog: the chosen language index, or -1 when none was chosen. Default:
     // a list of the languages whose translations are installed.
     std::function<int(int current)> ChooseLanguage;

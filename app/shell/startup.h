@@ -133,6 +133,7 @@ public:
     bool QuitRequested() const { return quitRequested_; }
 
     TSingleInstance* Instance() const { return instance_.get(); }
+    // Not a port: a test seam (the message box).
     // Error messages of the start-up (database, sibling program); QMessageBox by default.
     std::function<void(const QString&)> ShowError;
     // Progress texts of the gauge, in order (read by tests).

@@ -820,7 +820,7 @@ TEST_F(AnalysisReports, VideoReportOfAPostureMeasurement) {
     auto* video = new TfmVideo(OpenMeasurement(), data.get(), host.get());
     fmVideo = video;
     DockVideoPage(*host, *video, data.get());
-    ConnectPrintToVideo(*video, *host);
+    ConnectPrintToVideo(*video);
     host->pcAnalyse->setCurrentIndex(2);
     QApplication::processEvents();
     ASSERT_TRUE(video->B_Print->isEnabled());

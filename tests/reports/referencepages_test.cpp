@@ -288,7 +288,7 @@ protected:
         auto* video = new TfmVideo(OpenMeasurement(), data.get(), host.get());
         fmVideo = video;
         DockVideoPage(*host, *video, data.get());
-        ConnectPrintToVideo(*video, *host);
+        ConnectPrintToVideo(*video);
         host->pcAnalyse->setCurrentIndex(2);
         QApplication::processEvents();
         if (image > 0) {

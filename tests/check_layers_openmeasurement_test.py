@@ -2,7 +2,7 @@
 """The open measurement rule of scripts/check_layers.py on a small source tree: each line of
 the table, put in a screen folder, is reported or left alone as it says.
 
-  check_layers_test.py CHECKER
+  check_layers_openmeasurement_test.py CHECKER
 """
 import os, subprocess, sys, tempfile
 
