@@ -28,6 +28,21 @@
 
 namespace {
 
+// The bytes zbarimg reads from `image` ("-Sbinary": the symbol's raw bytes), or with
+// `decoded` the text it decodes itself; empty when it reads nothing.
+QByteArray ReadQRWithZbar(const QString& zbar, const QImage& image, bool decoded = false) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("qr.png"));
+    if (!image.save(file)) return {};
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    p.setProcessEnvironment(env);
+    p.start(zbar, decoded ? QStringList{"--raw", "-q", file} : QStringList{"--raw", "-q", "-Sbinary", file});
+    if (!p.waitForFinished(20000)) return {};
+    return p.readAllStandardOutput();
+}
+
 class PatientPage : public RecordsFixture {
 protected:
     void SetUp() override {
@@ -526,14 +541,8 @@ TEST_F(PatientPage, TheCodeClickedShowsThePatientsCodeInTheHelpWindow) {
     EXPECT_TRUE(pageHidden);
     const QString zbar = QStandardPaths::findExecutable("zbarimg");
     if (zbar.isEmpty()) GTEST_SKIP() << "zbarimg not installed";
-    QTemporaryDir dir;
-    const QString file = dir.filePath("shown.png");
-    ASSERT_TRUE(shown.save(file));
-    QProcess p;
-    p.start(zbar, {"--raw", "-q", "-Sbinary", file});
-    ASSERT_TRUE(p.waitForFinished(20000));
     const QJsonObject read =
-        QJsonDocument::fromJson(p.readAllStandardOutput()).object()["Patient"].toArray()[0].toObject();
+        QJsonDocument::fromJson(ReadQRWithZbar(zbar, shown)).object()["Patient"].toArray()[0].toObject();
     EXPECT_EQ(read["LastName"].toString(), "LEFEVRE");
     EXPECT_EQ(read["FirstName"].toString(), "Elise");
 }
@@ -565,13 +574,7 @@ TEST(PatientQR, PictureDecodesToTheText) {
     const int scale = 300 / bmp.height();
     EXPECT_EQ(QColor(img.pixel(2 * scale - 1, 2 * scale - 1)), QColor(Qt::white));
     EXPECT_EQ(QColor(img.pixel(2 * scale + scale / 2, 2 * scale + scale / 2)), QColor(Qt::black)); // finder
-    QTemporaryDir dir;
-    const QString file = dir.filePath("qr.png");
-    ASSERT_TRUE(img.save(file));
-    QProcess p;
-    p.start(zbar, {"--raw", "-q", "-Sbinary", file});
-    ASSERT_TRUE(p.waitForFinished(20000));
-    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).toStdString(), text.toStdString());
+    EXPECT_EQ(QString::fromUtf8(ReadQRWithZbar(zbar, img)).toStdString(), text.toStdString());
 }
 
 // A reader that decodes the text by itself (no raw bytes asked for) reads accented names
@@ -584,20 +587,12 @@ TEST(PatientQR, AccentedNamesAreReadBackExactly) {
         {"Zoë", "Müller-Çelik", 55, 160, QDate(1990, 12, 31), 38.5},
         {"Jean", "DURAND", 80, 180, QDate(1950, 1, 1), 44.0}, // plain ASCII
     };
-    QTemporaryDir dir;
     for (const auto& d : patients) {
         const QString text = PatientQRText(d);
         QImage img(400, 400, QImage::Format_RGB32);
         ASSERT_TRUE(DrawQRCode(text, img));
-        const QString file = dir.filePath("qr.png");
-        ASSERT_TRUE(img.save(file));
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("LC_ALL", "C.UTF-8");
-        p.setProcessEnvironment(env);
-        p.start(zbar, {"--raw", "-q", file});
-        ASSERT_TRUE(p.waitForFinished(20000));
-        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString(), text.toStdString());
+        EXPECT_EQ(QString::fromUtf8(ReadQRWithZbar(zbar, img, true)).trimmed().toStdString(),
+                  text.toStdString());
     }
 }
 
