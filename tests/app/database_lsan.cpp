@@ -11,11 +11,15 @@
 // thread-local storage is opened while threads run, as the video writer's libraries are at the
 // first video) are reached only from the threads' own control blocks, which the check below
 // does not read; the loader also keeps the names of a library opened under another name (the
-// network's TLS back end opening the system's SSL library) out of the check's sight.
+// network's TLS back end opening the system's SSL library) out of the check's sight. SANE's
+// "test" backend, which the scan pages' tests use, keeps the names of the devices it lists
+// (sane_test_backend_kept.h).
+#include "common/sane_test_backend_kept.h"
+
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfbclient.so\nleak:libavutil.so\nleak:libglib-2.0.so\nleak:libsrt-gnutls.so\n"
            "leak:_dl_map_object_deps\nleak:_dl_resize_dtv\nleak:add_name_to_object\n"
-           "leak:libpulse.so\nleak:libcups.so\nleak:libdbus-1.so\n";
+           "leak:libpulse.so\nleak:libcups.so\nleak:libdbus-1.so\nleak:libsane-test.so\n";
 }
 
 // The media backend's threads carry thread-local storage of libraries opened at run time,
