@@ -55,21 +55,22 @@ private:
 #define VANTRI_SYSTEM_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
 #define VANTRI_SYSTEM_FUNCTION_LOOKUP(name) lookup(table.name, #name);
 // Defines `const Table& Accessor()`: the table filled once, or TSystemLibraryMissing thrown at
-// every call when the library or one of its functions is missing.
+// every call when the library or one of its functions is missing. The table is never destroyed,
+// so that an object ended during the program's exit can still call the library.
 #define VANTRI_SYSTEM_LIBRARY_TABLE(Table, Accessor, soname, FUNCTIONS)                                      \
     const Table& Accessor() {                                                                                \
         struct TLoaded {                                                                                     \
             Table table;                                                                                     \
             QString failure;                                                                                 \
         };                                                                                                   \
-        static const TLoaded loaded = [] {                                                                   \
+        static const TLoaded& loaded = *new TLoaded([] {                                                     \
             TLoaded result;                                                                                  \
             Table& table = result.table;                                                                     \
             platform::TSystemLibraryLookup lookup(soname);                                                   \
             FUNCTIONS(VANTRI_SYSTEM_FUNCTION_LOOKUP)                                                         \
             result.failure = lookup.Failure();                                                               \
             return result;                                                                                   \
-        }();                                                                                                 \
+        }());                                                                                                \
         if (!loaded.failure.isEmpty()) throw platform::TSystemLibraryMissing(loaded.failure.toStdString());  \
         return loaded.table;                                                                                 \
     }
