@@ -65,6 +65,9 @@ void RegisterProgramForms() {
     ClearFormCreations();
     ShellHooks = TShellHooks{};
     OptionsHooks = TOptionsHooks{};
+    // The shell's own wiring of its windows, which its registrations set again.
+    ShellWiring = TShellWiring{};
+    OptionsWiring = TOptionsWiring{};
     AcquisitionPorts = TAcquisitionPorts{};
     AnalysisPorts = TAnalysisPorts{};
     AnalysesPorts = TAnalysesPorts{};
@@ -105,6 +108,8 @@ template <class W, class F> void AppendWindow(THookStates& to, const QString& na
 THookStates ProgramHookStates() {
     THookStates all = ShellHooks.States();
     AppendHookStates(all, OptionsHooks.States());
+    AppendHookStates(all, ShellWiring.States());
+    AppendHookStates(all, OptionsWiring.States());
     AppendHookStates(all, LoginHookStates());
     AppendHookStates(all, AcquisitionPorts.States());
     AppendHookStates(all, AnalysisPorts.States());
@@ -130,6 +135,8 @@ THookStates ProgramHookStates() {
              });
     AppendWindow(all, QStringLiteral("fmLoad.Hooks"), fmLoad,
                  [](const TfmLoad& w) { return w.Hooks.States(); });
+    AppendWindow(all, QStringLiteral("fmLoad.RecordHooks"), fmLoad,
+                 [](const TfmLoad& w) { return w.RecordHooks.States(); });
     AppendWindow(all, QStringLiteral("fmAcqui.Hooks"), fmAcqui,
                  [](const TfmAcqui& w) { return w.Hooks.States(); });
     AppendWindow(all, QStringLiteral("fmParamAcq"), fmParamAcq,

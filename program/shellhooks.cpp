@@ -145,7 +145,7 @@ void PrepareAnalysisPage(int page) {
 }
 
 void WirePageHooks() {
-    // The record pages chain their own preparation when they are created.
+    // The main window runs the record pages' own preparation first (PrepareRecordPage).
     ShellHooks.PreparePage = [lastPage = -1](int p) mutable {
         PrepareComposerPage(p);
         PrepareComparePage(p, lastPage);
@@ -173,7 +173,7 @@ void WireAcquisitionHooks() {
     ShellHooks.StartNewMeasurement = [] {
         if (fmAcqui) fmAcqui->B_NewClick(0);
     };
-    // The record pages chain their editing when they are created.
+    // The main window asks the record pages' editing itself first (ShellEditInProgress).
     ShellHooks.EditInProgress = [] {
         return fmAcqui && (fmAcqui->Measuring() || fmAcqui->Capturing() || fmAcqui->Saving());
     };

@@ -25,7 +25,11 @@ check with its file and line. And the program sets only ports: an assignment in 
 std::function member ("x.Member = ...", "x->Member = ...", "x.Hooks.Member = ...") whose
 declaration in the subsystem headers is not in a ports.h fails the check with the assignment's
 file and line. A member's name declared both in a ports.h and elsewhere is a port's when the
-assigned object is a global of a ports.h or a variable of a ports.h type in that file.
+assigned object is a global of a ports.h or a variable of a ports.h type in that file. And only
+the program sets ports: an assignment outside program/ (the tests and benchmarks are not checked)
+to a port, a std::function member of a ports.h struct assigned through a global of a ports.h or
+a name a header declares of a ports.h type ("ShellHooks.PlateSleep = ...",
+"fmLoad->Hooks.DeleteMesure = ..."), fails the check with its file and line.
 """
 import pathlib
 import re
@@ -256,6 +260,52 @@ def program_assignment_faults(root: pathlib.Path) -> list[str]:
     return faults
 
 
+# Where code calls its ports and never sets them: the subsystems, model/ and platform/. The
+# program sets them (program/), and so do the tests and the benchmarks that stand in for it.
+PORT_CALLING_FOLDERS = STATIC_HOOK_FOLDERS + ("model", "platform")
+HOLDER_DECLARATION = re.compile(r"^\s*(?:const\s+)?(\w+)\s+(\w+)\s*(?:;|=|\{)", re.M)
+
+
+def port_assignment_faults(root: pathlib.Path) -> list[str]:
+    """Assignments to a std::function member of a ports.h struct (x.Member = ..., x->Member = ...)
+    outside program/: the subsystems call their ports, the program sets them. The object the
+    member is assigned through tells a port from a namesake: a global of a ports.h
+    (ShellHooks.ShowOptions), or a name that a header declares of a ports.h type (a window's
+    `TLoadHooks Hooks;`, so fmLoad->Hooks.DeletePatient). A local value of a ports.h type that a
+    subsystem builds as its answer to a factory port (the 3-D view's calls) is no port held."""
+    members: dict[str, list[str]] = {}  # port member name -> "file:line" of its declarations
+    holders, ports_types = set(), set()
+    headers = [h for top in PORT_CALLING_FOLDERS for h in sorted((root / top).rglob("*.h"))
+               if folder_of(h, root) == top]
+    for header in headers:
+        if header.name == "ports.h":
+            text = header.read_text(encoding="utf-8", errors="replace")
+            where = header.relative_to(root).as_posix()
+            for name, line in function_members(text):
+                members.setdefault(name, []).append(f"{where}:{line}")
+            holders |= {m.group(2) for m in PORTS_GLOBAL.finditer(text)}
+            ports_types |= {m.group(1) for m in PORTS_TYPE.finditer(text)}
+    for header in headers:
+        code = code_of(header.read_text(encoding="utf-8", errors="replace"))
+        holders |= {m.group(2) for m in HOLDER_DECLARATION.finditer(code) if m.group(1) in ports_types}
+    faults = []
+    for top in PORT_CALLING_FOLDERS:
+        for source in sorted((root / top).rglob("*")):
+            if source.suffix not in (".h", ".cpp") or not source.is_file() or folder_of(source, root) != top:
+                continue
+            text = code_of(source.read_text(encoding="utf-8", errors="replace"))
+            relative = source.relative_to(root).as_posix()
+            for number, line in enumerate(text.splitlines(), 1):
+                for match in MEMBER_ASSIGNMENT.finditer(line):
+                    holder = re.split(r"\.|->", match.group(1))[-1].strip() if match.group(1) else ""
+                    if match.group(2) not in members or holder not in holders:
+                        continue
+                    faults.append(f"{relative}:{number}: {top}/ sets the port {holder}.{match.group(2)} "
+                                  f"({', '.join(members[match.group(2)])}): only program/ sets ports; what a "
+                                  "subsystem answers itself is its own wiring, outside its ports.h")
+    return faults
+
+
 def link_faults(links_file: pathlib.Path) -> list[str]:
     faults = []
     seen = 0
@@ -283,15 +333,16 @@ def link_faults(links_file: pathlib.Path) -> list[str]:
 def main() -> int:
     root = pathlib.Path(sys.argv[1]).resolve()
     faults = (include_faults(root) + link_faults(pathlib.Path(sys.argv[2])) + open_measurement_faults(root) +
-              static_hook_faults(root) + program_assignment_faults(root))
+              static_hook_faults(root) + program_assignment_faults(root) + port_assignment_faults(root))
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} include(s), link(s), call(s), static hook(s) or program assignment(s) against the "
+        print(f"{len(faults)} include(s), link(s), call(s), static hook(s) or port assignment(s) against the "
               "order of the libraries")
         return 1
     print("every include and link follows the order of the libraries, no screen calls OpenMeasurement(), "
-          "no subsystem holds a static std::function outside its ports, and the program sets only ports")
+          "no subsystem holds a static std::function outside its ports, the program sets only ports, and only the "
+          "program sets them")
     return 0
 
 

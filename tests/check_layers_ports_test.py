@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""The program-sets-only-ports rule of scripts/check_layers.py on a small source tree: each
-assignment of the table, in a file of program/, is reported or left alone as it says.
+"""The port rules of scripts/check_layers.py on a small source tree: the program sets only ports
+(each assignment of CASES, in a file of program/, is reported or left alone as it says), and
+only the program sets them (each assignment of PORT_CASES, in a file of app/, is reported or left
+alone as it says, and none of them is reported in program/ or tests/).
 
   check_layers_ports_test.py CHECKER
 """
@@ -36,6 +38,34 @@ struct TExchangeExport {
     std::function<void(int done, int total)> Progress;
 };
 ''',
+    'app/shell/ports.h': '''#pragma once
+struct TShellHooks {
+    std::function<void()> ShowOptions;
+    std::function<bool()> EditInProgress;
+    std::function<bool(int image, const QString& file)> Picture;
+};
+extern TShellHooks ShellHooks;
+''',
+    'app/records/ports.h': '''#pragma once
+struct TLoadHooks {
+    std::function<void()> Draw, DeleteMesure;
+};
+''',
+    'app/records/loadmesure.h': '''#pragma once
+struct TfmLoad {
+    TLoadHooks Hooks;
+    struct TRecordHooks {
+        std::function<void()> DeletePatient;
+    } RecordHooks;
+    QImage Picture;
+};
+''',
+    'app/shell/formwiring.h': '''#pragma once
+struct TShellWiring {
+    std::function<void()> ShowOptions; // the shell's own wiring
+};
+extern TShellWiring ShellWiring;
+''',
 }
 
 # (line of program/wiring.cpp, reported)
@@ -59,6 +89,50 @@ CASES = [
     ('    const bool set = bool(page.PrintAttach);', False),
 ]
 
+# (line of app/shell/wiring.cpp, reported)
+PORT_CASES = [
+    ('    ShellHooks.ShowOptions = [] {};', True),
+    ('    ShellHooks.EditInProgress = [previous] { return previous && previous(); };', True),
+    ('    ShellHooks.EditInProgress = nullptr;', True),
+    ('    fmLoad->Hooks.DeleteMesure = [] {};', True),
+    ('    load.Hooks.Draw = {};', True),
+    ('    if (on) AnalysisPorts.PrintVideo = [] {}; // set once', True),
+    ('    ShellHooks.Picture = [](int, const QString&) { return false; };', True),
+    ('    fmLoad->RecordHooks.DeletePatient = [] {};', False),
+    ('    ShellWiring.ShowOptions = [] {};', False),
+    ('    fmLoad->Picture = QImage();', False),
+    ('    w.Progress = [](int, int) {};', False),
+    ('    if (ShellHooks.ShowOptions) ShellHooks.ShowOptions();', False),
+    ('    const bool none = ShellHooks.EditInProgress == nullptr;', False),
+    ('    // ShellHooks.ShowOptions = nothing;', False),
+    ('    const char* text = "ShellHooks.ShowOptions = [] {}";', False),
+    ('    ShellHooks = TShellHooks{};', False),
+]
+
+
+def port_rule_failures(checker, root):
+    """The PORT_CASES in a file of app/, and the same lines in program/ and tests/."""
+    lines = ['void Wire() {', '    TExportWaiting w;'] + [c[0] for c in PORT_CASES] + ['}']
+    for path in ('app/shell/wiring.cpp', 'program/shellwiring.cpp', 'tests/app/wiring_test.cpp'):
+        (root / path).parent.mkdir(parents=True, exist_ok=True)
+        (root / path).write_text('\n'.join(lines) + '\n', encoding='utf-8')
+    faults = checker.port_assignment_faults(root)
+    reported = {int(f.split(':')[1]) for f in faults if f.startswith('app/shell/wiring.cpp:')}
+    failures = 0
+    for number, (line, expected) in enumerate(PORT_CASES, 3):
+        if (number in reported) != expected:
+            failures += 1
+            print(f'{"missed" if expected else "reported wrongly"} in app/: {line.strip()}')
+    if len(faults) != len(reported):
+        failures += 1
+        print('faults outside the app file (program/ and tests/ set ports):', faults)
+    for fault in faults:
+        if '/ports.h:' not in fault:
+            failures += 1
+            print('fault without the port\'s declaration:', fault)
+    print(f'{len(PORT_CASES) - failures} of {len(PORT_CASES)} port cases as expected')
+    return failures
+
 
 def main():
     spec = importlib.util.spec_from_file_location('check_layers', sys.argv[1])
@@ -73,6 +147,7 @@ def main():
         lines = ['void Wire() {', '    TExportWaiting w;'] + [c[0] for c in CASES] + ['}']
         (root / 'program' / 'wiring.cpp').write_text('\n'.join(lines) + '\n', encoding='utf-8')
         faults = checker.program_assignment_faults(root)
+        port_failures = port_rule_failures(checker, root)
     reported = {int(f.split(':')[1]) for f in faults if f.startswith('program/wiring.cpp:')}
     failures = 0
     for number, (line, expected) in enumerate(CASES, 3):
@@ -87,7 +162,7 @@ def main():
             failures += 1
             print('fault without the declaration:', fault)
     print(f'{len(CASES) - failures} of {len(CASES)} cases as expected')
-    return 1 if failures else 0
+    return 1 if failures or port_failures else 0
 
 
 if __name__ == '__main__':

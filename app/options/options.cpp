@@ -62,14 +62,18 @@ THookStates TOptionsHooks::States() const {
             OptionalHookState("OptionsHooks.SetAviCompressMode", SetAviCompressMode,
                               QStringLiteral("the AVI writer always writes Motion-JPEG, it has no "
                                              "compressor to choose")),
-            HookState("OptionsHooks.ReloadMeasurement", ReloadMeasurement),
-            HookState("OptionsHooks.ApplyExpertLayout", ApplyExpertLayout),
             HookState("OptionsHooks.FootTypeChanged", FootTypeChanged),
             HookState("OptionsHooks.CpeiChanged", CpeiChanged),
             HookState("OptionsHooks.IsoPanelColor", IsoPanelColor),
             HookState("OptionsHooks.TwoZoneSymmetry", TwoZoneSymmetry)};
 }
 TfmOptions* fmOptions = nullptr;
+TOptionsWiring OptionsWiring;
+
+THookStates TOptionsWiring::States() const {
+    return {HookState("OptionsWiring.ReloadMeasurement", ReloadMeasurement),
+            HookState("OptionsWiring.ApplyExpertLayout", ApplyExpertLayout)};
+}
 QString TfmOptions::WifiToolPath;
 
 namespace {
@@ -1033,7 +1037,7 @@ void TfmOptions::ResolutionClicked(int tag) {
 
 void TfmOptions::ExpertClick() {
     modeExpert = Expert->isChecked();
-    if (OptionsHooks.ApplyExpertLayout) OptionsHooks.ApplyExpertLayout(modeExpert);
+    if (OptionsWiring.ApplyExpertLayout) OptionsWiring.ApplyExpertLayout(modeExpert);
     SettingsRegistry().Write(modeExpert);
 }
 
@@ -1046,7 +1050,7 @@ void TfmOptions::ApplyUserFilter(bool filtered) {
         F_Data->tPat->ClearFilter();
     F_Data->tPat->Refresh();
     const QVariant after = F_Data->tExa->Active() ? F_Data->tExa->KeyValue() : QVariant();
-    if (exa != after && !loading_ && OptionsHooks.ReloadMeasurement) OptionsHooks.ReloadMeasurement();
+    if (exa != after && !loading_ && OptionsWiring.ReloadMeasurement) OptionsWiring.ReloadMeasurement();
 }
 
 void TfmOptions::UserChanged() {

@@ -19,7 +19,8 @@
 // The plate, the board, the platform configuration and the windows of other parts of the
 // program are reached through OptionsHooks (app/options/ports.h, wired by the start-up); a
 // hook that is not set answers "nothing there" (no plate, no board, no treadmill) and actions
-// on it do nothing.
+// on it do nothing. What the dialog asks of the shell's own windows (the main window and the
+// record pages, the measurement browser) goes through OptionsWiring below.
 #include "app/dialogs/messages.h"
 #include "app/dialogs/modalresult.h"
 #include "app/options/ports.h"
@@ -269,6 +270,22 @@ private:
 
 // The options of the run (created by the start-up, never freed before its end).
 extern TfmOptions* fmOptions;
+
+// The shell's own wiring of the options dialog, not ports: what it asks of the main window, the
+// record pages and the measurement browser, set by the shell's registrations
+// (app/shell/formwiring.cpp); the tests set it too. An empty entry does nothing.
+struct TOptionsWiring {
+    // The options' user filter changed the current examination: its measurement is reloaded
+    // (TfmLoad.ChangeMesure).
+    std::function<void()> ReloadMeasurement;
+    // The expert switch: the main window and the record pages take the layout, then the other
+    // pages (ShellHooks.ExpertLayoutChanged).
+    std::function<void(bool expert)> ApplyExpertLayout;
+
+    // Every entry above with whether it is set, named "OptionsWiring.<entry>".
+    THookStates States() const;
+};
+extern TOptionsWiring OptionsWiring;
 
 struct TPostureCurveOptions;
 struct TDynCurveOptions;

@@ -1,10 +1,9 @@
 #pragma once
 // The ports of the options dialog: what it asks of the plate, the board, the platform
 // configuration and the windows of other parts of the program. The program sets them
-// (program/shellhooks.cpp); the shell, which owns the dialog, answers the reload of the
-// measurement and the expert layout when it creates it (app/shell/formwiring.cpp). The tests
-// set them too. An empty port answers "nothing there" (no plate, no board, no treadmill) and
-// actions on it do nothing.
+// (program/shellhooks.cpp), and nothing else but the tests; what it asks of the shell's own
+// windows is the shell's wiring (OptionsWiring, app/options/options.h). An empty port answers
+// "nothing there" (no plate, no board, no treadmill) and actions on it do nothing.
 #include "model/color.h"
 #include "model/hookstate.h"
 
@@ -40,8 +39,6 @@ struct TOptionsHooks {
     // The host's AVI writer; optional: the writer here always writes Motion-JPEG (it has no
     // compressor to choose), so the mode is only kept in the settings.
     std::function<void(int)> SetAviCompressMode;
-    std::function<void()> ReloadMeasurement;        // TfmLoad.ChangeMesure
-    std::function<void(bool)> ApplyExpertLayout;    // main window and pages
     std::function<void(bool)> FootTypeChanged;      // static screen
     std::function<void(bool)> CpeiChanged;          // dynamic screen
     std::function<void(int, TColor)> IsoPanelColor; // iso window panels 1..3

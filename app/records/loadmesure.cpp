@@ -395,8 +395,8 @@ void TfmLoad::UpdateDeleteButton() {
                     : page == P_Examen ? data_.tExa.get()
                                        : data_.tMes.get();
     // Each page deletes through the window that owns its rows; without it the button is off.
-    const bool hooked = page == P_Patient  ? static_cast<bool>(Hooks.DeletePatient)
-                        : page == P_Examen ? static_cast<bool>(Hooks.DeleteExamen)
+    const bool hooked = page == P_Patient  ? static_cast<bool>(RecordHooks.DeletePatient)
+                        : page == P_Examen ? static_cast<bool>(RecordHooks.DeleteExamen)
                                            : static_cast<bool>(Hooks.DeleteMesure);
     btnDelete->setEnabled(hooked && t->Active() && t->RecNo() >= 0);
 }
@@ -404,13 +404,13 @@ void TfmLoad::UpdateDeleteButton() {
 void TfmLoad::btnDeleteClick() {
     QWidget* page = Pages->currentWidget();
     if (page == P_Patient) {
-        if (Hooks.DeletePatient) Hooks.DeletePatient();
+        if (RecordHooks.DeletePatient) RecordHooks.DeletePatient();
     } else if (page == P_Examen) {
         // Measurements of the maker's posture program are deleted in that program.
         if (data_.tMes->RecNo() >= 0 && data_.tMes->AsString("TYPE") == QLatin1String("W")) {
             QMessageBox::warning(this, windowTitle(), kMsgExterne);
-        } else if (Hooks.DeleteExamen) {
-            Hooks.DeleteExamen();
+        } else if (RecordHooks.DeleteExamen) {
+            RecordHooks.DeleteExamen();
         }
     } else {
         if (Hooks.DeleteMesure) Hooks.DeleteMesure();
@@ -590,9 +590,9 @@ void TfmLoad::done(int r) {
     Timer->stop();
     QDialog::done(r);
     if (r != QDialog::Accepted) return;
-    if (!OnCompare && Hooks.SwitchPage) {
+    if (!OnCompare && RecordHooks.SwitchPage) {
         QWidget* page = Pages->currentWidget();
-        Hooks.SwitchPage(page == P_Patient ? 0 : page == P_Examen ? (modeExpert ? 1 : 3) : 3);
+        RecordHooks.SwitchPage(page == P_Patient ? 0 : page == P_Examen ? (modeExpert ? 1 : 3) : 3);
     }
     OnClosing = true;
     ChangeMesure(true);

@@ -6,8 +6,9 @@
 // the chosen measurement into the analysis workspace through ChangeMesure, which rebuilds
 // the open measurement it was given (Measurement.Get() ...) from the current MESURE row.
 //
-// The analysis host, its screens, the comparison page and the main window's pages are
-// reached through the ports of TLoadHooks (app/records/ports.h; each may be left empty); what
+// The analysis host, its screens, the comparison page and the acquisition page are reached
+// through the ports of TLoadHooks (app/records/ports.h), the record pages and the main
+// window's page buttons through the shell's RecordHooks (each may be left empty); what
 // the loader decides for the host (image count, current image, note, aspect ratio, track-bar
 // maxima ...) is
 // kept in the plain value TAnalyseState, which the analysis host reads.
@@ -104,6 +105,20 @@ public:
     void UpdateOkButton();
 
     TLoadHooks Hooks;
+    // The shell's own wiring, not ports: the browser's calls to the record pages and to the
+    // main window's page buttons, which are all the shell's (app/shell/formwiring.cpp sets
+    // them when it creates the browser). An empty entry does nothing.
+    struct TRecordHooks {
+        // The main window's page buttons (0 patient, 1 examination, 3 analysis).
+        std::function<void(int page)> SwitchPage;
+        // Delete handlers of the patient page and the examination page.
+        std::function<void()> DeletePatient, DeleteExamen;
+
+        THookStates States() const {
+            return {HookState("SwitchPage", SwitchPage), HookState("DeletePatient", DeletePatient),
+                    HookState("DeleteExamen", DeleteExamen)};
+        }
+    } RecordHooks;
     TAnalyseState Analyse;
 
     std::unique_ptr<TAcquisition> Acq;

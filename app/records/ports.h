@@ -118,8 +118,8 @@ inline TRecordsPorts RecordsPorts;
 
 // The measurement browser's ports (fmLoad->Hooks), its calls into windows that other parts of
 // the program own: the program sets them when the browser is created (WireBrowserHooks,
-// program/shellhooks.cpp); the shell answers the record pages' part (the deletes of a patient
-// or an examination, the page switch) in its own registration (app/shell/formwiring.cpp).
+// program/shellhooks.cpp), and nothing else but the tests. Its calls to the record pages and to
+// the main window's page buttons are the shell's own wiring (TfmLoad::RecordHooks).
 struct TLoadHooks {
     // TfmAnalyse.InitNavigation for a type.
     std::function<void(TTypeAcq)> InitNavigation;
@@ -135,10 +135,8 @@ struct TLoadHooks {
     // TfmCompare.IsRombergVisible and IsGraphVisible.
     std::function<void()> CompareRefresh;
     std::function<void()> ZoomReset; // TfmAnalyse.B_ZoomClick (1:1 scale)
-    // The main window's page buttons (0 patient, 1 examination, 3 analysis).
-    std::function<void(int page)> SwitchPage;
-    // Delete handlers of the patient page, the examination page and the acquisition page.
-    std::function<void()> DeletePatient, DeleteExamen, DeleteMesure;
+    // Delete handler of the acquisition page.
+    std::function<void()> DeleteMesure;
 
     // Every hook above with whether it is set.
     THookStates States() const {
@@ -150,9 +148,6 @@ struct TLoadHooks {
                 HookState("CreateChild", CreateChild),
                 HookState("CompareRefresh", CompareRefresh),
                 HookState("ZoomReset", ZoomReset),
-                HookState("SwitchPage", SwitchPage),
-                HookState("DeletePatient", DeletePatient),
-                HookState("DeleteExamen", DeleteExamen),
                 HookState("DeleteMesure", DeleteMesure)};
     }
 };

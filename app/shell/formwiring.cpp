@@ -79,6 +79,29 @@ bool RecordEditInProgress() {
     return (fmPatient && fmPatient->B_OK->isEnabled()) || (fmExamen && fmExamen->B_OK->isEnabled());
 }
 
+bool ShellEditInProgress() {
+    return RecordEditInProgress() || (ShellHooks.EditInProgress && ShellHooks.EditInProgress());
+}
+
+void PrepareRecordPage(int page) {
+    if (page != kPageExamen || !fmExamen) return;
+    fmExamen->pcExamen->setCurrentIndex(0);
+    fmExamen->B_Modif->setEnabled(F_Data && F_Data->tExa->RecNo() >= 0);
+}
+
+void NewRecordPatient() {
+    if (fmPatient) fmPatient->B_NewClick();
+}
+
+TShellWiring ShellWiring;
+
+THookStates TShellWiring::States() const {
+    return {HookState("ShellWiring.ShowOptions", ShowOptions),
+            HookState("ShellWiring.BackupFolder", BackupFolder),
+            HookState("ShellWiring.CouplingEnabled", CouplingEnabled),
+            HookState("ShellWiring.SleepEnabled", SleepEnabled)};
+}
+
 void CreatePatientForms(QWidget* parent) {
     Tracked(new TfmPatient(parent), fmPatient);
     // The patient's curves (weight, height, body-mass index, shoe size).
@@ -123,14 +146,14 @@ void CreateExamenForms(QWidget* parent) {
 
 void CreateBrowserForms(QWidget* parent, TOpenMeasurement& measurement) {
     Tracked(new TfmLoad(*F_Data, measurement, parent), fmLoad);
-    fmLoad->Hooks.DeletePatient = [] {
+    fmLoad->RecordHooks.DeletePatient = [] {
         if (fmPatient) fmPatient->B_DelClick();
     };
-    fmLoad->Hooks.DeleteExamen = [] {
+    fmLoad->RecordHooks.DeleteExamen = [] {
         if (fmExamen) fmExamen->B_DelClick();
     };
     // Only the record pages exist to be switched to.
-    fmLoad->Hooks.SwitchPage = [](int page) {
+    fmLoad->RecordHooks.SwitchPage = [](int page) {
         if (page == kPagePatient || page == kPageExamen) ShowPage(page);
     };
     // Each load retitles the main window.
@@ -223,14 +246,6 @@ void EditRefList(TfmVantriMain& main, TRef kind) {
     if (fmDisplay) fmDisplay->close();
 }
 
-// Chains a hook of the shell: the record pages answer their pages, the previous hook the
-// others.
-void PrepareRecordPage(int page) {
-    if (page != kPageExamen || !fmExamen) return;
-    fmExamen->pcExamen->setCurrentIndex(0);
-    fmExamen->B_Modif->setEnabled(F_Data && F_Data->tExa->RecNo() >= 0);
-}
-
 } // namespace
 
 TRecordNavigation MainWindowNavigation(TfmVantriMain& main) {
@@ -289,21 +304,21 @@ void ConnectRecordMenus(TfmVantriMain& main) {
 void RegisterOptionsForms() {
     RegisterFormCreation(1, QStringLiteral("fmOptions"), [](TfmVantriMain& main) {
         Tracked(new TfmOptions(&main), fmOptions);
-        ShellHooks.ShowOptions = [] {
+        ShellWiring.ShowOptions = [] {
             if (fmOptions) fmOptions->ShowModal(0);
         };
         // The login asked for while the options dialog is up checks the service access code.
         OptionsDialogVisible = [] { return fmOptions && fmOptions->isVisible(); };
-        ShellHooks.BackupFolder = [] { return prefs::SaveDir.Get(); };
-        ShellHooks.CouplingEnabled = [] { return fmOptions && fmOptions->Link->isChecked(); };
-        ShellHooks.SleepEnabled = [] { return prefs::VeilleWifi.Get(); };
+        ShellWiring.BackupFolder = [] { return prefs::SaveDir.Get(); };
+        ShellWiring.CouplingEnabled = [] { return fmOptions && fmOptions->Link->isChecked(); };
+        ShellWiring.SleepEnabled = [] { return prefs::VeilleWifi.Get(); };
         // The logged-in user's key lives in the options' user field.
         CurrentUserKey = [] { return prefs::LastUser->toInt(); };
         SetCurrentUserKey = [](int key) {
             if (fmOptions) fmOptions->edUser->setText(QString::number(key));
         };
         // The expert switch lays out the main window, the record pages and the others.
-        OptionsHooks.ApplyExpertLayout = [](bool expert) {
+        OptionsWiring.ApplyExpertLayout = [](bool expert) {
             if (fmVantriMain) fmVantriMain->ApplyExpertLayout(expert);
             if (fmPatient) fmPatient->InitNavigation();
             if (fmExamen) fmExamen->InitNavigation();
@@ -324,18 +339,6 @@ void RegisterRecordForms(TOpenMeasurement& measurement) {
         main.DockPage(kPagePatient, fmPatient);
         WireRecordNavigation(MainWindowNavigation(main));
         ConnectRecordMenus(main);
-        auto previousEdit = ShellHooks.EditInProgress;
-        ShellHooks.EditInProgress = [previousEdit] {
-            return RecordEditInProgress() || (previousEdit && previousEdit());
-        };
-        ShellHooks.NewPatient = [] {
-            if (fmPatient) fmPatient->B_NewClick();
-        };
-        auto previousPrepare = ShellHooks.PreparePage;
-        ShellHooks.PreparePage = [previousPrepare](int page) {
-            PrepareRecordPage(page);
-            if (previousPrepare) previousPrepare(page);
-        };
     });
     RegisterFormCreation(3, QStringLiteral("fmExamen"), [](TfmVantriMain& main) {
         CreateExamenForms(&main);
@@ -344,7 +347,7 @@ void RegisterRecordForms(TOpenMeasurement& measurement) {
     RegisterFormCreation(4, QStringLiteral("fmLoad"),
                          [&measurement](TfmVantriMain& main) { CreateBrowserForms(&main, measurement); });
     // The options' user filter changed the current examination: its measurement is reloaded.
-    OptionsHooks.ReloadMeasurement = [] {
+    OptionsWiring.ReloadMeasurement = [] {
         if (fmLoad) fmLoad->ChangeMesure(true);
     };
     RegisterFormCreation(9, QStringLiteral("F_Confirm"), [](TfmVantriMain&) { ConnectProgramTools(); });

@@ -7,6 +7,8 @@
 //
 // The windows are children of `parent` (the main window); FreeRecordForms frees them and
 // clears their global pointers.
+#include "model/hookstate.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -63,6 +65,29 @@ void RecreateFPI();
 // The patient or examination page is being edited (the FPI sheet holds the examination
 // tabs and the navigation by itself).
 bool RecordEditInProgress();
+// What the main window asks before it takes a message of practice software or closes: the
+// record pages' editing, then the program's answer for the rest (ShellHooks.EditInProgress:
+// an acquisition running).
+bool ShellEditInProgress();
+// The record pages' preparation of page `page` when the main window shows it (the examination
+// page opens on its first tab, its "Modifier" enabled when there is an examination); the main
+// window runs it before the other subsystems' (ShellHooks.PreparePage).
+void PrepareRecordPage(int page);
+// A new patient on the patient page (its "Nouveau"), as the main window's "new patient" asks.
+void NewRecordPatient();
+
+// The shell's own wiring, not ports: what the main window asks of the options dialog, set when
+// the dialog is created (RegisterOptionsForms); the tests set it too. An empty entry: no dialog.
+struct TShellWiring {
+    std::function<void()> ShowOptions;     // the options dialog on page 0
+    std::function<QString()> BackupFolder; // the backup folder (SaveDir)
+    std::function<bool()> CouplingEnabled; // the coupling check box (Link)
+    std::function<bool()> SleepEnabled;    // the board sleep option (VeilleWifi)
+
+    // Every entry above with whether it is set, named "ShellWiring.<entry>".
+    THookStates States() const;
+};
+extern TShellWiring ShellWiring;
 
 // The record windows for the main window: registers their creation in the start-up groups
 // (2 patient page, 3 examination page, 4 measurement browser, 9 program tools), which dock

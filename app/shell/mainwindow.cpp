@@ -7,6 +7,7 @@
 #include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
 #include "app/shell/about.h"
+#include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
 #include "app/shell/login.h"
 #include "app/shell/translations.h"
@@ -64,22 +65,17 @@ THookStates TShellHooks::States() const {
         QStringLiteral("the video recording receives the plate's broadcasts from the message bus itself; the "
                        "main window forwarding them too would count each first impact twice");
     return {HookState("ShellHooks.EditInProgress", EditInProgress),
-            HookState("ShellHooks.BackupFolder", BackupFolder),
-            HookState("ShellHooks.CouplingEnabled", CouplingEnabled),
             HookState("ShellHooks.CheckExchangeFile", CheckExchangeFile),
             HookState("ShellHooks.StartNewMeasurement", StartNewMeasurement),
-            HookState("ShellHooks.NewPatient", NewPatient),
             HookState("ShellHooks.VideoSyncRecording", VideoSyncRecording),
             OptionalHookState("ShellHooks.RecSynchro", RecSynchro, why),
             OptionalHookState("ShellHooks.StartTWCapture", StartTWCapture, why),
             OptionalHookState("ShellHooks.StopTWCapture", StopTWCapture, why),
             HookState("ShellHooks.PlateSleep", PlateSleep),
             HookState("ShellHooks.SleepMinutes", SleepMinutes),
-            HookState("ShellHooks.SleepEnabled", SleepEnabled),
             HookState("ShellHooks.PreparePage", PreparePage),
             HookState("ShellHooks.LeaveAnalysis", LeaveAnalysis),
             HookState("ShellHooks.ExpertLayoutChanged", ExpertLayoutChanged),
-            HookState("ShellHooks.ShowOptions", ShowOptions),
             HookState("ShellHooks.CreatePlateConfig", CreatePlateConfig),
             HookState("ShellHooks.PlateCaption", PlateCaption),
             HookState("ShellHooks.CreateReportComposer", CreateReportComposer)};
@@ -424,7 +420,7 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     for (auto* b : {imgPrec, imgSuiv, imgPat})
         connect(b, &QToolButton::clicked, this, [this, b] { imgPrecClick(b->property("Tag").toInt()); });
     connect(imgParam, &QToolButton::clicked, this, [] {
-        if (ShellHooks.ShowOptions) ShellHooks.ShowOptions();
+        if (ShellWiring.ShowOptions) ShellWiring.ShowOptions();
     });
     // Disabled until the synchronisation window is there (SetMenuHandler "mnuSynchro").
     imgSynchro->setEnabled(false);
@@ -516,7 +512,7 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     if (TranslationDictionaryAvailable()) SetMenuHandler("mnuLangue", [this] { mnuLangueClick(); });
     SetMenuHandler("mnuDroits", [this] { ShowUserRights(this); });
     SetMenuHandler("mnuParam", [] {
-        if (ShellHooks.ShowOptions) ShellHooks.ShowOptions();
+        if (ShellWiring.ShowOptions) ShellWiring.ShowOptions();
     });
     SetMenuHandler("mnuAbout", [] {
         if (!F_About) return;
@@ -677,12 +673,12 @@ void TfmVantriMain::showEvent(QShowEvent* e) {
 void TfmVantriMain::FormShow() {
     ApplySizeLimits();
     // The options dialog is reached only when it exists.
-    imgParam->setEnabled(static_cast<bool>(ShellHooks.ShowOptions));
-    MenuAction(QStringLiteral("mnuParam"))->setEnabled(static_cast<bool>(ShellHooks.ShowOptions));
+    imgParam->setEnabled(static_cast<bool>(ShellWiring.ShowOptions));
+    MenuAction(QStringLiteral("mnuParam"))->setEnabled(static_cast<bool>(ShellWiring.ShowOptions));
     if (!workarea.isEmpty() && (workarea.height() + pnlToolbar->height() < minH || workarea.width() < minW))
         ShowMessage(tr("Votre résolution est trop basse pour garantir le bon affichage des informations."));
     if (ShellHooks.SleepMinutes) tmSleepMode->setInterval(ShellHooks.SleepMinutes() * 60000);
-    if (ShellHooks.SleepEnabled && ShellHooks.SleepEnabled() && ShellHooks.PlateSleep) tmSleepMode->start();
+    if (ShellWiring.SleepEnabled && ShellWiring.SleepEnabled() && ShellHooks.PlateSleep) tmSleepMode->start();
     if (ShellHooks.CreateReportComposer) ShellHooks.CreateReportComposer(*this);
     PageButtons[0]->setChecked(true);
     ChargePageControl(0);
@@ -697,7 +693,7 @@ void TfmVantriMain::FormShow() {
     // The data folders come first here, so that coupling files and an automatic
     // measurement already find them.
     GetSoftPath();
-    if (ShellHooks.CouplingEnabled && ShellHooks.CouplingEnabled() && ProcessCouplingFiles() &&
+    if (ShellWiring.CouplingEnabled && ShellWiring.CouplingEnabled() && ProcessCouplingFiles() &&
         codeDistrib == 64) {
         PageButtons[2]->setChecked(true);
         ChargePageControl(2);
@@ -854,6 +850,8 @@ void TfmVantriMain::ChargePageControl(int whatPage) {
         imgPat->setVisible(!imgSuiv->isVisible());
         PageActive = static_cast<std::uint8_t>(whatPage);
     }
+    // The record pages prepare theirs, then the other subsystems theirs.
+    PrepareRecordPage(whatPage);
     if (ShellHooks.PreparePage) ShellHooks.PreparePage(whatPage);
     lblTitle->setText(ListBox0.value(whatPage));
     UpdateTitle();
@@ -878,7 +876,7 @@ void TfmVantriMain::imgPrecClick(int tag) {
         }
         if (confirm->ShowModal(tr("Voulez-vous créer un nouveau patient ?")) == mrOk) {
             ChargePageControl(0);
-            if (ShellHooks.NewPatient) ShellHooks.NewPatient();
+            NewRecordPatient();
             return;
         }
     } else if (tag == 1) {
@@ -950,7 +948,7 @@ void TfmVantriMain::WndProc(std::uint32_t msg, qint64 wParam, qint64 lParam) {
         return; // the private message is not handled while recording
     }
     if (msg != TW_PATIENT) return;
-    if (ShellHooks.EditInProgress && ShellHooks.EditInProgress()) {
+    if (ShellEditInProgress()) {
         ShowMessage(kMsgEditMode);
         return;
     }
@@ -966,7 +964,7 @@ void TfmVantriMain::WndProc(std::uint32_t msg, qint64 wParam, qint64 lParam) {
         }
         return;
     }
-    if (ShellHooks.CouplingEnabled && ShellHooks.CouplingEnabled() && ProcessCouplingFiles()) {
+    if (ShellWiring.CouplingEnabled && ShellWiring.CouplingEnabled() && ProcessCouplingFiles()) {
         const int page = codeDistrib == 64 ? 2 : 0;
         ChargePageControl(page);
         if (page == 2 && ShellHooks.StartNewMeasurement) ShellHooks.StartNewMeasurement();
@@ -976,7 +974,7 @@ void TfmVantriMain::WndProc(std::uint32_t msg, qint64 wParam, qint64 lParam) {
 // --- Shut-down ------------------------------------------------------------------------------
 
 bool TfmVantriMain::FormCloseQuery() {
-    if (ShellHooks.EditInProgress && ShellHooks.EditInProgress()) {
+    if (ShellEditInProgress()) {
         ShowMessage(kMsgEditMode);
         return false;
     }
@@ -997,7 +995,7 @@ bool TfmVantriMain::FormCloseQuery() {
 }
 
 void TfmVantriMain::FormClose() {
-    const QString folder = ShellHooks.BackupFolder ? ShellHooks.BackupFolder().trimmed() : QString();
+    const QString folder = ShellWiring.BackupFolder ? ShellWiring.BackupFolder().trimmed() : QString();
     const bool folderExists = !folder.isEmpty() && QDir(folder).exists();
     backupDue_ = SauvegardeDB;
     bool backupFailed = false;

@@ -1,11 +1,11 @@
 #pragma once
 // The ports of the application shell: what the main window, its start-up and its pages ask of
-// the windows and modules of the rest of the program (pages, options dialog, acquisition,
-// coupling files, video capture). The program sets them (program/shellhooks.cpp,
-// program/exchangeforms.cpp); the record pages and the options dialog, which are the shell's
-// own, answer their part when they are created (app/shell/formwiring.cpp), chaining the
-// editing and the page preparation onto the program's. The tests set them too. An empty port
-// means "not there", and the shell then behaves as if the feature were off.
+// the windows and modules of the rest of the program (acquisition, analysis, comparison and
+// report pages, coupling files, video capture, platform set-up). The program sets them
+// (program/shellhooks.cpp, program/exchangeforms.cpp), and nothing else but the tests. What the
+// shell's own windows answer (the record pages, the options dialog) is no port: the main window
+// asks them itself (app/shell/formwiring.h). An empty port means "not there", and the shell
+// then behaves as if the feature were off.
 #include "model/hookstate.h"
 
 #include <QString>
@@ -16,17 +16,12 @@ class QWidget;
 class TfmVantriMain;
 
 struct TShellHooks {
-    // The patient or examination page is editing, or an acquisition is running.
+    // An acquisition is running (the main window asks the record pages' editing first).
     std::function<bool()> EditInProgress;
-    // Options: backup folder (SaveDir), coupling check box (Link), expert switch set-up.
-    std::function<QString()> BackupFolder;
-    std::function<bool()> CouplingEnabled;
     // Coupling files of practice software in a folder: true when something was processed.
     std::function<bool(const QString& folder)> CheckExchangeFile;
     // A new measurement on the acquisition page (TfmAcqui.B_NewClick).
     std::function<void()> StartNewMeasurement;
-    // A new patient on the patient page (TfmPatient.B_NewClick).
-    std::function<void()> NewPatient;
     // Video-synchronised recording in progress (the acquisition page's EnrVideoSynch): the
     // private message of practice software is then not handled, and the plate's start, stop
     // and first-impact broadcasts go to the video recording's handlers below. Those three are
@@ -39,17 +34,15 @@ struct TShellHooks {
     // Board sleep command when the plate is initialised on Wi-Fi; nullopt when it does not
     // apply (no plate, USB, option off). `atClose` asks with the close-time option.
     std::function<std::optional<int>(bool atClose)> PlateSleep;
-    // Minutes of the Wi-Fi sleep delay, and whether the sleep option is checked.
+    // Minutes of the Wi-Fi sleep delay.
     std::function<int()> SleepMinutes;
-    std::function<bool()> SleepEnabled;
-    // Page-specific preparation when a page is shown, and leaving the analysis host.
+    // Page-specific preparation of the other subsystems' pages when a page is shown (after
+    // the record pages' own, which the main window runs first), and leaving the analysis host.
     std::function<void(int page)> PreparePage;
     std::function<void()> LeaveAnalysis;
     // The expert or simple layout was applied (after the main window and the record pages):
     // the other pages re-evaluate theirs. Chain a previous hook when replacing it.
     std::function<void(bool expert)> ExpertLayoutChanged;
-    // The options dialog on page 0.
-    std::function<void()> ShowOptions;
     // The splash creates the platform set-up (it owns it: `splash` is its parent), which
     // initialises the configured plate and is shown modally when the saved choices are
     // incomplete.

@@ -9,6 +9,7 @@
 #include "acquisition/typechoice.h"
 #include "acquisition/videorecorder.h"
 #include "app/shell/about.h"
+#include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
 #include "model/palette.h"
@@ -32,6 +33,7 @@ protected:
         fmProgress = nullptr;
         gVideoRecording = nullptr;
         ShellHooks = {};
+        ShellWiring = {};
         ClearFormCreations();
         AcqEnv::TearDown();
     }

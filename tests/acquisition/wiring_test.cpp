@@ -6,6 +6,7 @@
 #include "acquisition/platesimulation.h"
 #include "app/options/options.h"
 #include "app/shell/about.h"
+#include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
 #include "model/palette.h"
 #include "program/shellhooks.h"
@@ -24,7 +25,9 @@ protected:
     void TearDown() override {
         fmOptions = nullptr;
         ShellHooks = {};
+        ShellWiring = {};
         OptionsHooks = {};
+        OptionsWiring = {};
         ClearFormCreations();
         AcqEnv::TearDown();
     }

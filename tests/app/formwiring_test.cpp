@@ -161,7 +161,7 @@ TEST_F(FormWiring, PatientPageOpensTheMeasurementBrowser) {
 TEST_F(FormWiring, BrowserDeletesThroughThePatientPage) {
     AddPatient("DURAND");
     modals.Confirm(true);
-    fmLoad->Hooks.DeletePatient();
+    fmLoad->RecordHooks.DeletePatient();
     EXPECT_EQ(Count("PATIENT"), 0);
 }
 
@@ -370,7 +370,7 @@ TEST_F(MainWindowWiring, LoggedInUserOwnsTheNewPatient) {
     SetCurrentUserKey(7);
     EXPECT_EQ(fmOptions->edUser->text(), "7");
     EXPECT_EQ(CurrentUserKey(), 7);
-    ShellHooks.NewPatient();
+    NewRecordPatient();
     EXPECT_EQ(data->tPat->FieldByName("FK_USE").toInt(), 7);
     QTest::mouseClick(fmPatient->B_Cancel, Qt::LeftButton);
 }
@@ -380,8 +380,8 @@ TEST_F(MainWindowWiring, NewPatientFromTheShellChainsIntoTheExaminationPage) {
     EXPECT_EQ(main->Page(kPageExamen), fmExamen);
     main->ChargePageControl(kPagePatient);
 
-    ShellHooks.NewPatient();
-    EXPECT_TRUE(ShellHooks.EditInProgress());
+    NewRecordPatient();
+    EXPECT_TRUE(ShellEditInProgress());
     EXPECT_FALSE(main->SV->isEnabled());
     QTest::keyClicks(fmPatient->T_Nom, "DURAND");
     QTest::keyClicks(fmPatient->T_Prenom, "Jean");
@@ -395,7 +395,7 @@ TEST_F(MainWindowWiring, NewPatientFromTheShellChainsIntoTheExaminationPage) {
     EXPECT_FALSE(main->SV->isEnabled());
     QTest::mouseClick(fmExamen->B_OK, Qt::LeftButton);
     EXPECT_TRUE(main->SV->isEnabled());
-    EXPECT_FALSE(ShellHooks.EditInProgress());
+    EXPECT_FALSE(ShellEditInProgress());
     EXPECT_EQ(Count("EXAMEN"), 1);
 }
 

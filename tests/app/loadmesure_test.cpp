@@ -38,7 +38,7 @@ protected:
             children.push_back({newSet, n, poids});
         };
         fm->Hooks.HideCompareTabs = [this] { ++tabsHidden; };
-        fm->Hooks.SwitchPage = [this](int p) { pages.push_back(p); };
+        fm->RecordHooks.SwitchPage = [this](int p) { pages.push_back(p); };
     }
     void TearDown() override {
         fm.reset();
@@ -412,7 +412,7 @@ TEST_F(Browse, ValiderIsDisabledWithNothingChosen) {
 
 TEST_F(Browse, DeleteRunsTheOwningPageUnlessTheExaminationComesFromThePostureProgram) {
     int deletedExamen = 0, deletedMesure = 0;
-    fm->Hooks.DeleteExamen = [&] { ++deletedExamen; };
+    fm->RecordHooks.DeleteExamen = [&] { ++deletedExamen; };
     fm->Hooks.DeleteMesure = [&] { ++deletedMesure; };
     fm->show();
     fm->Pages->setCurrentWidget(fm->P_Mesure);

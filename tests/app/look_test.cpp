@@ -100,6 +100,7 @@ protected:
         savedUserKey = CurrentUserKey;
         savedSetUserKey = SetCurrentUserKey;
         ShellHooks = TShellHooks{};
+        ShellWiring = TShellWiring{};
         RecordsPorts = TRecordsPorts{};
         ClearFormCreations();
         RegisterOptionsForms();
@@ -115,8 +116,9 @@ protected:
         SauvegardeDB = saved.backup;
         CurrentUserKey = savedUserKey;
         SetCurrentUserKey = savedSetUserKey;
-        OptionsHooks.ApplyExpertLayout = nullptr;
+        OptionsWiring.ApplyExpertLayout = nullptr;
         ShellHooks = TShellHooks{};
+        ShellWiring = TShellWiring{};
         RecordsPorts = TRecordsPorts{};
         ClearFormCreations();
         if (QStyle* style = QStyleFactory::create(savedStyle)) QApplication::setStyle(style);

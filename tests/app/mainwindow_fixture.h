@@ -22,6 +22,7 @@ protected:
     void CreateMainWindow(std::initializer_list<Registration> registrations,
                           const std::function<bool(const TFormCreation&)>& keep = {}) {
         ShellHooks = TShellHooks{};
+        ShellWiring = TShellWiring{};
         RecordsPorts = TRecordsPorts{};
         WireRecordScreenPorts();
         ClearFormCreations();
@@ -43,6 +44,7 @@ protected:
             SetCurrentUserKey = savedSetUserKey_;
         }
         ShellHooks = TShellHooks{};
+        ShellWiring = TShellWiring{};
         RecordsPorts = TRecordsPorts{};
         ClearFormCreations();
         RecordsFixture::TearDown();

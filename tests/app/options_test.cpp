@@ -304,7 +304,7 @@ TEST_F(OptionsStore, ExpertIsStoredEvenHiddenAndForcedOffForMinor89) {
     WriteFile(OptionsPath(), "[Options]\nExpert=1\n");
     {
         bool applied = true;
-        OptionsHooks.ApplyExpertLayout = [&](bool on) { applied = on; };
+        OptionsWiring.ApplyExpertLayout = [&](bool on) { applied = on; };
         TfmOptions dlg;
         EXPECT_TRUE(modeExpert);
         dlg.Expert->click(); // dialog hidden

@@ -37,6 +37,7 @@ protected:
         typeEasy = savedEasy;
         RecordsPorts = TRecordsPorts{};
         OptionsHooks = {};
+        OptionsWiring = {};
     }
     QString Clefs(const char* field) {
         QSqlQuery q = data->Query();

@@ -108,6 +108,7 @@ protected:
             testsettings::WriteSetting(home.path(), datasettings::ServerPassword, s.password);
         }
         ShellHooks = TShellHooks{};
+        ShellWiring = TShellWiring{};
         ClearFormCreations();
         st = std::make_unique<TVantriStartup>(OpenMeasurement());
         st->ShowError = [this](const QString& e) { errors << e; };
@@ -116,6 +117,7 @@ protected:
     void TearDown() override {
         st.reset();
         ShellHooks = TShellHooks{};
+        ShellWiring = TShellWiring{};
         ClearFormCreations();
         SauvegardeDB = false;
         qputenv("VANTRI_HOME", oldHome);
@@ -883,7 +885,7 @@ TEST_F(ShellTest, PractiseSoftwareMessageThroughTheEndpoint) {
     // Key 0: coupling files, only with the coupling option; then the patient page.
     QStringList folders;
     bool coupling = false;
-    ShellHooks.CouplingEnabled = [&] { return coupling; };
+    ShellWiring.CouplingEnabled = [&] { return coupling; };
     ShellHooks.CheckExchangeFile = [&](const QString& f) {
         folders << f;
         return f == ExePath;
@@ -967,7 +969,7 @@ TEST_F(ShellTest, ShutDownBackupCopiesTheDatabaseAndTheFolders) {
     TIniFile options(ExePath + "options.ini");
     SetCurrentUserKey(3);
     SauvegardeDB = true;
-    ShellHooks.BackupFolder = [&] { return backup.path(); };
+    ShellWiring.BackupFolder = [&] { return backup.path(); };
     QString asked;
     whenModal([&](QWidget*) {
         asked = F_Confirm->labMsg->text();
@@ -1030,7 +1032,7 @@ TEST_F(ShellTest, ShutDownBackupThatFailsIsToldAndStaysDue) {
         testsettings::WriteSetting(ExePath, prefs::SaveIndex, 7);
         TIniFile options(ExePath + "options.ini");
         SauvegardeDB = true;
-        ShellHooks.BackupFolder = [&] { return backup.path(); };
+        ShellWiring.BackupFolder = [&] { return backup.path(); };
         messages.clear();
         main->FormClose();
         ASSERT_EQ(messages.size(), 1);
@@ -1061,7 +1063,7 @@ TEST_F(ShellTest, ShutDownBackupOnAFullDiskSaysSo) {
     testsettings::WriteSetting(ExePath, prefs::SaveIndex, 7);
     TIniFile options(ExePath + "options.ini");
     SauvegardeDB = true;
-    ShellHooks.BackupFolder = [&] { return disk.Path(); };
+    ShellWiring.BackupFolder = [&] { return disk.Path(); };
     messages.clear();
     main->FormClose();
     ASSERT_EQ(messages.size(), 1);
@@ -1092,7 +1094,7 @@ TEST_F(ShellTest, BackupKillChildBacksUp) {
     StartToMain();
     SauvegardeDB = true;
     const QString backup = QDir(folder).filePath("backup");
-    ShellHooks.BackupFolder = [backup] { return backup; };
+    ShellWiring.BackupFolder = [backup] { return backup; };
     for (int n = 1;; ++n) {
         std::printf("saving %d\n", n);
         std::fflush(stdout);
@@ -1174,7 +1176,7 @@ TEST_F(ShellTest, ShutDownWithoutBackupFolderOrOptionsFile) {
         QTemporaryDir backup;
         const QString folder = c.folderExists ? backup.path() : backup.filePath("missing");
         SauvegardeDB = c.due;
-        ShellHooks.BackupFolder = [folder] { return folder; };
+        ShellWiring.BackupFolder = [folder] { return folder; };
         main->FormClose();
         EXPECT_EQ(QFile::exists(options), c.optionsFile);
         EXPECT_EQ(TIniFile(options).ReadInteger("Options", "SaveIndex", -1), c.expectedIndex);

@@ -19,6 +19,7 @@
 #include "app/dialogs/shareddialogs.h"
 #include "app/records/examen.h"
 #include "app/records/patient.h"
+#include "app/shell/formwiring.h"
 #include "app/shell/login.h"
 #include "common/openpyxl_reader.h"
 #include "compare/comparepage.h"
@@ -255,7 +256,7 @@ protected:
 
     // Quits through the main window's menu and starts the program again in the same folder.
     void Restart() {
-        EXPECT_FALSE(ShellHooks.EditInProgress())
+        EXPECT_FALSE(ShellEditInProgress())
             << "patient edited " << fmPatient->B_OK->isEnabled() << ", examination edited "
             << (fmExamen && fmExamen->B_OK->isEnabled()) << ", measuring " << fmAcqui->Measuring();
         WhenModal<TF_Confirm>([](TF_Confirm* d) { d->B_OK->click(); }); // "Voulez-vous quitter ?"

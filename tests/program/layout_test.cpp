@@ -502,7 +502,7 @@ TEST_P(SmallScreen, PagesOpenAtTheirLeftEdge) {
     // opens at its left edge with its buttons in view.
     main->ChargePageControl(kPagePatient);
     scroller->horizontalScrollBar()->setValue(scroller->horizontalScrollBar()->maximum());
-    ShellHooks.NewPatient();
+    NewRecordPatient();
     QTest::keyClicks(fmPatient->T_Nom, "DURAND");
     QTest::keyClicks(fmPatient->T_Prenom, "Jean");
     fmPatient->T_BirthDT->setCursorPosition(0);
@@ -517,7 +517,7 @@ TEST_P(SmallScreen, PagesOpenAtTheirLeftEdge) {
             EXPECT_TRUE(viewport.contains(GlobalRect(b))) << b->objectName().toStdString();
         }
     }
-    if (ShellHooks.EditInProgress()) QTest::mouseClick(fmExamen->B_OK, Qt::LeftButton);
+    if (ShellEditInProgress()) QTest::mouseClick(fmExamen->B_OK, Qt::LeftButton);
 
     // No page needs to scroll sideways on this screen.
     for (int k = 0; k < TfmVantriMain::kPageCount; ++k) {
@@ -618,7 +618,7 @@ TEST_P(SmallScreen, EveryAnalysisPageShowsWhole) {
         const QString typeface = QStringLiteral("%1 %2").arg(QFontInfo(font).family()).arg(font.pointSize());
         for (bool expert : {true, false}) {
             modeExpert = expert;
-            if (OptionsHooks.ApplyExpertLayout) OptionsHooks.ApplyExpertLayout(expert);
+            if (OptionsWiring.ApplyExpertLayout) OptionsWiring.ApplyExpertLayout(expert);
             for (const auto& [key, kind] : recorded) {
                 ASSERT_TRUE(F_Data->tMes->Locate(QStringLiteral("PK_MES"), key));
                 ASSERT_TRUE(fmLoad->ChangeMesure(true));

@@ -4,6 +4,7 @@
 #include "acquisition/paramacq.h"
 #include "app/options/options.h"
 #include "app/records/practice.h"
+#include "app/shell/formwiring.h"
 #include "app/shell/login.h"
 #include "compare/comparepage.h"
 #include "compare/composerpage.h"
@@ -45,7 +46,7 @@ TEST_F(Program, StaticMeasurementOfTheSimulatedBoardReachesTheBrowser) {
     fmType->B_Stat->click();
     ASSERT_TRUE(fmAcqui->Measuring());
     EXPECT_FALSE(main->SV->isEnabled()) << "busy while measuring";
-    EXPECT_TRUE(ShellHooks.EditInProgress());
+    EXPECT_TRUE(ShellEditInProgress());
     ASSERT_TRUE(WaitFor([] { return fmAcqui->FramesShown >= 2; }));
     fmAcqui->B_Acqui->click();
     ASSERT_TRUE(WaitFor([] { return !fmAcqui->Measuring(); }));

@@ -229,7 +229,7 @@ int Prepare(const QString& folder, const QString& kind, int seconds) {
 // One opening as the browser's "Valider" makes it, the window painted into its backing store
 // as the screen shows it.
 void OpenOnce() {
-    fmLoad->Hooks.SwitchPage(kPageAnalyse);
+    fmLoad->RecordHooks.SwitchPage(kPageAnalyse);
     fmLoad->ChangeMesure(true);
     QCoreApplication::processEvents();
     fmVantriMain->repaint();
@@ -251,7 +251,7 @@ int Open(const QString& folder, const QVariant& key, const QVariant& other, int 
         return 3;
     for (int i = 0; i <= repeats + 1; ++i) {
         if (i > 0) {
-            fmLoad->Hooks.SwitchPage(0);
+            fmLoad->RecordHooks.SwitchPage(0);
             for (int k = 0; k < 5; ++k)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             if (i == 1 && !Select(data, other)) return 3;
