@@ -110,6 +110,26 @@ PORT_CASES = [
 ]
 
 
+def compared(cases, faults, path, declarations, where):
+    """Failures of the faults found against the cases written from line 3 of `path`: a case
+    reported or missed against its expectation, a fault in another file, a fault that does not
+    name the member's declaration (one of `declarations`)."""
+    reported = {int(f.split(':')[1]) for f in faults if f.startswith(path + ':')}
+    failures = 0
+    for number, (line, expected) in enumerate(cases, 3):
+        if (number in reported) != expected:
+            failures += 1
+            print(f'{"missed" if expected else "reported wrongly"} {where}: {line.strip()}')
+    if len(faults) != len(reported):
+        failures += 1
+        print(f'faults outside {path}:', faults)
+    for fault in faults:
+        if not any(d in fault for d in declarations):
+            failures += 1
+            print('fault without the declaration:', fault)
+    return failures
+
+
 def port_rule_failures(checker, root):
     """The PORT_CASES in a file of app/, and the same lines in program/ and tests/."""
     lines = ['void Wire() {', '    TExportWaiting w;'] + [c[0] for c in PORT_CASES] + ['}']
@@ -117,19 +137,7 @@ def port_rule_failures(checker, root):
         (root / path).parent.mkdir(parents=True, exist_ok=True)
         (root / path).write_text('\n'.join(lines) + '\n', encoding='utf-8')
     faults = checker.port_assignment_faults(root)
-    reported = {int(f.split(':')[1]) for f in faults if f.startswith('app/shell/wiring.cpp:')}
-    failures = 0
-    for number, (line, expected) in enumerate(PORT_CASES, 3):
-        if (number in reported) != expected:
-            failures += 1
-            print(f'{"missed" if expected else "reported wrongly"} in app/: {line.strip()}')
-    if len(faults) != len(reported):
-        failures += 1
-        print('faults outside the app file (program/ and tests/ set ports):', faults)
-    for fault in faults:
-        if '/ports.h:' not in fault:
-            failures += 1
-            print('fault without the port\'s declaration:', fault)
+    failures = compared(PORT_CASES, faults, 'app/shell/wiring.cpp', ('/ports.h:',), 'in app/')
     print(f'{len(PORT_CASES) - failures} of {len(PORT_CASES)} port cases as expected')
     return failures
 
@@ -148,19 +156,8 @@ def main():
         (root / 'program' / 'wiring.cpp').write_text('\n'.join(lines) + '\n', encoding='utf-8')
         faults = checker.program_assignment_faults(root)
         port_failures = port_rule_failures(checker, root)
-    reported = {int(f.split(':')[1]) for f in faults if f.startswith('program/wiring.cpp:')}
-    failures = 0
-    for number, (line, expected) in enumerate(CASES, 3):
-        if (number in reported) != expected:
-            failures += 1
-            print(f'{"missed" if expected else "reported wrongly"}: {line.strip()}')
-    if len(faults) != len(reported):
-        failures += 1
-        print('faults outside the program file:', faults)
-    for fault in faults:
-        if 'analysis/video.h:' not in fault and 'exchange/exchangeexport.h:' not in fault:
-            failures += 1
-            print('fault without the declaration:', fault)
+    failures = compared(CASES, faults, 'program/wiring.cpp', ('analysis/video.h:', 'exchange/exchangeexport.h:'),
+                        'in program/')
     print(f'{len(CASES) - failures} of {len(CASES)} cases as expected')
     return 1 if failures or port_failures else 0
 
