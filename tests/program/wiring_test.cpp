@@ -321,7 +321,7 @@ TEST_F(Program, TheIsoLevelsRedrawTheScreenAndTheWindowOpensUnderTheLoadButton) 
     ASSERT_TRUE(CaptureStatic().isValid());
     ASSERT_EQ(fmAnalyse->CurAcq, taStatic);
     const TDrawModes savedMode = globalDrawMode;
-    const std::uint8_t savedLevel = PCIso1;
+    const std::uint8_t savedLevel = datasettings::IsoPC1;
     globalDrawMode = DrawModeISO;
     fmAnalyse->Draw();
     TAnalysisScreen* screen = fmAnalyse->ActiveScreen();
@@ -337,7 +337,7 @@ TEST_F(Program, TheIsoLevelsRedrawTheScreenAndTheWindowOpensUnderTheLoadButton) 
     F_Iso->btnDefaultClick();
     F_Iso->hide();
     globalDrawMode = savedMode;
-    PCIso1 = savedLevel;
+    datasettings::IsoPC1 = savedLevel;
 }
 
 } // namespace
