@@ -15,6 +15,7 @@
 #include "app/shell/mainwindow.h"
 #include "devices/plate.h"
 #include "devices/speedsensor.h"
+#include "model/acquisitionsettings.h"
 #include "model/settings.h"
 
 #include <QCheckBox>
@@ -51,7 +52,7 @@ void WirePlateConfig(TAcquiHooks& h) {
     h.PavoCoefA = [] { return fmConfigPlate ? double(fmConfigPlate->PavoCoefA) : 1.0; };
     h.PavoCoefB = [] { return fmConfigPlate ? double(fmConfigPlate->PavoCoefB) : 0.0; };
     h.DelaiAcqui = [] { return fmConfigPlate ? fmConfigPlate->delaiAcqui : 0; };
-    h.WifiServerName = [] { return interfaceWifi ? wifiSvrName : QString(); };
+    h.WifiServerName = [] { return interfaceWifi ? acqsettings::WifiSvrName.Get() : QString(); };
     h.ParamAcq = &ParamAcqDialog;
     if (fmParamAcq) {
         // The video choice is offered when the recording side has a source (a camera, or the

@@ -316,6 +316,7 @@ private:
     int averageWaits_ = 0; // reads retried while the plate had no image yet
 };
 
+// The window of the run (a value of the run, not a setting).
 extern TfmAcqui* fmAcqui;
 
 // The acquisition-parameters dialog (fmParamAcq) shown for a kind of the ParamAcq hook (1

@@ -38,8 +38,6 @@
 #include <algorithm>
 
 bool interfaceWifi = false;
-QString wifiSvrName = QStringLiteral("plate_svr_0");
-int sleepTime = 10;
 TfmConfigPlate* fmConfigPlate = nullptr;
 
 namespace {
@@ -263,11 +261,10 @@ TfmConfigPlate::TfmConfigPlate(QWidget* parent, bool initBehind) : QDialog(paren
         rightSide = acqsettings::RightSide.ReadValue(ini);
         plateSolo = acqsettings::PlateSolo.ReadValue(ini);
         manualVit = acqsettings::ManualVit.ReadValue(ini);
-        wifiSvrName = acqsettings::WifiSvrName.ReadValue(ini);
+        acqsettings::WifiSvrName.ReadFrom(ini);
         wifi_Set_IP_Address(acqsettings::WifiSvrIp.ReadValue(ini));
         delaiAcqui = acqsettings::Delai.ReadValue(ini);
-        sleepTime = prefs::SleepTime.ReadValue(ini);
-        if (sleepTime <= 0) sleepTime = 1;
+        prefs::SleepTime = std::max(1, prefs::SleepTime.ReadValue(ini)); // 0 or less: 1 minute
     }
     interfaceWifi = rgInterface->ItemIndex() == iWIFI;
     refreshTapisPage();
@@ -461,7 +458,7 @@ void TfmConfigPlate::prepareSimulation(int typePF, int indexInterface) {
     }
     try {
         if (!sim_) sim_ = std::make_unique<TPlateSimulation>();
-        svrSetName(wifiSvrName); // the simulated access point takes the configured name
+        svrSetName(acqsettings::WifiSvrName); // the simulated access point takes the configured name
         if (!sim_->Prepare(typePF, indexInterface, tapisOn))
             outstring(QStringLiteral("No simulated device for plate %1").arg(typePF));
     } catch (const std::exception& e) {
@@ -477,7 +474,7 @@ int TfmConfigPlate::InitPlate(int typePF, int indexInterface) {
         ActivePlate = TPlateFactory(typePF);
         ActivePlate->typeInterface = TTYPE_INTERFACE(std::clamp(indexInterface, 0, 3));
         if (indexInterface == iWIFI) {
-            svrSetName(wifiSvrName);
+            svrSetName(acqsettings::WifiSvrName);
             svrLoadAdapterName();
         }
         const int result = ActivePlate->init_interface();

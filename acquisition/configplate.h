@@ -46,12 +46,10 @@ constexpr int CARTE_EQUILON = 5;
 constexpr int CARTE_PETIRA = 6;
 constexpr int CARTE_TRIVANO = 7;
 
-// The interface choice is Wi-Fi (item 1).
+// The interface choice is Wi-Fi (item 1): the dialog's choice for this run, not a setting
+// (a change of [Plate] Interface takes effect at the next start). The access point's name is
+// acqsettings::WifiSvrName and the sleep delay prefs::SleepTime, both read at the creation.
 extern bool interfaceWifi;
-// The board access point's name ([wifi] svr_name).
-extern QString wifiSvrName;
-// Minutes before a Wi-Fi board is put to sleep ([wifi] sleep_time, at least 1).
-extern int sleepTime;
 
 class TfmConfigPlate;
 // The single instance of the run (null when there is none).

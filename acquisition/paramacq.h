@@ -26,6 +26,7 @@ class QPushButton;
 class QTimer;
 
 class TfmParamAcq;
+// The window of the run (a value of the run, not a setting).
 extern TfmParamAcq* fmParamAcq;
 
 class TfmParamAcq : public QDialog {

@@ -94,5 +94,6 @@ public:
     QTimer* Timer1;
 };
 
+// The windows of the run (values of the run, not settings).
 extern TfmType* fmType;
 extern TfmProgress* fmProgress;

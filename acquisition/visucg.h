@@ -110,4 +110,5 @@ private:
     int failures_ = 0;
 };
 
+// The window of the run (a value of the run, not a setting).
 extern TfmVisuCG* fmVisuCG;

@@ -167,6 +167,7 @@ private:
     std::uint8_t savedDrawRes_ = 8;
 };
 
+// The window of the run (a value of the run, not a setting).
 extern TfmXAcqDyn* fmXAcqDyn;
 // Whether fmXAcqDyn exists, set with it on the window's thread: what other threads (the
 // simulated plate's reader) may read instead of the pointer.

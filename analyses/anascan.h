@@ -185,6 +185,7 @@ private:
     bool hasScan_ = false;
 };
 
+// The window of the run (a value of the run, not a setting).
 extern TfmAnaScan* fmAnaScan;
 
 // Docks the page into the host's scan page and opens or leaves it with the page changes.

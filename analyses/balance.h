@@ -98,6 +98,7 @@ private:
     bool running_ = false;
 };
 
+// The window of the run (a value of the run, not a setting).
 extern TfmBalance* fmBalance;
 
 inline constexpr const char* kMsgBalanceFeet = "Positionnez le patient en appui bi-podal !";

@@ -29,19 +29,19 @@ int SetIsoLevel(int level, int value) {
     std::uint8_t v = Byte(value);
     switch (level) {
     case 1:
-        if (v < PCIso2) v = PCIso2;
-        PCIso1 = v;
+        if (v < datasettings::IsoPC2) v = datasettings::IsoPC2;
+        datasettings::IsoPC1 = v;
         break;
     case 2:
-        if (v > PCIso1)
-            v = PCIso1;
-        else if (v < PCIso3)
-            v = PCIso3;
-        PCIso2 = v;
+        if (v > datasettings::IsoPC1)
+            v = datasettings::IsoPC1;
+        else if (v < datasettings::IsoPC3)
+            v = datasettings::IsoPC3;
+        datasettings::IsoPC2 = v;
         break;
     case 3:
-        if (v > PCIso2) v = PCIso2;
-        PCIso3 = v;
+        if (v > datasettings::IsoPC2) v = datasettings::IsoPC2;
+        datasettings::IsoPC3 = v;
         break;
     default:
         return 0;
@@ -50,26 +50,26 @@ int SetIsoLevel(int level, int value) {
 }
 
 void ResetIsoLevels() {
-    PCIso1 = 75;
-    PCIso2 = 50;
-    PCIso3 = 0;
+    datasettings::IsoPC1 = 75;
+    datasettings::IsoPC2 = 50;
+    datasettings::IsoPC3 = 0;
 }
 
 void ReadIsoLevels(const QString& iniFile) {
     if (!QFileInfo(iniFile).isFile()) return;
     const TIniFile ini(iniFile);
     // Each clamped to 0..100 by its entry.
-    PCIso1 = datasettings::IsoPC1.ReadValue(ini);
-    PCIso2 = datasettings::IsoPC2.ReadValue(ini);
-    PCIso3 = datasettings::IsoPC3.ReadValue(ini);
+    datasettings::IsoPC1.ReadFrom(ini);
+    datasettings::IsoPC2.ReadFrom(ini);
+    datasettings::IsoPC3.ReadFrom(ini);
 }
 
 void WriteIsoLevels(const QString& iniFile) {
     if (!QFileInfo(iniFile).isFile()) return;
     TIniFile ini(iniFile);
-    datasettings::IsoPC1.WriteValue(ini, PCIso1);
-    datasettings::IsoPC2.WriteValue(ini, PCIso2);
-    datasettings::IsoPC3.WriteValue(ini, PCIso3);
+    datasettings::IsoPC1.WriteTo(ini);
+    datasettings::IsoPC2.WriteTo(ini);
+    datasettings::IsoPC3.WriteTo(ini);
 }
 
 TF_Iso::TF_Iso(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
@@ -130,9 +130,9 @@ std::array<QColor, 3> TF_Iso::IsoColours() const {
 
 void TF_Iso::ShowLevels() {
     const QSignalBlocker b1(eIso1), b2(eIso2), b3(eIso3);
-    eIso1->setValue(PCIso1);
-    eIso2->setValue(PCIso2);
-    eIso3->setValue(PCIso3);
+    eIso1->setValue(datasettings::IsoPC1);
+    eIso2->setValue(datasettings::IsoPC2);
+    eIso3->setValue(datasettings::IsoPC3);
 }
 
 void TF_Iso::showEvent(QShowEvent* e) {

@@ -1,7 +1,8 @@
 #pragma once
-// The iso-pressure levels: the three class bounds PCIso1 >= PCIso2 >= PCIso3 (percent of the
-// image maximum) of the iso draw mode, their editing rules, their place in the main settings
-// file ([IsoPression] PC1, PC2, PC3), and the small tool window TF_Iso that edits them.
+// The iso-pressure levels: the three class bounds datasettings::IsoPC1 >= IsoPC2 >= IsoPC3
+// (percent of the image maximum) of the iso draw mode, their editing rules, their place in the
+// main settings file ([IsoPression] PC1, PC2, PC3), and the small tool window TF_Iso that
+// edits them.
 //
 // F_Iso is created at start-up and lives for the run; the analysis host opens it under its
 // load button, and every change redraws the active analysis screen at once. Its three colour
@@ -19,7 +20,7 @@ class QFrame;
 class QPushButton;
 class QSpinBox;
 
-// Sets level 1, 2 or 3 to `value` (0..100) keeping the order PCIso1 >= PCIso2 >= PCIso3: a
+// Sets level 1, 2 or 3 to `value` (0..100) keeping the order IsoPC1 >= IsoPC2 >= IsoPC3: a
 // value crossing its neighbour takes the neighbour's value. Returns the value stored.
 int SetIsoLevel(int level, int value);
 // Levels 75, 50, 0.
@@ -63,4 +64,5 @@ private:
     std::array<TColor, 3> colours_{};
 };
 
+// The window of the run (a value of the run, not a setting).
 extern TF_Iso* F_Iso;

@@ -97,4 +97,5 @@ private:
     TF_Data& data_;
 };
 
+// The window of the run (a value of the run, not a setting).
 extern TfmRapport* fmRapport;

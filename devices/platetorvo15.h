@@ -28,7 +28,7 @@ constexpr int MAX_TIME_FOR_DYN_ACQ = 30000;
 constexpr int kLiveSilenceMs = 1000;
 constexpr int kStreamSilenceMs = 1000;
 
-// State of the running capture.
+// State of the running capture (a value of the run, not a setting).
 extern bool acqUpldMode;
 // Set on the window's thread when a capture starts; atomic, as the simulated devices' threads
 // read it for the scene they send.

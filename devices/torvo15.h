@@ -35,7 +35,7 @@
 class QTcpSocket;
 
 // Scale of the protocol's pauses and long waits (1: as the board needs them). A simulated
-// board may run with a smaller scale; reply time-outs are not scaled.
+// board may run with a smaller scale; reply time-outs are not scaled. A value of the run.
 extern double boardDelayScale;
 int ScaledMs(int ms);
 // Processes pending GUI events when called on the GUI thread; nothing elsewhere, nor while
@@ -59,7 +59,9 @@ void PauseMs(int ms);
 // a window) waits until the job has ended; drawing, timers and sockets are served.
 void RunAside(const std::function<void()>& job, bool userInput = true);
 
-// The board's IP address ("192.168.0.1" at start-up) and TCP port.
+// The board's IP address ("192.168.0.1" at start-up) and TCP port: where the run reaches the
+// board, not settings (the platform configuration sets the address from [wifi] svr_ip_address,
+// the simulation points both at its own server).
 extern QString ipAddr;
 extern int wifiPort;
 // Accepts "192.168.x.x" addresses only: stores them in ipAddr and returns true.

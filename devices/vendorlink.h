@@ -163,9 +163,10 @@ private:
 std::shared_ptr<TVendorTransport> VendorTransport();
 void SetVendorTransport(std::shared_ptr<TVendorTransport> transport);
 
-// Index of the plate the next initialisation opens; set by the plate search.
+// Index of the plate the next initialisation opens; set by the plate search (a value of the
+// run, not a setting).
 extern int NoCarteInterface;
-// Diagnostic thresholds read by tessor_Read_Points_Furtifs.
+// Diagnostic thresholds read from the plate by tessor_Read_Points_Furtifs (not a setting).
 extern std::array<std::uint8_t, 5> tabSeuils;
 
 using TVendorHandle = std::unique_ptr<TVendorPipe>;

@@ -36,7 +36,8 @@ constexpr int MAX_INFO_BY_FRAME_MARVEX = 16384;
 constexpr int MAX_DATA_BY_FRAME_MARVEX = 8192;
 constexpr int MAX_ERROR = 10;
 
-// Walkway memory of the run: RAM_32MO or RAM_64MO (configuration byte 2).
+// Walkway memory of the run: RAM_32MO or RAM_64MO (configuration byte 2 read from the walkway;
+// a value of the run, not a setting).
 extern int mrvxRamSize;
 
 // One record of the information block.

@@ -14,7 +14,6 @@ QString gSvrName = QStringLiteral("PLATE_SVR_0");
 QString gInterfaceName = QStringLiteral("qzwifi");
 QString gAdapterName;
 bool svrConnected = false;
-QString svrExePath;
 
 namespace {
 

@@ -6,11 +6,13 @@
 #include <QString>
 #include <memory>
 
+// The link of the run to the board's access point, values of the run and not settings: the
+// platform configuration gives the name (svrSetName, from acqsettings::WifiSvrName) and
+// svrLoadAdapterName the adapter (from "qzwificfg.ini" or the system) at each initialisation.
 extern QString gSvrName;       // access point's name, "PLATE_SVR_0" at start-up
 extern QString gInterfaceName; // system name of the Wi-Fi interface, "qzwifi" at start-up
 extern QString gAdapterName;   // description of the adapter to use, empty at start-up
 extern bool svrConnected;      // the adapter is connected to the access point
-extern QString svrExePath;     // the program folder
 
 class TWifiNetworkApi {
 public:

@@ -12,10 +12,6 @@
 #include <algorithm>
 #include <array>
 
-std::uint8_t PCIso1 = 75;
-std::uint8_t PCIso2 = 50;
-std::uint8_t PCIso3 = 0;
-
 void MemFilter(std::uint8_t* Buffer, int Size, std::uint8_t Filter) {
     for (int i = 0; i < Size; ++i)
         if (Buffer[i] < Filter) Buffer[i] = 0;
@@ -60,7 +56,8 @@ void AffectPressions(const std::uint8_t* Srce, std::uint8_t* Dest, int DimData) 
     for (int i = 0; i < DimData; ++i)
         M = std::max(M, Srce[i]);
     auto level = [&](std::uint8_t pc) { return std::uint8_t(vantri::RoundHalfEven(M / 100.0 * pc)); };
-    std::uint8_t L1 = level(PCIso1), L2 = level(PCIso2), L3 = level(PCIso3);
+    std::uint8_t L1 = level(datasettings::IsoPC1), L2 = level(datasettings::IsoPC2),
+                 L3 = level(datasettings::IsoPC3);
     const std::uint8_t f = CurFilter;
     if (L3 < f) {
         L3 = f;

@@ -7,6 +7,7 @@
 // the image maximum; the iso map reduces cells to three levels and an outline; the
 // accumulated maps (contact time, load, risk) paint ten classes of a value against a
 // maximum. Every drawing makes its own tools and gives the canvas back as it found it.
+#include "model/datasettings.h"
 #include "model/globals.h"
 
 #include <cstdint>
@@ -21,9 +22,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Iso levels in percent of the image maximum, PCIso1 the highest (defaults 75, 50, 0);
-// the iso-level window keeps them in order.
-extern std::uint8_t PCIso1, PCIso2, PCIso3;
+// The iso levels are datasettings::IsoPC1, IsoPC2, IsoPC3 ([IsoPression] PC1, PC2, PC3): percent
+// of the image maximum, IsoPC1 the highest (defaults 75, 50, 0); the iso-level window keeps
+// them in order.
 
 // Every cell under Filter becomes 0.
 void MemFilter(std::uint8_t* Buffer, int Size, std::uint8_t Filter);

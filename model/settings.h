@@ -77,6 +77,7 @@ public:
     // ColorTheme for the edition (code 65 has its own style) and the theme.
     void InitParamSkin(bool darkON);
 };
+// A value of the run, not a setting: it holds no value.
 extern TConfig curConfig;
 
 // Unit system 0 metric, 1 imperial; pressure unit 0 g/cm², 1 KPa, 2 N/cm². Another value

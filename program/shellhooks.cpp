@@ -70,7 +70,6 @@ void WirePlateHooks() {
     };
     ShellHooks.PlateCaption = [] { return fmConfigPlate ? fmConfigPlate->PlateCaption() : QString(); };
     ShellHooks.PlateSleep = &ShellPlateSleep;
-    ShellHooks.SleepMinutes = [] { return sleepTime; };
 
     OptionsHooks.PlateMajorType = [] { return ActivePlate ? ActivePlate->typePFMajor : -1; };
     OptionsHooks.PlateMinorType = [] { return ActivePlate ? ActivePlate->typePFMinor : -1; };
@@ -97,8 +96,6 @@ void WirePlateHooks() {
     OptionsHooks.MatrixChoice = [] { return fmConfigPlate ? fmConfigPlate->rgMatrice->ItemIndex() : -1; };
     OptionsHooks.BoardChoice = [] { return fmConfigPlate ? fmConfigPlate->rgCarte->ItemIndex() : -1; };
     OptionsHooks.TreadmillOn = [] { return fmConfigPlate && fmConfigPlate->tapisOn; };
-    OptionsHooks.GetSleepTime = [] { return sleepTime; };
-    OptionsHooks.SetSleepTime = [](int minutes) { sleepTime = minutes; };
     OptionsHooks.SetSleepTimerInterval = [](int ms) {
         if (fmVantriMain) fmVantriMain->tmSleepMode->setInterval(ms);
     };

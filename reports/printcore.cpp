@@ -368,7 +368,7 @@ void AddIsoLegend(TReportBand& band, const QString& prefix, QPointF at) {
 
 void FillIsoLegend(TReport& report, const QString& prefix, bool isoMode,
                    const std::array<QColor, 3>& colours) {
-    const std::array<int, 3> levels{PCIso1, PCIso2, PCIso3};
+    const std::array<int, 3> levels{datasettings::IsoPC1, datasettings::IsoPC2, datasettings::IsoPC3};
     for (int i = 0; i < 3; ++i) {
         const QString n = QString::number(i + 1);
         TReportItem& text = report.Item(prefix + "Text" + n);

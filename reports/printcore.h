@@ -222,6 +222,7 @@ struct TPrintRedirect {
     std::vector<TReport> reports; // as printed, with their print date
     QDateTime printDate;          // the print date of the redirected reports; invalid: the time of printing
 };
+// Where the run's prints go (a value of the run, not a setting).
 extern TPrintRedirect PrintRedirect;
 
 // Prints or previews the report: with a redirect, a PDF file; with the preview option, the

@@ -30,6 +30,14 @@ the program sets ports: an assignment outside program/ (the tests and benchmarks
 to a port, a std::function member of a ports.h struct assigned through a global of a ports.h or
 a name a header declares of a ports.h type ("ShellHooks.PlateSleep = ...",
 "fmLoad->Hooks.DeleteMesure = ..."), fails the check with its file and line.
+
+A settings value lives in its entry (a TSetting declared "extern" in a header), never in a
+mutable global beside it: an assignment, in the code of any folder of LAYERS, to a global that a
+header of those folders declares "extern" (not const, not an entry) whose right side reads an
+entry's value ("g = prefs::X.ReadValue(ini);", "g = X.Get();", or the entry alone,
+"g = acqsettings::X;") fails the check with its file and line. A value the run computes from an
+entry in a function call ("wifi_Set_IP_Address(acqsettings::WifiSvrIp.ReadValue(ini))"), a member
+("LStyle.name = ...") and a local variable of another name are not such assignments.
 """
 import pathlib
 import re
@@ -306,6 +314,67 @@ def port_assignment_faults(root: pathlib.Path) -> list[str]:
     return faults
 
 
+# The declarations of the headers: "extern <type> <name>[, <name>...];" at the start of a line.
+EXTERN_DECLARATION = re.compile(r"^extern\s+([^;]*);", re.M)
+
+
+def declared_names(declaration: str) -> list[str]:
+    """The names an extern declaration declares ("std::array<int, 3> a", "int a, b", "T* a[4]")."""
+    while True:
+        stripped = re.sub(r"<[^<>]*>", "", declaration)
+        if stripped == declaration:
+            break
+        declaration = stripped
+    names = []
+    for part in declaration.split(","):
+        match = re.search(r"(\w+)\s*(?:\[[^\]]*\])?\s*$", part)
+        if match:
+            names.append(match.group(1))
+    return names
+
+
+def settings_copy_faults(root: pathlib.Path) -> list[str]:
+    entries: set[str] = set()
+    globals_: dict[str, str] = {}
+    for top in LAYERS:
+        for header in sorted((root / top).rglob("*.h")):
+            code = code_of(header.read_text(encoding="utf-8", errors="replace"))
+            for match in EXTERN_DECLARATION.finditer(code):
+                declaration = match.group(1).strip()
+                if declaration.startswith('"') or declaration.startswith("const ") or re.match(r"\s*$", declaration):
+                    continue
+                names = declared_names(declaration)
+                if declaration.startswith("TSetting<"):
+                    entries.update(names)
+                    continue
+                line = code.count("\n", 0, match.start()) + 1
+                for name in names:
+                    globals_.setdefault(name, f"{header.relative_to(root).as_posix()}:{line}")
+    if not entries or not globals_:
+        return []
+    entry = r"(?<![\w.>])(?:\w+\s*::\s*)?(" + "|".join(sorted(entries, key=len, reverse=True)) + r")(?!\w)"
+    reads = re.compile(entry + r"\s*\.\s*(?:ReadValue|Get)\s*\(")
+    alone = re.compile(r"^\s*" + entry + r"\s*$")
+    assignment = re.compile(r"(?<![\w.>:])(?:::\s*)?(" + "|".join(sorted(globals_, key=len, reverse=True)) +
+                            r")\s*=(?!=)([^;{}]*);")
+    faults = []
+    for top in LAYERS:
+        for source in sorted((root / top).rglob("*")):
+            if source.suffix not in (".h", ".cpp") or not source.is_file():
+                continue
+            code = code_of(source.read_text(encoding="utf-8", errors="replace"))
+            relative = source.relative_to(root).as_posix()
+            for match in assignment.finditer(code):
+                value = match.group(2)
+                read = reads.search(value) or alone.match(value)
+                if not read:
+                    continue
+                line = code.count("\n", 0, match.start()) + 1
+                faults.append(f"{relative}:{line}: the global {match.group(1)} ({globals_[match.group(1)]}) keeps a "
+                              f"copy of the setting {read.group(1)}: read and write the entry itself")
+    return faults
+
+
 def link_faults(links_file: pathlib.Path) -> list[str]:
     faults = []
     seen = 0
@@ -333,16 +402,17 @@ def link_faults(links_file: pathlib.Path) -> list[str]:
 def main() -> int:
     root = pathlib.Path(sys.argv[1]).resolve()
     faults = (include_faults(root) + link_faults(pathlib.Path(sys.argv[2])) + open_measurement_faults(root) +
-              static_hook_faults(root) + program_assignment_faults(root) + port_assignment_faults(root))
+              static_hook_faults(root) + program_assignment_faults(root) + port_assignment_faults(root) +
+              settings_copy_faults(root))
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} include(s), link(s), call(s), static hook(s) or port assignment(s) against the "
-              "order of the libraries")
+        print(f"{len(faults)} include(s), link(s), call(s), static hook(s), port assignment(s) or settings "
+              "copies against the order of the libraries")
         return 1
     print("every include and link follows the order of the libraries, no screen calls OpenMeasurement(), "
-          "no subsystem holds a static std::function outside its ports, the program sets only ports, and only the "
-          "program sets them")
+          "no subsystem holds a static std::function outside its ports, the program sets only ports, only the "
+          "program sets them, and no global keeps a copy of a setting")
     return 0
 
 

@@ -162,6 +162,7 @@ private:
     QString pageFile_;
 };
 
+// The windows of the run (values of the run, not settings).
 extern TfmDisplay* fmDisplay;
 extern TfmInputBox* fmInputBox;
 extern TfmInputPhrase* fmInputPhrase;

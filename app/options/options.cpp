@@ -51,8 +51,6 @@ THookStates TOptionsHooks::States() const {
             HookState("OptionsHooks.MatrixChoice", MatrixChoice),
             HookState("OptionsHooks.BoardChoice", BoardChoice),
             HookState("OptionsHooks.TreadmillOn", TreadmillOn),
-            HookState("OptionsHooks.GetSleepTime", GetSleepTime),
-            HookState("OptionsHooks.SetSleepTime", SetSleepTime),
             HookState("OptionsHooks.SetSleepTimerInterval", SetSleepTimerInterval),
             HookState("OptionsHooks.AdminLogin", AdminLogin),
             HookState("OptionsHooks.SearchSpeedSensor", SearchSpeedSensor),
@@ -258,7 +256,7 @@ TfmOptions::TfmOptions(QWidget* parent) : QDialog(parent) {
     // 2. Main settings file.
     ReadMainIni();
     // 3. Sleep delay, treadmill, posture page and frequency panel.
-    sleepDelay_ = OptionsHooks.GetSleepTime ? OptionsHooks.GetSleepTime() : sleepDelay_;
+    sleepDelay_ = std::max(1, prefs::SleepTime.Get()); // the run's delay, as the platform set-up read it
     eSleepTime->setText(QString::number(sleepDelay_));
     P_Tapis->setVisible(OptionsHooks.TreadmillOn && OptionsHooks.TreadmillOn());
     const bool posturo = plateMinor_ == 17 || plateMinor_ == 67;

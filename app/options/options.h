@@ -285,6 +285,7 @@ struct TOptionsWiring {
     // Every entry above with whether it is set, named "OptionsWiring.<entry>".
     THookStates States() const;
 };
+// The options' wiring of the run (a value of the run, not a setting).
 extern TOptionsWiring OptionsWiring;
 
 struct TPostureCurveOptions;

@@ -301,8 +301,6 @@ void TfmOptions::ReadMainIni() {
         prefs::ScanSourceIndex.ReadFrom(ini);
         const int src = prefs::ScanSourceIndex;
         if (src >= 0 && src < ListSourcesScan->count()) ListSourcesScan->setCurrentIndex(src);
-        prefs::SleepTime.ReadFrom(ini);
-        sleepDelay_ = prefs::SleepTime <= 0 ? 1 : prefs::SleepTime.Get();
         const QSignalBlocker block(UnitPressure);
         UnitPressure->setCurrentIndex(
             std::clamp(ini.ReadInteger(PressureUnit.Section(), PressureUnit.Key(), 0), 0, 2));
@@ -378,7 +376,6 @@ void TfmOptions::SleepTimeChanged() {
     }
     if (delay <= 0) delay = 1;
     sleepDelay_ = delay;
-    if (OptionsHooks.SetSleepTime) OptionsHooks.SetSleepTime(delay);
     prefs::SleepTime = delay;
     SettingsRegistry().Write(prefs::SleepTime);
     if (OptionsHooks.SetSleepTimerInterval) OptionsHooks.SetSleepTimerInterval(delay * 60000);

@@ -28,8 +28,6 @@ struct TOptionsHooks {
     std::function<int()> MatrixChoice;                       // platform configuration
     std::function<int()> BoardChoice;                        // platform configuration
     std::function<bool()> TreadmillOn;                       // platform configuration
-    std::function<int()> GetSleepTime;                       // sleep delay, minutes
-    std::function<void(int)> SetSleepTime;                   // sleep delay, minutes
     std::function<void(int)> SetSleepTimerInterval;          // main window timer, ms
     std::function<bool()> AdminLogin;                        // service access login; true on OK
     std::function<bool()> SearchSpeedSensor;                 // treadmill port search

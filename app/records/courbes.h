@@ -43,4 +43,5 @@ private:
     QButtonGroup* group_;
 };
 
+// The window of the run (a value of the run, not a setting).
 extern TfmCourbes* fmCourbes;

@@ -96,4 +96,5 @@ private:
     int lastTab_ = 0;
 };
 
+// The window of the run (a value of the run, not a setting).
 extern TfmExamen* fmExamen;

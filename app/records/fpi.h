@@ -122,4 +122,5 @@ private:
     QHBoxLayout* heads_;
 };
 
+// The window of the run (a value of the run, not a setting).
 extern TfmFPI* fmFPI;

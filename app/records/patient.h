@@ -163,4 +163,5 @@ private:
     QImage qrImage_;
 };
 
+// The window of the run (a value of the run, not a setting).
 extern TfmPatient* fmPatient;

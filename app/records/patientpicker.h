@@ -61,4 +61,5 @@ private:
     TDataTableModel* model_ = nullptr;
 };
 
+// The window of the run (a value of the run, not a setting).
 extern TfmSelectPat* fmSelectPat;

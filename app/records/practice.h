@@ -83,6 +83,7 @@ private:
     TDataTableModel* model_ = nullptr;
 };
 
+// The windows of the run (values of the run, not settings).
 extern TfmCab* fmCab;
 extern TfmHist* fmHist;
 

@@ -65,4 +65,5 @@ private:
     bool loginKept_ = false;
 };
 
+// The window of the run (a value of the run, not a setting).
 extern TF_About* F_About;

@@ -87,6 +87,7 @@ struct TShellWiring {
     // Every entry above with whether it is set, named "ShellWiring.<entry>".
     THookStates States() const;
 };
+// The shell's wiring of the run (a value of the run, not a setting).
 extern TShellWiring ShellWiring;
 
 // The record windows for the main window: registers their creation in the start-up groups

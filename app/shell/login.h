@@ -137,6 +137,7 @@ private:
     TDataTableModel* model_;
 };
 
+// The window of the run (a value of the run, not a setting).
 extern TfmLogin* fmLogin;
 
 // The "Droits d'accès" menu: administrator login, then the users editor on OK.

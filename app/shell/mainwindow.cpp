@@ -72,7 +72,6 @@ THookStates TShellHooks::States() const {
             OptionalHookState("ShellHooks.StartTWCapture", StartTWCapture, why),
             OptionalHookState("ShellHooks.StopTWCapture", StopTWCapture, why),
             HookState("ShellHooks.PlateSleep", PlateSleep),
-            HookState("ShellHooks.SleepMinutes", SleepMinutes),
             HookState("ShellHooks.PreparePage", PreparePage),
             HookState("ShellHooks.LeaveAnalysis", LeaveAnalysis),
             HookState("ShellHooks.ExpertLayoutChanged", ExpertLayoutChanged),
@@ -677,7 +676,7 @@ void TfmVantriMain::FormShow() {
     MenuAction(QStringLiteral("mnuParam"))->setEnabled(static_cast<bool>(ShellWiring.ShowOptions));
     if (!workarea.isEmpty() && (workarea.height() + pnlToolbar->height() < minH || workarea.width() < minW))
         ShowMessage(tr("Votre résolution est trop basse pour garantir le bon affichage des informations."));
-    if (ShellHooks.SleepMinutes) tmSleepMode->setInterval(ShellHooks.SleepMinutes() * 60000);
+    tmSleepMode->setInterval(prefs::SleepTime * 60000);
     if (ShellWiring.SleepEnabled && ShellWiring.SleepEnabled() && ShellHooks.PlateSleep) tmSleepMode->start();
     if (ShellHooks.CreateReportComposer) ShellHooks.CreateReportComposer(*this);
     PageButtons[0]->setChecked(true);

@@ -210,4 +210,5 @@ private:
     std::map<const QWidget*, QSizePolicy> pagePolicies_; // each page's own size policy
 };
 
+// The window of the run (a value of the run, not a setting).
 extern TfmVantriMain* fmVantriMain;

@@ -34,8 +34,6 @@ struct TShellHooks {
     // Board sleep command when the plate is initialised on Wi-Fi; nullopt when it does not
     // apply (no plate, USB, option off). `atClose` asks with the close-time option.
     std::function<std::optional<int>(bool atClose)> PlateSleep;
-    // Minutes of the Wi-Fi sleep delay.
-    std::function<int()> SleepMinutes;
     // Page-specific preparation of the other subsystems' pages when a page is shown (after
     // the record pages' own, which the main window runs first), and leaving the analysis host.
     std::function<void(int page)> PreparePage;

@@ -41,6 +41,7 @@ struct TStyleServices {
     QColor windowColor;
     QColor labelTextColor;
 };
+// The style of the run, made at start-up from the edition and the theme (not a setting).
 extern TStyleServices LStyle;
 
 // The single-instance guard.

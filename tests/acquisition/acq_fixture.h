@@ -13,6 +13,7 @@
 #include "devices/torvo15.h"
 #include "devices/vendorlink.h"
 #include "devices/wifi.h"
+#include "model/acquisitionsettings.h"
 #include "model/globals.h"
 #include "model/inifile.h"
 #include "model/preferences.h"
@@ -120,8 +121,8 @@ protected:
         savedCalibration_ = needCalibration;
         savedFactory_ = boardUsbTransportFactory;
         savedIp_ = ipAddr;
-        savedSleep_ = sleepTime;
-        savedSvr_ = wifiSvrName;
+        savedSleep_ = prefs::SleepTime;
+        savedSvr_ = acqsettings::WifiSvrName;
         savedConfigured_ = ConfigPlateOK;
         ExePath = home.path() + QLatin1Char('/');
         IniFileName = QStringLiteral("vantrid10.ini");
@@ -143,8 +144,8 @@ protected:
         needCalibration = savedCalibration_;
         boardUsbTransportFactory = savedFactory_;
         ipAddr = savedIp_;
-        sleepTime = savedSleep_;
-        wifiSvrName = savedSvr_;
+        prefs::SleepTime = savedSleep_;
+        acqsettings::WifiSvrName = savedSvr_;
         ConfigPlateOK = savedConfigured_;
         interfaceWifi = false;
     }

@@ -150,8 +150,8 @@ TEST_F(ConfigPlate, SettingsOfThePlatformAreRead) {
     testsettings::WriteSetting(home.path(), acqsettings::RightSide, false);
     testsettings::WriteSetting(home.path(), acqsettings::ManualVit, true);
     TfmConfigPlate* d = CreateConfig();
-    EXPECT_EQ(sleepTime, 1) << "0 or less becomes 1";
-    EXPECT_EQ(wifiSvrName, "plate_svr_7");
+    EXPECT_EQ(prefs::SleepTime, 1) << "0 or less becomes 1";
+    EXPECT_EQ(acqsettings::WifiSvrName.Get(), "plate_svr_7");
     EXPECT_EQ(ipAddr, "192.168.40.41");
     EXPECT_EQ(d->delaiAcqui, 250);
     EXPECT_FALSE(d->rightSide);

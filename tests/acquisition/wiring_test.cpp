@@ -61,7 +61,7 @@ TEST_F(Wiring, SplashCreatesThePlatformAndTheOptionsReachTheBoard) {
         EXPECT_EQ(OptionsHooks.BoardChoice(), CARTE_TORVO15);
         EXPECT_EQ(OptionsHooks.MatrixChoice(), 1);
         EXPECT_FALSE(OptionsHooks.TreadmillOn());
-        EXPECT_EQ(ShellHooks.SleepMinutes(), 10);
+        EXPECT_EQ(options.eSleepTime->text(), "10");
 
         options.VeilleWifi->setChecked(false);
         EXPECT_FALSE(ShellHooks.PlateSleep(true)) << "sleep option off at closing";

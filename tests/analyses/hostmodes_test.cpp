@@ -144,7 +144,7 @@ TEST_F(HostModes, IsopressionOpensTheIsoWindowWhoseLevelsRedrawTheScreen) {
 
     // A new level repaints the static picture at once.
     F_Iso->eIso2->setValue(20);
-    EXPECT_EQ(PCIso2, 20);
+    EXPECT_EQ(datasettings::IsoPC2, 20);
     EXPECT_NE(fmAnaSta->Image1->Annot, before);
     const QImage level2 = fmAnaSta->Image1->Annot.copy();
     F_Iso->btnDefault->click();

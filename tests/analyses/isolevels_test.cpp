@@ -46,16 +46,16 @@ protected:
 TEST_F(IsoLevels, OrderRules) {
     // Level 1 typed under level 2 takes level 2's value.
     EXPECT_EQ(SetIsoLevel(1, 40), 50);
-    EXPECT_EQ(PCIso1, 50);
+    EXPECT_EQ(datasettings::IsoPC1, 50);
     ResetIsoLevels();
     EXPECT_EQ(SetIsoLevel(2, 90), 75); // above level 1
     EXPECT_EQ(SetIsoLevel(3, 20), 20);
     EXPECT_EQ(SetIsoLevel(2, 10), 20); // below level 3
     EXPECT_EQ(SetIsoLevel(3, 30), 20); // above level 2
     EXPECT_EQ(SetIsoLevel(1, 100), 100);
-    EXPECT_EQ(PCIso1, 100);
-    EXPECT_EQ(PCIso2, 20);
-    EXPECT_EQ(PCIso3, 20);
+    EXPECT_EQ(datasettings::IsoPC1, 100);
+    EXPECT_EQ(datasettings::IsoPC2, 20);
+    EXPECT_EQ(datasettings::IsoPC3, 20);
 }
 
 TEST_F(IsoLevels, WindowEditsRedrawAndShowsTheStoredValue) {
@@ -64,12 +64,12 @@ TEST_F(IsoLevels, WindowEditsRedrawAndShowsTheStoredValue) {
     EXPECT_TRUE(w.ControlsEnable);
     EXPECT_EQ(w.eIso1->value(), 75);
     w.eIso1->setValue(40); // typed under level 2
-    EXPECT_EQ(PCIso1, 50);
+    EXPECT_EQ(datasettings::IsoPC1, 50);
     EXPECT_EQ(w.eIso1->value(), 50);
     EXPECT_EQ(redraws, 1);
     EXPECT_TRUE(w.valChange);
     w.btnDefault->click();
-    EXPECT_EQ(PCIso1, 75);
+    EXPECT_EQ(datasettings::IsoPC1, 75);
     EXPECT_EQ(w.eIso1->value(), 75);
     EXPECT_EQ(redraws, 2);
     // The panels hold the palette's iso colours (red, green, blue by default).
@@ -86,8 +86,8 @@ TEST_F(IsoLevels, SettingsWrittenOnlyAfterAChange) {
         f.write("[IsoPression]\r\nPC1=80\r\nPC2=60\r\nPC3=10\r\n");
     }
     TF_Iso w;
-    EXPECT_EQ(PCIso1, 80);
-    EXPECT_EQ(PCIso3, 10);
+    EXPECT_EQ(datasettings::IsoPC1, 80);
+    EXPECT_EQ(datasettings::IsoPC3, 10);
     w.show();
     EXPECT_EQ(w.eIso2->value(), 60);
     // Closing without a change writes nothing.

@@ -154,17 +154,18 @@ TEST_F(OptionsCommunication, InterfaceAndMultiplePlateWriteThePlateSection) {
 }
 
 TEST_F(OptionsCommunication, SleepDelayIsAtLeastOneMinute) {
-    WriteFile(MainIniPath(), "[wifi]\nsleep_time=0\n");
-    int kept = -1, interval = -1;
-    OptionsHooks.SetSleepTime = [&](int m) { kept = m; };
+    WriteFile(MainIniPath(), "[wifi]\nsleep_time=3\n");
+    int interval = -1;
     OptionsHooks.SetSleepTimerInterval = [&](int ms) { interval = ms; };
+    prefs::SleepTime = 7; // the run's delay, as the platform set-up read it at the start
     TfmOptions dlg;
-    EXPECT_EQ(dlg.eSleepTime->text(), "1");
+    EXPECT_EQ(dlg.eSleepTime->text(), "7") << "the run's delay, not the file read again";
+    EXPECT_EQ(prefs::SleepTime, 7);
     const std::pair<const char*, int> cases[] = {{"15", 15}, {"0", 1}, {"-4", 1}};
     for (const auto& [typed, minutes] : cases) {
         dlg.eSleepTime->setText(typed);
         emit dlg.eSleepTime->editingFinished();
-        EXPECT_EQ(kept, minutes) << typed;
+        EXPECT_EQ(prefs::SleepTime, minutes) << typed;
         EXPECT_EQ(interval, minutes * 60000) << typed;
         EXPECT_EQ(Value(MainIniPath(), "wifi", "sleep_time"), QString::number(minutes)) << typed;
     }
@@ -173,7 +174,7 @@ TEST_F(OptionsCommunication, SleepDelayIsAtLeastOneMinute) {
     dlg.eSleepTime->setText("x");
     emit dlg.eSleepTime->editingFinished();
     EXPECT_FALSE(msg.isEmpty());
-    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(prefs::SleepTime, 1);
     EXPECT_EQ(Value(MainIniPath(), "wifi", "sleep_time"), "1");
 }
 

@@ -44,9 +44,9 @@ inline void resetDrawingGlobals() {
     RayMin = 1;
     PercentFocus = 0;
     swCarre = swDimMax = swTexteIso = swBordsIso = swCaptIso = swGlob = swSensorBord = false;
-    PCIso1 = 75;
-    PCIso2 = 50;
-    PCIso3 = 0;
+    datasettings::IsoPC1 = 75;
+    datasettings::IsoPC2 = 50;
+    datasettings::IsoPC3 = 0;
 }
 
 // A picture of w x h pixels filled with `fill`, with a painter and a canvas on it.

@@ -191,9 +191,9 @@ TEST(CellRoutines, MemFilterZeroesCellsUnderTheFilter) {
 }
 
 TEST_F(SampleDrawTest, IsoLevelsFollowThePercentagesOfTheMaximum) {
-    PCIso1 = 80;
-    PCIso2 = 50;
-    PCIso3 = 20;
+    datasettings::IsoPC1 = 80;
+    datasettings::IsoPC2 = 50;
+    datasettings::IsoPC3 = 20;
     const std::uint8_t src[] = {200, 160, 159, 100, 99, 40, 39, 0};
     std::uint8_t lv[8] = {};
     AffectPressions(src, lv, 8);
@@ -201,7 +201,7 @@ TEST_F(SampleDrawTest, IsoLevelsFollowThePercentagesOfTheMaximum) {
 }
 
 TEST_F(SampleDrawTest, IsoLevelsNeverFallUnderTheThreshold) {
-    // Maximum 10 with PCIso3 0: the lowest level is raised to CurFilter.
+    // Maximum 10 with datasettings::IsoPC3 0: the lowest level is raised to CurFilter.
     const std::uint8_t src[] = {10, 5, 4, 0};
     std::uint8_t lv[4] = {};
     AffectPressions(src, lv, 4);
@@ -246,9 +246,9 @@ TEST_F(SampleDrawTest, PercentMapPaintsSquaresWithoutTheirRightAndBottomEdgesOve
 }
 
 TEST_F(SampleDrawTest, IsoMapDrawsLevelDotsAndContourDots) {
-    PCIso1 = 80;
-    PCIso2 = 50;
-    PCIso3 = 20;
+    datasettings::IsoPC1 = 80;
+    datasettings::IsoPC2 = 50;
+    datasettings::IsoPC3 = 20;
     swBordsIso = true;
     // 10 x 5, a 3 x 3 block in the left half: 200 in its centre, 100 around it.
     TSample s = makeImage(10, 5);
@@ -273,9 +273,9 @@ TEST_F(SampleDrawTest, IsoMapDrawsLevelDotsAndContourDots) {
 }
 
 TEST_F(SampleDrawTest, IsoMapWithoutContourAndTraceModeWithContourOnly) {
-    PCIso1 = 80;
-    PCIso2 = 50;
-    PCIso3 = 20;
+    datasettings::IsoPC1 = 80;
+    datasettings::IsoPC2 = 50;
+    datasettings::IsoPC3 = 20;
     swTexteIso = true;
     // 3 x 3 block of 200 with a hole-free centre: only the centre cell is not an outline cell.
     TSample s = makeImage(5, 5);

@@ -302,6 +302,22 @@ TEST_F(Program, TheOptionsShowTheTwoZoneSettingOfTheRun) {
     fmOptions->hide();
 }
 
+// [wifi] sleep_time 0 is a delay of one minute for the main window's sleep timer and the
+// options; a delay typed in the options goes to the timer and to the file at once.
+TEST_F(Program, TheSleepDelayOfTheFileGoesToTheTimerAndTheOptions) {
+    const ScopedSettings keep; // the run's delay put back after the test
+    testsettings::WriteSetting(home.path(), prefs::SleepTime, 0);
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fmOptions && fmVantriMain);
+    EXPECT_EQ(fmVantriMain->tmSleepMode->interval(), 60000);
+    EXPECT_EQ(fmOptions->eSleepTime->text(), "1");
+    fmOptions->eSleepTime->setText("3");
+    emit fmOptions->eSleepTime->editingFinished();
+    EXPECT_EQ(fmVantriMain->tmSleepMode->interval(), 180000);
+    EXPECT_EQ(TIniFile(home.filePath("vantrid10.ini")).ReadInteger("wifi", "sleep_time", -1), 3);
+}
+
 TEST_F(Program, TheLoginChecksTheServiceCodeWhileTheOptionsAreUp) {
     StartProgram();
     if (HasFatalFailure()) return;
@@ -321,7 +337,7 @@ TEST_F(Program, TheIsoLevelsRedrawTheScreenAndTheWindowOpensUnderTheLoadButton) 
     ASSERT_TRUE(CaptureStatic().isValid());
     ASSERT_EQ(fmAnalyse->CurAcq, taStatic);
     const TDrawModes savedMode = globalDrawMode;
-    const std::uint8_t savedLevel = PCIso1;
+    const std::uint8_t savedLevel = datasettings::IsoPC1;
     globalDrawMode = DrawModeISO;
     fmAnalyse->Draw();
     TAnalysisScreen* screen = fmAnalyse->ActiveScreen();
@@ -337,7 +353,7 @@ TEST_F(Program, TheIsoLevelsRedrawTheScreenAndTheWindowOpensUnderTheLoadButton) 
     F_Iso->btnDefaultClick();
     F_Iso->hide();
     globalDrawMode = savedMode;
-    PCIso1 = savedLevel;
+    datasettings::IsoPC1 = savedLevel;
 }
 
 } // namespace

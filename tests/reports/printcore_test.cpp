@@ -277,7 +277,7 @@ TEST_F(PrintFixture, IsoLegendAndColourScale) {
     TReport r("ppStatic", QPageSize::A4, QPageLayout::Portrait, 1);
     AddIsoLegend(r.Detail(0), "ppIso", {10, 10});
     const std::array<QColor, 3> colours{QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
-    PCIso1 = 80, PCIso2 = 40, PCIso3 = 10;
+    datasettings::IsoPC1 = 80, datasettings::IsoPC2 = 40, datasettings::IsoPC3 = 10;
     FillIsoLegend(r, "ppIso", true, colours);
     EXPECT_EQ(r.Item("ppIsoText1").text, "1 : 80 %");
     EXPECT_EQ(r.Item("ppIsoText3").text, "3 : 10 %");
@@ -286,7 +286,7 @@ TEST_F(PrintFixture, IsoLegendAndColourScale) {
     FillIsoLegend(r, "ppIso", false, colours);
     EXPECT_EQ(r.Item("ppIsoText1").text, "");
     EXPECT_EQ(r.Item("ppIsoSquare2").brushColor.alpha(), 0);
-    PCIso1 = 75, PCIso2 = 50, PCIso3 = 0;
+    datasettings::IsoPC1 = 75, datasettings::IsoPC2 = 50, datasettings::IsoPC3 = 0;
 
     TReportItem scale = PictureItem("ppColor", {0, 0, 20, 100}, QImage(2, 2, QImage::Format_RGB32));
     QImage screen(4, 40, QImage::Format_RGB32);

@@ -60,8 +60,10 @@ TEST_F(StoredPrints, IsoLegendShowsThePaletteColoursWithNoWindow) {
         const QString pdf = tmp.filePath(QStringLiteral("iso_%1.pdf").arg(c.code));
         WriteReportPdf(r, pdf);
         const QString text = pdftest::Text(pdf);
-        EXPECT_TRUE(text.contains(QStringLiteral("1 : %1 %").arg(PCIso1))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("2 : %1 %").arg(PCIso2))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("1 : %1 %").arg(datasettings::IsoPC1.Get())))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("2 : %1 %").arg(datasettings::IsoPC2.Get())))
+            << text.toStdString();
     }
 }
 
