@@ -8,6 +8,9 @@ alone as it says, and none of them is reported in program/ or tests/).
 """
 import importlib.util, os, pathlib, sys, tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from layers_cases import compared  # noqa: E402
+
 HEADERS = {
     'analysis/video.h': '''#pragma once
 struct TfmVideo {
@@ -108,26 +111,6 @@ PORT_CASES = [
     ('    const char* text = "ShellHooks.ShowOptions = [] {}";', False),
     ('    ShellHooks = TShellHooks{};', False),
 ]
-
-
-def compared(cases, faults, path, declarations, where):
-    """Failures of the faults found against the cases written from line 3 of `path`: a case
-    reported or missed against its expectation, a fault in another file, a fault that does not
-    name the member's declaration (one of `declarations`)."""
-    reported = {int(f.split(':')[1]) for f in faults if f.startswith(path + ':')}
-    failures = 0
-    for number, (line, expected) in enumerate(cases, 3):
-        if (number in reported) != expected:
-            failures += 1
-            print(f'{"missed" if expected else "reported wrongly"} {where}: {line.strip()}')
-    if len(faults) != len(reported):
-        failures += 1
-        print(f'faults outside {path}:', faults)
-    for fault in faults:
-        if not any(d in fault for d in declarations):
-            failures += 1
-            print('fault without the declaration:', fault)
-    return failures
 
 
 def port_rule_failures(checker, root):

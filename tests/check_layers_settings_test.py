@@ -5,7 +5,10 @@ a fault names the global's declaration).
 
   check_layers_settings_test.py CHECKER
 """
-import importlib.util, pathlib, sys, tempfile
+import importlib.util, os, pathlib, sys, tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from layers_cases import compared  # noqa: E402
 
 HEADERS = {
     'model/preferences.h': '''#pragma once
@@ -76,19 +79,7 @@ def main():
         (root / 'tests').mkdir()
         (root / 'tests' / 'configplate_test.cpp').write_text('\n'.join(lines) + '\n', encoding='utf-8')
         faults = checker.settings_copy_faults(root)
-    reported = {int(f.split(':')[1]) for f in faults if f.startswith(path + ':')}
-    failures = 0
-    for number, (line, expected) in enumerate(CASES, 3):
-        if (number in reported) != expected:
-            failures += 1
-            print(f'{"missed" if expected else "reported wrongly"}: {line.strip()}')
-    if len(faults) != len(reported):
-        failures += 1
-        print(f'faults outside {path} or twice on a line:', faults)
-    for fault in faults:
-        if 'acquisition/configplate.h:' not in fault:
-            failures += 1
-            print('fault without the declaration:', fault)
+    failures = compared(CASES, faults, path, ('acquisition/configplate.h:',), 'in ' + path)
     print(f'{len(CASES) - failures} of {len(CASES)} cases as expected')
     return 1 if failures else 0
 
