@@ -240,7 +240,10 @@ void TVantriStartup::ApplyStyle() {
                   : ThemeDark       ? QStringLiteral("QZDark")
                                     : QStringLiteral("QZLight");
     // The three looks are the Fusion style with a dark or a light palette.
-    if (QStyle* s = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(s);
+    // A start that finds the style already set keeps it: replacing it frees the one that the
+    // existing widgets were made with.
+    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        if (QStyle* s = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(s);
     QPalette p = QApplication::style()->standardPalette();
     if (LStyle.name == QLatin1String("QZDark")) {
         p.setColor(QPalette::Window, QColor(45, 45, 48));

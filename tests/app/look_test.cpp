@@ -864,4 +864,22 @@ TEST_F(NewInstallation, WalkOfANewUserKeepsItsWorkAndSettingsOverARestart) {
     EXPECT_EQ(fmPatient->T_Prenom->text(), prenom);
 }
 
+// A second start in the same process (as the tests and a restart of the shell do) keeps the
+// style the widgets already made were drawn with: replacing it freed it under them, and a combo
+// box with a popup then crashed when it was freed.
+TEST(StartStyle, ASecondStartKeepsTheStyleOfTheWidgetsAlreadyMade) {
+    TVantriStartup(OpenMeasurement()).ApplyStyle();
+    QStyle* const style = QApplication::style();
+    {
+        QComboBox combo;
+        combo.addItems({QStringLiteral("ANNE"), QStringLiteral("BRUNO")});
+        combo.show();
+        combo.showPopup();
+        combo.hidePopup();
+        TVantriStartup(OpenMeasurement()).ApplyStyle();
+        EXPECT_EQ(QApplication::style(), style);
+        EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+    }
+}
+
 } // namespace
