@@ -70,19 +70,24 @@ public:
     BitWalker(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) { Refill(); }
     // At least 32 bits in the buffer (zeros past the end of the data).
     void Refill() {
-        if (count_ >= 32) return;
+        if (count_ < 32) Fill();
+    }
+    // At least 56 bits in the buffer. Past the end of the data the bits are zeros, counted so
+    // that reading them is seen; data read well past its end is malformed.
+    void Fill() {
         if (next_ + 8 <= size_) {
             std::uint64_t v;
             std::memcpy(&v, data_ + next_, 8);
             buffer_ |= v << count_;
             next_ += (63 - count_) >> 3;
             count_ |= 56;
-        } else {
-            while (count_ <= 56) {
-                if (next_ < size_) buffer_ |= std::uint64_t(data_[next_]) << count_;
-                ++next_; // past the end: zero bits, counted, so that reading them is seen
-                count_ += 8;
-            }
+            return;
+        }
+        if (next_ > size_ + 8) Malformed();
+        while (count_ <= 56) {
+            if (next_ < size_) buffer_ |= std::uint64_t(data_[next_]) << count_;
+            ++next_;
+            count_ += 8;
         }
     }
     std::uint32_t Peek() const { return std::uint32_t(buffer_); }
@@ -244,10 +249,107 @@ void ReadCodeLengths(BitWalker& in, unsigned type, std::uint8_t* lengths, unsign
     if (lengths[256] == 0) Malformed(); // no end-of-block code
 }
 
+// What the next bits of a block stand for, as far as walking it needs: one entry for each value
+// of the next kWalkBits bits, with the bits taken (a code, and the extra bits of a match length
+// or of a distance) and what they add to the length of the data. Two literals whose codes fit
+// in those bits together are one entry. An entry of kind kSlow (a longer code, a length whose
+// extra bits go past the table, a symbol that is not allowed) is decoded by HuffmanTable.
+constexpr unsigned kWalkBits = 11;
+constexpr std::uint32_t kWalkMask = (1u << kWalkBits) - 1;
+enum : std::uint32_t { kSlow = 0, kLiterals = 1, kMatch = 2, kEnd = 3 };
+
+constexpr std::uint32_t WalkEntry(std::uint32_t kind, unsigned bits, unsigned adds) {
+    return bits | kind << 5 | adds << 8;
+}
+constexpr unsigned EntryBits(std::uint32_t e) {
+    return e & 31;
+}
+constexpr std::uint32_t EntryKind(std::uint32_t e) {
+    return (e >> 5) & 7;
+}
+constexpr unsigned EntryAdds(std::uint32_t e) {
+    return e >> 8;
+}
+
+// Calls each(symbol, length, code in the stream's bit order) for the codes of at most
+// kWalkBits bits of a canonical Huffman code (already checked by HuffmanTable::Build).
+template <class Each> void ForEachShortCode(const std::uint8_t* lengths, unsigned count, Each each) {
+    unsigned perLength[16] = {};
+    for (unsigned s = 0; s < count; ++s)
+        ++perLength[lengths[s]];
+    perLength[0] = 0;
+    unsigned next[16] = {};
+    for (unsigned l = 1, code = 0; l < 16; ++l) {
+        code = (code + perLength[l - 1]) << 1;
+        next[l] = code;
+    }
+    for (unsigned s = 0; s < count; ++s) {
+        const unsigned l = lengths[s];
+        if (!l) continue;
+        const unsigned code = next[l]++;
+        if (l > kWalkBits) continue;
+        unsigned reversed = 0;
+        for (unsigned i = 0; i < l; ++i)
+            reversed |= ((code >> i) & 1u) << (l - 1 - i);
+        each(s, l, reversed);
+    }
+}
+
+struct WalkTable {
+    std::uint32_t entries[1u << kWalkBits];
+
+    void Fill(unsigned code, unsigned length, std::uint32_t entry) {
+        for (unsigned k = code; k <= kWalkMask; k += 1u << length)
+            entries[k] = entry;
+    }
+    void BuildLiterals(const std::uint8_t* lengths, unsigned count) {
+        std::fill(std::begin(entries), std::end(entries), WalkEntry(kSlow, 0, 0));
+        ForEachShortCode(lengths, count, [&](unsigned s, unsigned l, unsigned code) {
+            if (s < 256) {
+                Fill(code, l, WalkEntry(kLiterals, l, 1));
+            } else if (s == 256) {
+                Fill(code, l, WalkEntry(kEnd, l, 0));
+            } else if (s - 257 < 29) {
+                const unsigned extra = kLengthExtra[s - 257];
+                if (l + extra > kWalkBits) return;
+                for (unsigned k = code; k <= kWalkMask; k += 1u << l)
+                    entries[k] =
+                        WalkEntry(kMatch, l + extra, kLengthBase[s - 257] + ((k >> l) & ((1u << extra) - 1)));
+            }
+        });
+        // A literal, then another whose code fits in the bits left.
+        std::uint32_t single[1u << kWalkBits];
+        std::copy(std::begin(entries), std::end(entries), single);
+        for (unsigned k = 0; k <= kWalkMask; ++k) {
+            const std::uint32_t first = single[k];
+            if (EntryKind(first) != kLiterals) continue;
+            const std::uint32_t second = single[k >> EntryBits(first)];
+            if (EntryKind(second) == kLiterals && EntryBits(first) + EntryBits(second) <= kWalkBits)
+                entries[k] = WalkEntry(kLiterals, EntryBits(first) + EntryBits(second), 2);
+        }
+    }
+    void BuildDistances(const std::uint8_t* lengths, unsigned count) {
+        std::fill(std::begin(entries), std::end(entries), WalkEntry(kSlow, 0, 0));
+        ForEachShortCode(lengths, count, [&](unsigned s, unsigned l, unsigned code) {
+            if (s < 30) Fill(code, l, WalkEntry(kMatch, l + kDistanceExtra[s], 0));
+        });
+    }
+};
+
+// A distance of a match, decoded code by code; its extra bits skipped.
+void SkipDistance(BitWalker& in, const HuffmanTable& distance) {
+    in.Refill();
+    const unsigned d = distance.Decode(in);
+    if (d >= 30) Malformed();
+    in.Refill();
+    in.Skip(kDistanceExtra[d]);
+}
+
 BlockBounds WalkBlocks(const std::uint8_t* data, std::size_t size) {
     BitWalker in(data, size);
     BlockBounds b;
     HuffmanTable literal, distance;
+    WalkTable walkLiteral, walkDistance;
     for (;;) {
         const std::size_t start = in.Pos();
         const unsigned final = in.Bits(1), type = in.Bits(2);
@@ -265,24 +367,52 @@ BlockBounds WalkBlocks(const std::uint8_t* data, std::size_t size) {
             ReadCodeLengths(in, type, lengths, literals, distances);
             literal.Build(lengths, literals);
             distance.Build(lengths + literals, distances);
+            walkLiteral.BuildLiterals(lengths, literals);
+            walkDistance.BuildDistances(lengths + literals, distances);
+            // The codes are walked on a copy of the reader that never leaves this loop (so that
+            // it stays in registers); the rare long codes go through the reader itself.
+            BitWalker w = in;
             for (;;) {
-                in.Refill();
-                unsigned s = literal.Decode(in);
-                if (s < 256) {
-                    ++b.length;
+                // One entry (a literal, two literals, or a match length) and, for a match, its
+                // distance, with no branch between them: a literal's distance entry is read and
+                // not used. The 56 bits at hand hold both (11 bits, then 24 at most).
+                w.Fill();
+                const std::uint32_t e = walkLiteral.entries[w.Peek() & kWalkMask];
+                const std::uint32_t kind = EntryKind(e);
+                if (kind == kLiterals || kind == kMatch) {
+                    w.Skip(EntryBits(e));
+                    b.length += EntryAdds(e);
+                    const std::uint32_t d = walkDistance.entries[w.Peek() & kWalkMask];
+                    const bool match = kind == kMatch;
+                    if (match && EntryKind(d) != kMatch) {
+                        in = w;
+                        SkipDistance(in, distance);
+                        w = in;
+                        continue;
+                    }
+                    w.Skip(match ? EntryBits(d) : 0);
                     continue;
                 }
+                if (kind == kEnd) {
+                    w.Skip(EntryBits(e));
+                    break;
+                }
+                // A long code, or a length whose extra bits go past the table.
+                in = w;
+                unsigned s = literal.Decode(in);
+                w = in;
                 if (s == 256) break;
-                s -= 257;
-                if (s >= 29) Malformed();
-                b.length += kLengthBase[s] + in.Bits(kLengthExtra[s]);
-                in.Refill();
-                const unsigned d = distance.Decode(in);
-                if (d >= 30) Malformed();
-                in.Refill();
-                in.Skip(kDistanceExtra[d]);
-                if (in.Overrun()) Malformed();
+                if (s > 256) {
+                    s -= 257;
+                    if (s >= 29) Malformed();
+                    b.length += kLengthBase[s] + in.Bits(kLengthExtra[s]);
+                    SkipDistance(in, distance);
+                    w = in;
+                } else {
+                    ++b.length;
+                }
             }
+            in = w;
         }
         if (in.Overrun()) Malformed();
         if (final) {

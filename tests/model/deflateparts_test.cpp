@@ -112,6 +112,92 @@ TEST(DeflateParts, ZlibAndLibdeflateReadEveryCutOfEveryKindOfData) {
     }
 }
 
+// The bit positions where zlib's reader finds the blocks of raw deflate data ending (after each
+// end-of-block code, or a stored block's bytes), the last being the end of the final block.
+std::vector<std::size_t> BlockEnds(const QByteArray& raw, std::size_t size) {
+    z_stream z{};
+    EXPECT_EQ(inflateInit2(&z, -15), Z_OK);
+    QByteArray out(qsizetype(size + 1), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.constData()));
+    z.avail_in = uInt(raw.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    std::vector<std::size_t> ends;
+    bool final = false;
+    int rc = Z_OK;
+    while ((rc = inflate(&z, Z_BLOCK)) == Z_OK)
+        if (z.data_type & 128) {
+            // At a boundary: the bits taken and not used are given back.
+            ends.push_back(std::size_t(z.total_in) * 8 - std::size_t(z.data_type & 63));
+            final = z.data_type & 64;
+        }
+    EXPECT_EQ(rc, Z_STREAM_END);
+    EXPECT_TRUE(final);
+    EXPECT_EQ(z.total_out, uLong(size));
+    inflateEnd(&z);
+    return ends;
+}
+
+// The stored bytes, written out from what the format says: a zlib header, then each 1 MiB part
+// as libdeflate's own output at its fastest level, all but the last with the final mark of its
+// last block cleared and an empty stored block after it (three zero bits, zeros to the byte,
+// then 00 00 FF FF), where zlib's reader finds those blocks; then the Adler-32 of the whole.
+QByteArray FromTheFormat(const QByteArray& in) {
+    constexpr std::size_t P = kDeflatePartSize;
+    libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+    QByteArray out("\x78\x9C", 2);
+    for (std::size_t from = 0; from < std::size_t(in.size()); from += P) {
+        const std::size_t n = std::min(P, std::size_t(in.size()) - from);
+        QByteArray raw(qsizetype(libdeflate_deflate_compress_bound(c, n)), '\0');
+        raw.truncate(qsizetype(
+            libdeflate_deflate_compress(c, in.constData() + from, n, raw.data(), std::size_t(raw.size()))));
+        if (from + n < std::size_t(in.size())) {
+            const std::vector<std::size_t> ends = BlockEnds(raw, n);
+            const std::size_t lastStart = ends.size() > 1 ? ends[ends.size() - 2] : 0, end = ends.back();
+            raw[qsizetype(lastStart / 8)] =
+                char(std::uint8_t(raw[qsizetype(lastStart / 8)]) & ~(1u << (lastStart % 8)));
+            raw.resize(qsizetype((end + 3 + 7) / 8));
+            if (end % 8)
+                raw[qsizetype(end / 8)] =
+                    char(std::uint8_t(raw[qsizetype(end / 8)]) & ((1u << (end % 8)) - 1));
+            for (std::size_t i = (end + 7) / 8; i < std::size_t(raw.size()); ++i)
+                raw[qsizetype(i)] = 0;
+            raw.append("\x00\x00\xFF\xFF", 4);
+        }
+        out += raw;
+    }
+    libdeflate_free_compressor(c);
+    const uLong adler = adler32(1, reinterpret_cast<const Bytef*>(in.constData()), uInt(in.size()));
+    for (int b = 3; b >= 0; --b)
+        out.append(char(std::uint8_t(adler >> (8 * b))));
+    return out;
+}
+
+// What is stored for a payload of several parts is exactly what the format gives, for data
+// whose parts end in blocks of every kind: Huffman blocks of pressure cells, stored blocks
+// of noise, a part of zeros.
+TEST(DeflateParts, StoredBytesAreThoseTheFormatGives) {
+    constexpr std::size_t P = kDeflatePartSize;
+    struct Case {
+        const char* name;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        {"pressure cells, three parts and a bit", PressureCells(3 * P + 12345)},
+        {"zeros, then cells", QByteArray(qsizetype(P), '\0') + PressureCells(P + 7)},
+        {"noise, then cells, then noise", Noise(P) + PressureCells(P) + Noise(777)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray ours = Compress(c.data, 1), expected = FromTheFormat(c.data);
+        qsizetype at = 0;
+        while (at < ours.size() && at < expected.size() && ours[at] == expected[at])
+            ++at;
+        EXPECT_EQ(ours.size(), expected.size());
+        EXPECT_EQ(at, ours.size()) << "first difference at byte " << at;
+    }
+}
+
 // zlib's own stream of `in` with a sync flush (an empty stored block) every `every` bytes of
 // input: its blocks may refer to bytes before the flush, unlike the parts of ours.
 QByteArray ZlibWithFlushes(const QByteArray& in, std::size_t every) {
