@@ -123,6 +123,31 @@ private:
     unsigned count_ = 0; // bits in the buffer
 };
 
+// Calls each(symbol, length, code in the stream's bit order) for the codes of at most maxBits
+// bits of the canonical Huffman code of these code lengths.
+template <class Each>
+void ForEachCode(const std::uint8_t* lengths, unsigned count, unsigned maxBits, Each each) {
+    unsigned perLength[16] = {};
+    for (unsigned s = 0; s < count; ++s)
+        ++perLength[lengths[s]];
+    perLength[0] = 0;
+    unsigned next[16] = {};
+    for (unsigned l = 1, code = 0; l < 16; ++l) {
+        code = (code + perLength[l - 1]) << 1;
+        next[l] = code;
+    }
+    for (unsigned s = 0; s < count; ++s) {
+        const unsigned l = lengths[s];
+        if (!l) continue;
+        const unsigned code = next[l]++;
+        if (l > maxBits) continue;
+        unsigned reversed = 0;
+        for (unsigned i = 0; i < l; ++i)
+            reversed |= ((code >> i) & 1u) << (l - 1 - i);
+        each(s, l, reversed);
+    }
+}
+
 // A canonical Huffman code, decoded through a table indexed by the next kTableBits bits of
 // the stream (deflate's bit order): an entry is symbol << 4 | code length, 0 for a code
 // longer than the table, which is then decoded bit by bit from the counts of each length.
@@ -152,21 +177,10 @@ struct HuffmanTable {
         for (unsigned s = 0; s < count; ++s)
             if (lengths[s]) sorted[offset[lengths[s]]++] = std::uint16_t(s);
         std::fill(entries, entries + (std::size_t(1) << bits), std::uint16_t(0));
-        unsigned next[16] = {};
-        for (unsigned l = 1, code = 0; l < 16; ++l) {
-            code = (code + perLength[l - 1]) << 1;
-            next[l] = code;
-        }
-        for (unsigned s = 0; s < count; ++s) {
-            const unsigned l = lengths[s];
-            if (!l || l > bits) continue;
-            const unsigned code = next[l]++;
-            unsigned reversed = 0;
-            for (unsigned i = 0; i < l; ++i)
-                reversed |= ((code >> i) & 1u) << (l - 1 - i);
-            for (unsigned k = reversed; k < (1u << bits); k += 1u << l)
+        ForEachCode(lengths, count, bits, [&](unsigned s, unsigned l, unsigned code) {
+            for (unsigned k = code; k < (1u << bits); k += 1u << l)
                 entries[k] = std::uint16_t(s << 4 | l);
-        }
+        });
     }
     // The next symbol; the caller has refilled the walker (32 bits at hand).
     unsigned Decode(BitWalker& in) const {
@@ -271,30 +285,6 @@ constexpr unsigned EntryAdds(std::uint32_t e) {
     return e >> 8;
 }
 
-// Calls each(symbol, length, code in the stream's bit order) for the codes of at most
-// kWalkBits bits of a canonical Huffman code (already checked by HuffmanTable::Build).
-template <class Each> void ForEachShortCode(const std::uint8_t* lengths, unsigned count, Each each) {
-    unsigned perLength[16] = {};
-    for (unsigned s = 0; s < count; ++s)
-        ++perLength[lengths[s]];
-    perLength[0] = 0;
-    unsigned next[16] = {};
-    for (unsigned l = 1, code = 0; l < 16; ++l) {
-        code = (code + perLength[l - 1]) << 1;
-        next[l] = code;
-    }
-    for (unsigned s = 0; s < count; ++s) {
-        const unsigned l = lengths[s];
-        if (!l) continue;
-        const unsigned code = next[l]++;
-        if (l > kWalkBits) continue;
-        unsigned reversed = 0;
-        for (unsigned i = 0; i < l; ++i)
-            reversed |= ((code >> i) & 1u) << (l - 1 - i);
-        each(s, l, reversed);
-    }
-}
-
 struct WalkTable {
     std::uint32_t entries[1u << kWalkBits];
 
@@ -304,7 +294,7 @@ struct WalkTable {
     }
     void BuildLiterals(const std::uint8_t* lengths, unsigned count) {
         std::fill(std::begin(entries), std::end(entries), WalkEntry(kSlow, 0, 0));
-        ForEachShortCode(lengths, count, [&](unsigned s, unsigned l, unsigned code) {
+        ForEachCode(lengths, count, kWalkBits, [&](unsigned s, unsigned l, unsigned code) {
             if (s < 256) {
                 Fill(code, l, WalkEntry(kLiterals, l, 1));
             } else if (s == 256) {
@@ -330,7 +320,7 @@ struct WalkTable {
     }
     void BuildDistances(const std::uint8_t* lengths, unsigned count) {
         std::fill(std::begin(entries), std::end(entries), WalkEntry(kSlow, 0, 0));
-        ForEachShortCode(lengths, count, [&](unsigned s, unsigned l, unsigned code) {
+        ForEachCode(lengths, count, kWalkBits, [&](unsigned s, unsigned l, unsigned code) {
             if (s < 30) Fill(code, l, WalkEntry(kMatch, l + kDistanceExtra[s], 0));
         });
     }

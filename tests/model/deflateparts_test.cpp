@@ -77,12 +77,14 @@ QByteArray SingleCall(const QByteArray& in, int level = 6) {
     return out;
 }
 
+// Data to compress, and what it is.
+struct Case {
+    const char* name;
+    QByteArray data;
+};
+
 TEST(DeflateParts, ZlibAndLibdeflateReadEveryCutOfEveryKindOfData) {
     constexpr std::size_t P = kDeflatePartSize;
-    struct Case {
-        const char* name;
-        QByteArray data;
-    };
     const Case cases[] = {
         {"empty", {}},
         {"one byte", QByteArray(1, 'x')},
@@ -178,10 +180,6 @@ QByteArray FromTheFormat(const QByteArray& in) {
 // of noise, a part of zeros.
 TEST(DeflateParts, StoredBytesAreThoseTheFormatGives) {
     constexpr std::size_t P = kDeflatePartSize;
-    struct Case {
-        const char* name;
-        QByteArray data;
-    };
     const Case cases[] = {
         {"pressure cells, three parts and a bit", PressureCells(3 * P + 12345)},
         {"zeros, then cells", QByteArray(qsizetype(P), '\0') + PressureCells(P + 7)},
