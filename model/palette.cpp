@@ -5,7 +5,9 @@
 #include "model/texts.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 TPalette* curPalette = nullptr;
 
@@ -238,13 +240,24 @@ PaletteSaveGuard::~PaletteSaveGuard() {
     pal.saved = wasSaved;
 }
 
-PaletteOwner::PaletteOwner() : owned(std::make_unique<TPalette>()), previous(curPalette) {
+namespace {
+// The palettes of the owners alive, the latest last.
+std::vector<TPalette*>& LivePalettes() {
+    static std::vector<TPalette*> live;
+    return live;
+}
+} // namespace
+
+PaletteOwner::PaletteOwner() : owned(std::make_unique<TPalette>()) {
     owned->InitColors();
+    LivePalettes().push_back(owned.get());
     curPalette = owned.get();
 }
 
 PaletteOwner::~PaletteOwner() {
-    curPalette = previous;
+    std::vector<TPalette*>& live = LivePalettes();
+    live.erase(std::remove(live.begin(), live.end(), owned.get()), live.end());
+    curPalette = live.empty() ? nullptr : live.back();
 }
 
 const TPalette& CurrentPalette() {

@@ -106,7 +106,9 @@ std::array<QColor, 3> IsoLevelColours();
 // The palette of the run; null until made. Start-up owns it through a PaletteOwner.
 extern TPalette* curPalette;
 
-// Makes and fills the palette, points curPalette at it, and clears curPalette when destroyed.
+// Makes and fills the palette and points curPalette at it. When it is destroyed, curPalette
+// points at the palette of the latest owner still alive, or is null: owners may end in any
+// order without leaving curPalette on a freed palette.
 class PaletteOwner {
 public:
     PaletteOwner();
@@ -117,7 +119,6 @@ public:
 
 private:
     std::unique_ptr<TPalette> owned;
-    TPalette* previous;
 };
 
 // curPalette, or a std::runtime_error when no palette has been made.

@@ -133,6 +133,25 @@ TEST_F(PaletteTest, NoPaletteIsAClearError) {
     EXPECT_EQ(&CurrentPalette(), &pal());
 }
 
+// Owners of a palette ending in any order leave the run's palette on one still alive, the
+// latest made, or on none once all have ended; never on a freed one.
+TEST(PaletteOwners, EndingInAnyOrderLeavesTheLatestPaletteAlive) {
+    TPalette* const before = curPalette;
+    auto first = std::make_unique<PaletteOwner>();
+    auto second = std::make_unique<PaletteOwner>();
+    auto third = std::make_unique<PaletteOwner>();
+    EXPECT_EQ(curPalette, &third->palette());
+    second.reset(); // not the latest
+    EXPECT_EQ(curPalette, &third->palette());
+    third.reset();
+    EXPECT_EQ(curPalette, &first->palette());
+    auto fourth = std::make_unique<PaletteOwner>();
+    first.reset(); // made before one still alive
+    EXPECT_EQ(curPalette, &fourth->palette());
+    fourth.reset();
+    EXPECT_EQ(curPalette, before);
+}
+
 // Colour of every pixel column (horizontal bar) or row (vertical bar) through the middle.
 std::vector<QRgb> alongBar(const QImage& img, bool horizontal, int length) {
     std::vector<QRgb> out;
