@@ -345,7 +345,10 @@ QVariant StoreMesure(TF_Data& data, TOpenMeasurement& measurement, TMesKind kind
 
 void WarmStoring(TF_Data& data, std::size_t payloadBytes) {
     TDbWriter& writer = DbWriter(data);
-    writer.Warm();
+    if (data.tMes)
+        writer.Warm([def = data.tMes->Def()](TDbSession& session) { PrepareInsertThrough(session, def); });
+    else
+        writer.Warm();
     if (payloadBytes > 0) writer.Queue([payloadBytes] { ReservePayloadRoom(payloadBytes); });
 }
 

@@ -96,9 +96,9 @@ using TAfterFirstWrite = std::function<void()>;
 QVariant StoreMesure(TF_Data& data, TOpenMeasurement& measurement, TMesKind kind, const TMesureValues& values,
                      const TAfterFirstWrite& afterWrite = {}, QStringList* mediaFailures = nullptr,
                      bool* opened = nullptr);
-// Opens the database module's write thread and its connection ahead of a save, without
-// waiting, so that the first save of a run does not pay for them; with `payloadBytes` the room
-// of a payload of that size is made ready there too.
+// Opens the database module's write thread and its connection ahead of a save, and compiles
+// there the statements a save runs, without waiting, so that the first save of a run does not
+// pay for them; with `payloadBytes` the room of a payload of that size is made ready there too.
 void WarmStoring(TF_Data& data, std::size_t payloadBytes = 0);
 // Room enough for the payload of `frames` images of cols x rows cells (each with its header).
 inline std::size_t PayloadRoom(int frames, int cols, int rows) {

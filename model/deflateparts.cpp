@@ -18,6 +18,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -34,23 +35,60 @@ struct CompressorFree {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
-libdeflate_compressor& Compressor(int level) {
-    using Owned = std::unique_ptr<libdeflate_compressor, CompressorFree>;
-    libdeflate_compressor* c;
-    if (level == kPartLevel) {
-        thread_local Owned part(libdeflate_alloc_compressor(kPartLevel));
-        c = part.get();
-    } else {
-        thread_local Owned whole(libdeflate_alloc_compressor(kDefaultLevel));
-        c = whole.get();
-    }
-    if (!c) throw std::bad_alloc();
-    return *c;
+using OwnedCompressor = std::unique_ptr<libdeflate_compressor, CompressorFree>;
+
+// The compressor of a whole payload, one per thread that compresses one.
+libdeflate_compressor& WholeCompressor() {
+    thread_local OwnedCompressor whole(libdeflate_alloc_compressor(kDefaultLevel));
+    if (!whole) throw std::bad_alloc();
+    return *whole;
 }
+
+// The compressors of the parts, kept from one compression to the next (a thread takes one for
+// the parts it compresses and gives it back), so that their tables are not made and their
+// pages faulted in at each save.
+std::mutex keptCompressorsLock;
+std::vector<OwnedCompressor> keptCompressors;
+
+class TPartCompressor {
+public:
+    TPartCompressor() {
+        {
+            const std::lock_guard<std::mutex> hold(keptCompressorsLock);
+            if (!keptCompressors.empty()) {
+                owned_ = std::move(keptCompressors.back());
+                keptCompressors.pop_back();
+            }
+        }
+        if (!owned_) owned_.reset(libdeflate_alloc_compressor(kPartLevel));
+        if (!owned_) throw std::bad_alloc();
+    }
+    ~TPartCompressor() {
+        const std::lock_guard<std::mutex> hold(keptCompressorsLock);
+        try {
+            keptCompressors.push_back(std::move(owned_));
+        } catch (...) {
+            // Not kept: freed with owned_.
+        }
+    }
+    TPartCompressor(const TPartCompressor&) = delete;
+    TPartCompressor& operator=(const TPartCompressor&) = delete;
+    libdeflate_compressor& operator*() const { return *owned_; }
+
+private:
+    OwnedCompressor owned_;
+};
+
+// The room of one part's compressed bytes: libdeflate's bound and kSlotSpare.
+std::size_t PartSlot();
 
 // Room a part's slot keeps beyond libdeflate's bound: the empty stored block that follows a
 // part that is not the last (at most one byte of its header, then four).
 constexpr std::size_t kSlotSpare = 8;
+
+std::size_t PartSlot() {
+    return libdeflate_deflate_compress_bound(&*TPartCompressor(), kDeflatePartSize) + kSlotSpare;
+}
 
 // The block boundaries of raw deflate data, found by reading its codes without writing what
 // they stand for (no output, no window): the start of the final block, the bit where it
@@ -437,9 +475,8 @@ std::size_t Unfinalise(std::uint8_t* out, std::size_t size, std::size_t expected
 
 // Compresses one part into `out` (room for libdeflate's bound and kSlotSpare) and, unless it
 // is the last, leaves it open for the next part; its size.
-std::size_t CompressPart(const std::uint8_t* in, std::size_t n, bool last, std::uint8_t* out,
-                         std::size_t room) {
-    libdeflate_compressor& c = Compressor(kPartLevel);
+std::size_t CompressPart(libdeflate_compressor& c, const std::uint8_t* in, std::size_t n, bool last,
+                         std::uint8_t* out, std::size_t room) {
     const std::size_t size = libdeflate_deflate_compress(&c, in, n, out, room - kSlotSpare);
     if (size == 0)
         throw std::runtime_error(
@@ -473,7 +510,7 @@ void GiveBackWorkArea(TWorkArea a) {
 }
 
 QByteArray CompressWhole(const std::uint8_t* data, std::size_t size) {
-    libdeflate_compressor& c = Compressor(kDefaultLevel);
+    libdeflate_compressor& c = WholeCompressor();
     QByteArray out(qsizetype(libdeflate_zlib_compress_bound(&c, size)), Qt::Uninitialized);
     const std::size_t n = libdeflate_zlib_compress(&c, data, size, out.data(), std::size_t(out.size()));
     if (n == 0)
@@ -602,10 +639,16 @@ bool ZlibInflateParts(const std::uint8_t* data, std::size_t dataSize, std::uint8
 void ReserveDeflateRoom(std::size_t size) {
     const std::size_t count = (size + kDeflatePartSize - 1) / kDeflatePartSize;
     if (count <= 1) return;
-    const std::size_t slot =
-        libdeflate_deflate_compress_bound(&Compressor(kPartLevel), kDeflatePartSize) + kSlotSpare;
+    const std::size_t slot = PartSlot();
     TWorkArea area = TakeWorkArea(count * slot);
     std::memset(area.bytes.get(), 0, area.size); // its pages made resident now
+    // A compressor for each thread the compression will use, each having compressed a part
+    // once (its tables made resident), kept for it.
+    const std::size_t threads = std::min<std::size_t>(std::min(UsableCores(), 8u), count);
+    std::vector<TPartCompressor> compressors(threads);
+    for (const TPartCompressor& c : compressors)
+        (void)libdeflate_deflate_compress(&*c, area.bytes.get(), kDeflatePartSize,
+                                          area.bytes.get() + kDeflatePartSize, slot);
     GiveBackWorkArea(std::move(area));
 }
 
@@ -621,8 +664,7 @@ QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigne
     // Each part is compressed into its own slot of a work area (not initialised: only the
     // compressed bytes are written), kept from one call to the next so that its pages are
     // not new each time, and the parts are then copied together into the stored value.
-    const std::size_t slot =
-        libdeflate_deflate_compress_bound(&Compressor(kPartLevel), kDeflatePartSize) + kSlotSpare;
+    const std::size_t slot = PartSlot();
     TWorkArea area = TakeWorkArea(count * slot);
     std::uint8_t* const base = area.bytes.get();
     std::vector<std::size_t> sizes(count);
@@ -631,10 +673,12 @@ QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigne
     std::exception_ptr failure;
     std::mutex failureLock;
     const auto work = [&] {
+        std::optional<TPartCompressor> compressor;
         for (std::size_t i; (i = next.fetch_add(1)) < count;) {
             try {
+                if (!compressor) compressor.emplace();
                 const std::size_t from = i * kDeflatePartSize, n = std::min(kDeflatePartSize, size - from);
-                sizes[i] = CompressPart(data + from, n, i + 1 == count, base + i * slot, slot);
+                sizes[i] = CompressPart(**compressor, data + from, n, i + 1 == count, base + i * slot, slot);
                 adlers[i] = libdeflate_adler32(1, data + from, n);
                 if (done) *done += n;
             } catch (...) {

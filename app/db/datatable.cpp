@@ -672,6 +672,17 @@ void InsertThrough(TDbSession& session, const TTableDef& def,
               params);
 }
 
+void PrepareInsertThrough(TDbSession& session, const TTableDef& def) {
+    QStringList cols;
+    for (const TColumnDef& c : def.columns)
+        cols << QuoteIdentifier(c.name);
+    QSqlQuery key(session.Database()), insert(session.Database());
+    if (!def.generator.isEmpty())
+        key.prepare("SELECT NEXT VALUE FOR " + QuoteIdentifier(def.generator) + " FROM RDB$DATABASE");
+    insert.prepare("INSERT INTO " + QuoteIdentifier(def.table) + " (" + cols.join(", ") + ") VALUES (" +
+                   QStringList(cols.size(), "?").join(", ") + ")");
+}
+
 void UpdateThrough(TDbSession& session, const TTableDef& def, const QVariant& key,
                    const std::vector<std::pair<QString, QVariant>>& values) {
     if (values.empty()) return;

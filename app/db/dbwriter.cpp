@@ -76,10 +76,11 @@ void TDbWriter::CloseConnection() {
     QSqlDatabase::removeDatabase(connection_); // on the thread that made it
 }
 
-void TDbWriter::Warm() {
-    Post([this] {
+void TDbWriter::Warm(std::function<void(TDbSession&)> prepare) {
+    Post([this, prepare = std::move(prepare)] {
         try {
             OpenConnection();
+            if (prepare) prepare(*session_);
         } catch (const std::exception&) {
             // The write that needs it opens it again and reports the failure.
         }

@@ -33,8 +33,9 @@ public:
     ~TDbWriter() override; // waits for the job under way, closes the connection, joins
 
     // Starts the thread and opens its connection without waiting for it, so that a first write
-    // finds them ready.
-    void Warm();
+    // finds them ready; `prepare`, when given, then runs with the session: what the first write
+    // would otherwise do for the first time in the process (a failure is left to that write).
+    void Warm(std::function<void(TDbSession&)> prepare = {});
     // Runs `job` on the write thread with its session (a transaction is the job's to open), and
     // returns once it has ended; an exception it raised is raised again here. Meanwhile the
     // calling thread runs `whileWaiting` every few milliseconds (serving its events).
@@ -71,3 +72,6 @@ void InsertThrough(TDbSession& session, const TTableDef& def,
                    const std::vector<std::pair<QString, QVariant>>& values);
 void UpdateThrough(TDbSession& session, const TTableDef& def, const QVariant& key,
                    const std::vector<std::pair<QString, QVariant>>& values);
+// Compiles, without running them, the statements NextKeyThrough and InsertThrough run for the
+// table, so that the engine has read the table's description before the first write.
+void PrepareInsertThrough(TDbSession& session, const TTableDef& def);

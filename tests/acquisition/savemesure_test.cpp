@@ -1,6 +1,7 @@
 // Storing a measurement: the plate codes, the preparation of each kind's recording, and
 // the MESURE row written in one transaction, read back from a real database.
 #include "acquisition/savemesure.h"
+#include "app/db/dbwriter.h"
 #include "mesure_fixture.h"
 #include "results/openmeasurement.h"
 
@@ -209,6 +210,43 @@ TEST_F(StoreMesureTest, EachKindReadsBackIdenticalWithItsColumns) {
         EXPECT_EQ(TgAcquisition::Payload(*ReadBack()), payload);
         OpenMeasurement().Clear();
     }
+}
+
+// What the page readies during a capture (the write thread, its statements compiled, the room
+// and compressors of a payload of several parts) writes nothing and draws no key: the next
+// save takes the key after the last one and stores what it would have stored without it.
+TEST_F(StoreMesureTest, ReadyingASaveWritesNothingAndDrawsNoKey) {
+    TMesureValues v;
+    v.idPla = 1548;
+    v.frequence = 100;
+    const auto store = [&](int frames) {
+        OpenMeasurement().InitFromType("P");
+        OpenMeasurement().Posture()->SampleList = Step(frames, 4, 0, 200, 48, 48);
+        v.nbImage = frames;
+        v.duree = frames * 10;
+        return StoreMesure(*data, OpenMeasurement(), TMesKind::Posture, v);
+    };
+    const QVariant first = store(10);
+    ASSERT_TRUE(first.isValid());
+    data->tMes->Refresh();
+    const int rows = data->tMes->RecordCount();
+    constexpr int kFrames = 1200; // about 2.7 MB of payload: three parts
+    WarmStoring(*data, PayloadRoom(kFrames, 48, 48));
+    DbWriter(*data).Run([](TDbSession&) {}); // once the readying has run
+    data->tMes->Refresh();
+    EXPECT_EQ(data->tMes->RecordCount(), rows);
+    const QByteArray payload = [&] {
+        TAcqPosturo p;
+        p.SampleList = Step(kFrames, 4, 0, 200, 48, 48);
+        return TgAcquisition::Payload(p);
+    }();
+    const QVariant second = store(kFrames);
+    ASSERT_TRUE(second.isValid());
+    EXPECT_EQ(second.toLongLong(), first.toLongLong() + 1);
+    ASSERT_TRUE(data->tMes->Locate("PK_MES", second));
+    EXPECT_EQ(TgAcquisition::Payload(*ReadBack()), payload);
+    EXPECT_EQ(data->tMes->AsBytes("DATA"), TgAcquisition::Compress(payload));
+    OpenMeasurement().Clear();
 }
 
 // What a save leaves open is what the analysis shows without reading the row back: it must be
