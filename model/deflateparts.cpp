@@ -79,15 +79,14 @@ private:
     OwnedCompressor owned_;
 };
 
-// The room of one part's compressed bytes: libdeflate's bound and kSlotSpare.
-std::size_t PartSlot();
-
 // Room a part's slot keeps beyond libdeflate's bound: the empty stored block that follows a
 // part that is not the last (at most one byte of its header, then four).
 constexpr std::size_t kSlotSpare = 8;
 
+// The room of one part's compressed bytes: libdeflate's bound (taken across its compressors)
+// and kSlotSpare.
 std::size_t PartSlot() {
-    return libdeflate_deflate_compress_bound(&*TPartCompressor(), kDeflatePartSize) + kSlotSpare;
+    return libdeflate_deflate_compress_bound(nullptr, kDeflatePartSize) + kSlotSpare;
 }
 
 // The block boundaries of raw deflate data, found by reading its codes without writing what

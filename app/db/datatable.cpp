@@ -97,6 +97,16 @@ QVariant ToDatabase(const TColumnDef& c, const QVariant& v) {
     return v;
 }
 
+// The statements that draw a new key of the table, and that insert a row of these (quoted)
+// columns with one parameter each.
+QString NextKeySql(const TTableDef& def) {
+    return "SELECT NEXT VALUE FOR " + QuoteIdentifier(def.generator) + " FROM RDB$DATABASE";
+}
+QString InsertSql(const TTableDef& def, const QStringList& cols) {
+    return "INSERT INTO " + QuoteIdentifier(def.table) + " (" + cols.join(", ") + ") VALUES (" +
+           QStringList(cols.size(), "?").join(", ") + ")";
+}
+
 bool SameValue(const TColumnDef& c, const QVariant& a, const QVariant& b, bool caseInsensitive) {
     if (!a.isValid() || !b.isValid()) return !a.isValid() && !b.isValid();
     switch (c.type) {
@@ -465,8 +475,7 @@ void TDataTable::Append() {
     QVariant key;
     if (!def_.generator.isEmpty()) {
         QSqlQuery q(session_.Database());
-        if (!q.exec("SELECT NEXT VALUE FOR " + QuoteIdentifier(def_.generator) + " FROM RDB$DATABASE") ||
-            !q.next())
+        if (!q.exec(NextKeySql(def_)) || !q.next())
             Fail(TDataTableTx::tr("Tirage d'une clé pour %1 impossible : %2")
                      .arg(def_.table, q.lastError().text()));
         key = q.value(0);
@@ -528,14 +537,12 @@ void TDataTable::Post() {
         cols << QuoteIdentifier(def_.columns[i].name);
         params << ToDatabase(def_.columns[i], buffer_.values[i]);
     }
-    const QString table = QuoteIdentifier(def_.table);
     QString sql;
     if (state_ == dsInsert) {
-        sql = "INSERT INTO " + table + " (" + cols.join(", ") + ") VALUES (" +
-              QStringList(cols.size(), "?").join(", ") + ")";
+        sql = InsertSql(def_, cols);
     } else if (!cols.isEmpty()) {
-        sql = "UPDATE " + table + " SET " + cols.join(" = ?, ") + " = ? WHERE " + QuoteIdentifier(def_.key) +
-              " = ?";
+        sql = "UPDATE " + QuoteIdentifier(def_.table) + " SET " + cols.join(" = ?, ") + " = ? WHERE " +
+              QuoteIdentifier(def_.key) + " = ?";
         params << rows_[current_].values[keyIndex];
     }
 
@@ -648,8 +655,7 @@ void ExecTable(TDbSession& session, const TTableDef& def, const QString& sql, co
 
 QVariant NextKeyThrough(TDbSession& session, const TTableDef& def) {
     QSqlQuery q(session.Database());
-    if (!q.exec("SELECT NEXT VALUE FOR " + QuoteIdentifier(def.generator) + " FROM RDB$DATABASE") ||
-        !q.next())
+    if (!q.exec(NextKeySql(def)) || !q.next())
         Fail(TDataTableTx::tr("Tirage d'une clé pour %1 impossible : %2")
                  .arg(def.table, q.lastError().text()));
     return q.value(0);
@@ -666,10 +672,7 @@ void InsertThrough(TDbSession& session, const TTableDef& def,
         cols << QuoteIdentifier(c.name);
         params << ToDatabase(c, v);
     }
-    ExecTable(session, def,
-              "INSERT INTO " + QuoteIdentifier(def.table) + " (" + cols.join(", ") + ") VALUES (" +
-                  QStringList(cols.size(), "?").join(", ") + ")",
-              params);
+    ExecTable(session, def, InsertSql(def, cols), params);
 }
 
 void PrepareInsertThrough(TDbSession& session, const TTableDef& def) {
@@ -677,10 +680,8 @@ void PrepareInsertThrough(TDbSession& session, const TTableDef& def) {
     for (const TColumnDef& c : def.columns)
         cols << QuoteIdentifier(c.name);
     QSqlQuery key(session.Database()), insert(session.Database());
-    if (!def.generator.isEmpty())
-        key.prepare("SELECT NEXT VALUE FOR " + QuoteIdentifier(def.generator) + " FROM RDB$DATABASE");
-    insert.prepare("INSERT INTO " + QuoteIdentifier(def.table) + " (" + cols.join(", ") + ") VALUES (" +
-                   QStringList(cols.size(), "?").join(", ") + ")");
+    if (!def.generator.isEmpty()) key.prepare(NextKeySql(def));
+    insert.prepare(InsertSql(def, cols));
 }
 
 void UpdateThrough(TDbSession& session, const TTableDef& def, const QVariant& key,
