@@ -55,8 +55,7 @@ TF_About::TF_About(TfmLogin* login, QWidget* parent) : QDialog(parent), login_(l
     pBar->setValue(0);
     lVantriVersion = new QLabel(GetVersionInfo(QStringLiteral("FileVersion")), P_Info);
     lVantriVersion->setObjectName(QStringLiteral("lVantriVersion"));
-    if (ShellHooks.CreatePlateConfig) ShellHooks.CreatePlateConfig(this);
-    lPlate = new QLabel(ShellHooks.PlateCaption ? ShellHooks.PlateCaption() : QString(), P_Info);
+    lPlate = new QLabel(P_Info);
     lPlate->setObjectName(QStringLiteral("lPlate"));
     labWait = new QLabel(tr("Chargement en cours ... Patientez S.V.P."), P_Info);
     labWait->setObjectName(QStringLiteral("labWait"));
@@ -119,6 +118,11 @@ bool TF_About::eventFilter(QObject* o, QEvent* e) {
         return login_->ParamKeyPress(ePassWd, k);
     }
     return QDialog::eventFilter(o, e);
+}
+
+void TF_About::ConfigurePlate() {
+    if (ShellHooks.CreatePlateConfig) ShellHooks.CreatePlateConfig(this);
+    if (ShellHooks.PlateCaption) lPlate->setText(ShellHooks.PlateCaption());
 }
 
 void TF_About::IncreaseProgressBar(int step, const QString& text) {

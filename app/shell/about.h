@@ -19,6 +19,10 @@ public:
     // FormCreate; `login` is the login dialog whose check and key filter the panel uses.
     explicit TF_About(TfmLogin* login, QWidget* parent = nullptr);
 
+    // Makes the platform's configuration, which wakes the plate behind the windows, or first
+    // asks for its choices when they are not all made; the plate's caption then shows. The
+    // start-up calls it once the splash is up, so that the window comes first.
+    void ConfigurePlate();
     void IncreaseProgressBar(int step, const QString& text);
     // "Valider" (the button or Return in the password edit). While the database is still
     // being opened behind the splash, the login is kept until it is open: the busy cursor

@@ -369,6 +369,8 @@ void TVantriStartup::CreateLoginWindows() {
     if (opening_) F_About->SetDatabasePending();
     F_About->show();
     F_About->repaint();
+    // The window first: the platform's dialog, when it asks for choices, comes over it.
+    F_About->ConfigurePlate();
 }
 
 TVantriStartup::TResult TVantriStartup::WaitLogin() {

@@ -55,6 +55,9 @@ TEST_F(PlateWake, LoginWindowIsUpBeforeThePlateAndThePageFollowsIt) {
     PaletteOwner palette;
     TF_About splash(nullptr);
     splash.show();
+    // The window comes first: the platform is made once it is up, as the start-up does.
+    EXPECT_FALSE(fmConfigPlate);
+    splash.ConfigurePlate();
     ASSERT_TRUE(fmConfigPlate);
     // The splash is shown and the plate is not ready: nothing of it is reachable yet.
     EXPECT_TRUE(splash.isVisible());
@@ -96,6 +99,7 @@ TEST_F(PlateWake, APlateThatDoesNotAnswerIsReported) {
     RegisterAcquisitionPageForms(OpenMeasurement());
     PaletteOwner palette;
     TF_About splash(nullptr);
+    splash.ConfigurePlate();
     ASSERT_TRUE(fmConfigPlate);
     EXPECT_TRUE(fmConfigPlate->PlateInitialising());
     ASSERT_NO_FATAL_FAILURE(CreateAcquisitionPage());
@@ -117,6 +121,7 @@ TEST_F(PlateWake, ClosingDuringTheInitialisationWaitsForItAndReleasesThePlate) {
     PaletteOwner palette;
     {
         TF_About splash(nullptr);
+        splash.ConfigurePlate();
         ASSERT_TRUE(fmConfigPlate);
         EXPECT_TRUE(fmConfigPlate->PlateInitialising());
     }

@@ -40,6 +40,7 @@ TEST_F(Wiring, SplashCreatesThePlatformAndTheOptionsReachTheBoard) {
     PaletteOwner palette;
     {
         TF_About splash(nullptr);
+        splash.ConfigurePlate();
         ASSERT_TRUE(fmConfigPlate);
         EXPECT_EQ(fmConfigPlate->parent(), &splash);
         EXPECT_FALSE(fmConfigPlate->isVisible());
