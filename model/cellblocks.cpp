@@ -1,5 +1,6 @@
 #include "model/cellblocks.h"
 #include "model/cellbuffer.h"
+#include "model/hugepages.h"
 #include "model/texts.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,10 @@
 #include <mutex>
 #include <stdexcept>
 #include <utility>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -16,7 +21,7 @@ constexpr std::size_t kBlocksKept = 128;
 
 struct Pool {
     std::mutex lock;
-    std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
+    std::vector<TCellBlocks::TBlock> blocks;
 };
 
 // Never destroyed: images may go after the end of main.
@@ -25,20 +30,50 @@ Pool& pool() {
     return *kept;
 }
 
-std::unique_ptr<std::uint8_t[]> takeBlock() {
+#ifdef __linux__
+// New blocks are mapped this many at a time (four huge pages), the others left in the pool.
+constexpr std::size_t kBlocksMapped = 8;
+static_assert(kBlocksMapped * TCellBlocks::kBlockBytes % kHugePageBytes == 0);
+#endif
+
+// A block from the pool; when it has none, new ones made resident at once (the first of them
+// returned, the others put in the pool). The mapping is made outside the pool's lock: the
+// threads reading a recording's frames take blocks side by side.
+TCellBlocks::TBlock takeBlock() {
+    Pool& p = pool();
     {
-        Pool& p = pool();
         const std::lock_guard<std::mutex> hold(p.lock);
         if (!p.blocks.empty()) {
-            std::unique_ptr<std::uint8_t[]> block = std::move(p.blocks.back());
+            TCellBlocks::TBlock block = std::move(p.blocks.back());
             p.blocks.pop_back();
             return block;
         }
     }
-    return std::make_unique_for_overwrite<std::uint8_t[]>(TCellBlocks::kBlockBytes);
+#ifdef __linux__
+    std::vector<TCellBlocks::TBlock> made;
+    made.reserve(kBlocksMapped); // each block then owned as soon as it is mapped
+    std::uint8_t* const mapped = MapOnHugePages(kBlocksMapped * TCellBlocks::kBlockBytes, 1);
+    for (std::size_t i = 0; i < kBlocksMapped; ++i)
+        made.emplace_back(mapped + i * TCellBlocks::kBlockBytes);
+    TCellBlocks::TBlock first = std::move(made.front());
+    const std::lock_guard<std::mutex> hold(p.lock);
+    for (std::size_t i = 1; i < made.size(); ++i)
+        p.blocks.push_back(std::move(made[i]));
+    return first;
+#else
+    return TCellBlocks::TBlock(new std::uint8_t[TCellBlocks::kBlockBytes]);
+#endif
 }
 
 } // namespace
+
+void TCellBlocks::TFreeBlock::operator()(std::uint8_t* block) const {
+#ifdef __linux__
+    munmap(block, kBlockBytes);
+#else
+    delete[] block;
+#endif
+}
 
 TCellBlocks::~TCellBlocks() {
     Pool& p = pool();

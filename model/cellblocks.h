@@ -2,7 +2,8 @@
 // Memory for the cells of many small images, in blocks of 1 MiB handed out one piece after
 // another. The blocks of images gone are kept (up to a bound) for the next ones: a recording
 // opened again, or the next one, writes its cells into memory that is already mapped instead
-// of new pages that every thread faults in.
+// of new pages that every thread faults in; new blocks come several at a time, on huge pages
+// made resident at once.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,8 +33,14 @@ public:
     // The blocks of `other` owned by this from now on; `other` is left empty.
     void TakeOver(TCellBlocks& other);
 
+    // A block: its memory goes back to the system when it is freed.
+    struct TFreeBlock {
+        void operator()(std::uint8_t* block) const;
+    };
+    using TBlock = std::unique_ptr<std::uint8_t, TFreeBlock>;
+
 private:
-    std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
+    std::vector<TBlock> blocks;
     std::uint8_t* free = nullptr;
     std::size_t left = 0;
 };
