@@ -69,13 +69,16 @@ void TVideoPlayback::Stop() {
     frame_ = QImage();
     frameTime_ = -1;
     framesShown_ = 0;
+    sought_ = -1;
     if (!player_) return;
     player_->Stop();
     player_->SetSource(QUrl());
 }
 
 void TVideoPlayback::Play() {
-    if (active_) player_->Play();
+    if (!active_) return;
+    sought_ = -1;
+    player_->Play();
 }
 
 void TVideoPlayback::Pause() {
@@ -84,8 +87,9 @@ void TVideoPlayback::Pause() {
 
 void TVideoPlayback::Seek(std::int64_t position) {
     if (!active_) return;
-    const std::int64_t p = std::clamp<std::int64_t>(position, 0, Duration());
-    player_->SetPosition(p / videosync::kHnsPerMs);
+    const std::int64_t ms = std::clamp<std::int64_t>(position, 0, Duration()) / videosync::kHnsPerMs;
+    player_->SetPosition(ms);
+    sought_ = ms * videosync::kHnsPerMs;
 }
 
 bool TVideoPlayback::Playing() const {
@@ -93,7 +97,9 @@ bool TVideoPlayback::Playing() const {
 }
 
 std::int64_t TVideoPlayback::Position() const {
-    return active_ ? std::int64_t(player_->Position()) * videosync::kHnsPerMs : 0;
+    if (!active_) return 0;
+    if (sought_ >= 0 && !Playing()) return sought_;
+    return std::int64_t(player_->Position()) * videosync::kHnsPerMs;
 }
 
 std::int64_t TVideoPlayback::Duration() const {

@@ -38,6 +38,9 @@ public:
     // A file is loaded and can be positioned (the graph is active).
     bool Active() const { return active_; }
     bool Playing() const;
+    // The position last sought while the video is not playing: the player's own report moves
+    // on to the frame it decoded there, sooner or later depending on the machine, and steps
+    // counted from it would differ from one machine to the next. Otherwise the player's.
     std::int64_t Position() const;
     std::int64_t Duration() const;
     // The frame shown and its start time (100-ns units; -1 before the first frame).
@@ -64,6 +67,7 @@ private:
     QImage frame_;
     std::int64_t frameTime_ = -1;
     int framesShown_ = 0;
+    std::int64_t sought_ = -1; // the position last sought, until the video plays
 };
 
 class TMediaView : public QWidget {

@@ -340,10 +340,23 @@ TEST_F(VideoPage, SynchronisingByHandStoresTheOffsetAndReleasingClearsIt) {
     ASSERT_TRUE(WaitFor([&] { return video->VideoReady(); }));
     EXPECT_FALSE(video->B_SyncVideo->isChecked());
     EXPECT_FALSE(video->tbVideo->isHidden());
-    // Ten steps of 10 ms, then synchronise there.
-    for (int i = 0; i < 10; ++i)
+    // Ten steps of 10 ms: five clicked faster than the player decodes, then five at a
+    // practitioner's pace (the frame there shown, and the player's own report of its position
+    // come in, before the next click). Each goes 10 ms on from the position asked before,
+    // whatever the player reports meanwhile, so the steps are the same on any machine.
+    for (int i = 1; i <= 10; ++i) {
         video->sbVideoNext->click();
-    EXPECT_TRUE(NearPosition(video->Player(), 1'000'000, kFrame50));
+        if (i > 5) {
+            ASSERT_TRUE(WaitFor([&] {
+                const std::int64_t shown = video->Player().FrameTime();
+                return shown >= 0 && std::llabs(shown - i * 100'000) <= kFrame50;
+            })) << "step "
+                << i << ": frame at " << video->Player().FrameTime();
+            QTest::qWait(30);
+        }
+        ASSERT_EQ(video->Player().Position(), i * 100'000) << "step " << i;
+    }
+    EXPECT_EQ(video->videoTime->text(), QStringLiteral("100 / 3000 ms "));
     video->tbVideo->setValue(500); // half of 3 s
     EXPECT_TRUE(NearPosition(video->Player(), 15'000'000, kFrame50));
     EXPECT_EQ(video->videoTime->text(), QStringLiteral("1500 / 3000 ms "));
