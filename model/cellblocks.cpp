@@ -57,9 +57,9 @@ TCellBlocks::TBlock takeBlock() {
         made.emplace_back(mapped + i * TCellBlocks::kBlockBytes);
     TCellBlocks::TBlock first = std::move(made.front());
     const std::lock_guard<std::mutex> hold(p.lock);
-    for (std::size_t i = 1; i < made.size(); ++i)
+    for (std::size_t i = 1; i < made.size() && p.blocks.size() < kBlocksKept; ++i)
         p.blocks.push_back(std::move(made[i]));
-    return first;
+    return first; // the blocks the pool cannot keep are freed with `made`
 #else
     return TCellBlocks::TBlock(new std::uint8_t[TCellBlocks::kBlockBytes]);
 #endif
