@@ -1,11 +1,11 @@
 #include "model/cellblocks.h"
 #include "model/cellbuffer.h"
-#include "model/hugepages.h"
 #include "model/texts.h"
 
 #include <QCoreApplication>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -30,15 +30,9 @@ Pool& pool() {
     return *kept;
 }
 
-#ifdef __linux__
-// New blocks are mapped this many at a time (four huge pages), the others left in the pool.
-constexpr std::size_t kBlocksMapped = 8;
-static_assert(kBlocksMapped * TCellBlocks::kBlockBytes % kHugePageBytes == 0);
-#endif
-
-// A block from the pool; when it has none, new ones made resident at once (the first of them
-// returned, the others put in the pool). The mapping is made outside the pool's lock: the
-// threads reading a recording's frames take blocks side by side.
+// A block from the pool; when it has none, a new one made resident at once: one call instead
+// of a fault for each of its pages, which a long recording's cells (about 100 MB for five
+// minutes on the treadmill) would otherwise cost the first time they are read.
 TCellBlocks::TBlock takeBlock() {
     Pool& p = pool();
     {
@@ -50,16 +44,10 @@ TCellBlocks::TBlock takeBlock() {
         }
     }
 #ifdef __linux__
-    std::vector<TCellBlocks::TBlock> made;
-    made.reserve(kBlocksMapped); // each block then owned as soon as it is mapped
-    std::uint8_t* const mapped = MapOnHugePages(kBlocksMapped * TCellBlocks::kBlockBytes, 1);
-    for (std::size_t i = 0; i < kBlocksMapped; ++i)
-        made.emplace_back(mapped + i * TCellBlocks::kBlockBytes);
-    TCellBlocks::TBlock first = std::move(made.front());
-    const std::lock_guard<std::mutex> hold(p.lock);
-    for (std::size_t i = 1; i < made.size() && p.blocks.size() < kBlocksKept; ++i)
-        p.blocks.push_back(std::move(made[i]));
-    return first; // the blocks the pool cannot keep are freed with `made`
+    void* block = mmap(nullptr, TCellBlocks::kBlockBytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    return TCellBlocks::TBlock(static_cast<std::uint8_t*>(block));
 #else
     return TCellBlocks::TBlock(new std::uint8_t[TCellBlocks::kBlockBytes]);
 #endif

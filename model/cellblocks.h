@@ -2,8 +2,7 @@
 // Memory for the cells of many small images, in blocks of 1 MiB handed out one piece after
 // another. The blocks of images gone are kept (up to a bound) for the next ones: a recording
 // opened again, or the next one, writes its cells into memory that is already mapped instead
-// of new pages that every thread faults in; new blocks come several at a time, on huge pages
-// made resident at once.
+// of new pages that every thread faults in; a new block is made resident at once.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

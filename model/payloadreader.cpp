@@ -1,9 +1,9 @@
 #include "model/payloadreader.h"
 
 #include "model/cores.h"
-#include "model/hugepages.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -59,17 +59,19 @@ std::shared_ptr<std::uint8_t> Recycled(std::uint8_t* block, std::size_t size) {
     });
 }
 
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
 // Below this size, rounding up to huge pages could waste more than an eighth of the block.
-constexpr std::size_t kHugeBlockFrom = 8 * kHugePageBytes;
+constexpr std::size_t kHugeBlockFrom = 8 * kHugePage;
 
 std::size_t BlockSize(std::size_t n) {
-    return n >= kHugeBlockFrom ? (n + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes : n;
+    return n >= kHugeBlockFrom ? (n + kHugePage - 1) / kHugePage * kHugePage : n;
 }
 
 // A block of BlockSize(n) bytes, filled in at once. Large blocks are put on huge pages, which
 // makes the filling cost a few faults instead of one per 4 KiB page: a 50 MB recording is
-// mapped in about 10 ms instead of about 90. The pages are made resident by several threads
-// side by side.
+// mapped in about 10 ms instead of about 90. Where the kernel refuses either advice, the
+// block is still valid and its pages come on first touch.
 std::uint8_t* MapBlock(std::size_t n) {
     const std::size_t size = BlockSize(n);
     if (size < kHugeBlockFrom) {
@@ -78,7 +80,32 @@ std::uint8_t* MapBlock(std::size_t n) {
         if (p == MAP_FAILED) throw std::bad_alloc();
         return static_cast<std::uint8_t*>(p);
     }
-    return MapOnHugePages(size, std::min(UsableCores(), 8u));
+    const std::size_t mapped = size + kHugePage;
+    void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    auto* base = static_cast<std::uint8_t*>(p);
+    auto* block = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(base) + kHugePage - 1) &
+                                                  ~(std::uintptr_t(kHugePage) - 1));
+    const std::size_t head = std::size_t(block - base);
+    if (head > 0) munmap(base, head);
+    if (mapped - head > size) munmap(block + size, mapped - head - size);
+#ifdef MADV_HUGEPAGE
+    madvise(block, size, MADV_HUGEPAGE);
+#endif
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23 // Linux 5.14
+#endif
+    // The pages are made resident by several threads side by side, a few huge pages at a
+    // time: each fresh page is a fault the system (and, on a virtual machine, its host) serves
+    // on the thread that asks for it, and a new process has no page of its own to reuse.
+    constexpr std::size_t kPart = 4 * kHugePage;
+    std::atomic<std::size_t> next{0};
+    const auto parts = unsigned((size + kPart - 1) / kPart);
+    RunOnThreads(std::min({UsableCores(), parts, 8u}), [&] {
+        for (std::size_t at; (at = next.fetch_add(kPart)) < size;)
+            madvise(block + at, std::min(kPart, size - at), MADV_POPULATE_WRITE);
+    });
+    return block;
 }
 
 } // namespace

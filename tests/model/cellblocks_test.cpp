@@ -1,5 +1,5 @@
-// Memory for the cells of many small images: pieces handed out from blocks that are mapped
-// several at a time and given back to a pool for the next images.
+// Memory for the cells of many small images: pieces handed out from blocks that are made
+// resident when new and given back to a pool for the next images.
 #include "model/cellblocks.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ struct Piece {
 };
 
 // Pieces of sizes that leave blocks partly used, up to whole blocks, filled with a mark of
-// their own: more than one group of blocks mapped together on each thread.
+// their own: tens of blocks on each thread.
 std::vector<Piece> TakeAndMark(TCellBlocks& cells, int thread, bool zeroed) {
     const std::size_t sizes[] = {300 << 10, TCellBlocks::kBlockBytes, 4096, 700 << 10, 1, 65025};
     std::vector<Piece> pieces;
