@@ -3,6 +3,7 @@
 #include "model/texts.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -11,6 +12,7 @@
 
 #ifdef __linux__
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -30,9 +32,7 @@ Pool& pool() {
     return *kept;
 }
 
-// A block from the pool; when it has none, a new one made resident at once: one call instead
-// of a fault for each of its pages, which a long recording's cells (about 100 MB for five
-// minutes on the treadmill) would otherwise cost the first time they are read.
+// A block from the pool, else a new one (its pages made resident as it is handed out).
 TCellBlocks::TBlock takeBlock() {
     Pool& p = pool();
     {
@@ -44,8 +44,8 @@ TCellBlocks::TBlock takeBlock() {
         }
     }
 #ifdef __linux__
-    void* block = mmap(nullptr, TCellBlocks::kBlockBytes, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    void* block =
+        mmap(nullptr, TCellBlocks::kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
     return TCellBlocks::TBlock(static_cast<std::uint8_t*>(block));
 #else
@@ -77,7 +77,28 @@ std::uint8_t* TCellBlocks::Take(std::size_t n) {
         blocks.push_back(takeBlock());
         free = blocks.back().get();
         left = kBlockBytes;
+        residentTo = free;
     }
+#ifdef __linux__
+    // The pages of the next quarter of the block (or of the piece, when longer) made resident
+    // at once: one call instead of a fault for each page, which a long recording's cells (about
+    // 100 MB for five minutes on the treadmill) would otherwise cost the first time they are
+    // read. Only what is handed out is made resident: a block that a short recording leaves
+    // mostly unused costs no more than it did.
+    if (free + n > residentTo) {
+        static const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+        constexpr std::size_t kStep = kBlockBytes / 4;
+        std::uint8_t* const blockEnd = free + left;
+        const std::size_t want = std::max(std::size_t(free + n - residentTo), kStep);
+        const std::size_t length =
+            std::min(std::size_t(blockEnd - residentTo), (want + page - 1) / page * page);
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23 // Linux 5.14; refused before, and the pages then come on first touch
+#endif
+        madvise(residentTo, length, MADV_POPULATE_WRITE);
+        residentTo += length;
+    }
+#endif
     std::uint8_t* const at = free;
     free += n;
     left -= n;
@@ -96,6 +117,7 @@ void TCellBlocks::TakeOver(TCellBlocks& other) {
     other.blocks.clear();
     other.free = nullptr;
     other.left = 0;
+    other.residentTo = nullptr;
 }
 
 void ThrowCellIndexOutOfRange() {

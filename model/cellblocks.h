@@ -2,7 +2,8 @@
 // Memory for the cells of many small images, in blocks of 1 MiB handed out one piece after
 // another. The blocks of images gone are kept (up to a bound) for the next ones: a recording
 // opened again, or the next one, writes its cells into memory that is already mapped instead
-// of new pages that every thread faults in; a new block is made resident at once.
+// of new pages that every thread faults in; a new block is made resident a quarter at a time,
+// as it is handed out.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,7 @@ public:
     TCellBlocks& operator=(const TCellBlocks&) = delete;
     TCellBlocks(TCellBlocks&& other) noexcept
         : blocks(std::move(other.blocks)), free(std::exchange(other.free, nullptr)),
-          left(std::exchange(other.left, 0)) {
+          left(std::exchange(other.left, 0)), residentTo(std::exchange(other.residentTo, nullptr)) {
         other.blocks.clear();
     }
     TCellBlocks& operator=(TCellBlocks&&) = delete;
@@ -42,4 +43,5 @@ private:
     std::vector<TBlock> blocks;
     std::uint8_t* free = nullptr;
     std::size_t left = 0;
+    std::uint8_t* residentTo = nullptr; // the current block is resident up to here
 };
