@@ -13,6 +13,9 @@
 #ifdef __linux__
 #include <sys/mman.h>
 #include <unistd.h>
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23 // Linux 5.14; refused before, and the pages then come on first touch
+#endif
 #endif
 
 namespace {
@@ -92,9 +95,6 @@ std::uint8_t* TCellBlocks::Take(std::size_t n) {
         const std::size_t want = std::max(std::size_t(free + n - residentTo), kStep);
         const std::size_t length =
             std::min(std::size_t(blockEnd - residentTo), (want + page - 1) / page * page);
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23 // Linux 5.14; refused before, and the pages then come on first touch
-#endif
         madvise(residentTo, length, MADV_POPULATE_WRITE);
         residentTo += length;
     }

@@ -87,7 +87,9 @@ TEST_F(FirstStart, ANewFolderOpensOnThePlatformDialogThatExplainsItself) {
     QString guide;
     std::map<int, QString> boards;
     QString treadmill;
+    bool splashUp = false;
     TStartDesk desk([&](TfmConfigPlate* d) {
+        splashUp = F_About && F_About->isVisible();
         if (auto* label = d->findChild<QLabel*>(QStringLiteral("lGuide")); label && label->isVisible())
             guide = label->text();
         for (int i = 0; i < d->rgCarte->Count(); ++i)
@@ -106,6 +108,7 @@ TEST_F(FirstStart, ANewFolderOpensOnThePlatformDialogThatExplainsItself) {
     ASSERT_FALSE(desk.shown.isEmpty());
     EXPECT_EQ(desk.shown.first(), "TfmConfigPlate") << desk.shown.join('|').toStdString();
     EXPECT_EQ(desk.shown, (QStringList{"TfmConfigPlate", "QMessageBox: Opération réussie..."}));
+    EXPECT_TRUE(splashUp) << "the platform's dialog comes over the login window, once it is up";
     EXPECT_TRUE(guide.startsWith("Choisissez la carte de la plate-forme")) << guide.toStdString();
     EXPECT_TRUE(guide.contains("« Initialiser »") && guide.contains("« Simulation (sans matériel) »"))
         << guide.toStdString();
