@@ -128,6 +128,8 @@ public:
         }
     }
     std::uint32_t Peek() const { return std::uint32_t(buffer_); }
+    // The bits at hand, the next one lowest.
+    std::uint64_t Buffer() const { return buffer_; }
     void Skip(unsigned n) {
         buffer_ >>= n;
         count_ -= n;
@@ -304,10 +306,11 @@ void ReadCodeLengths(BitWalker& in, unsigned type, std::uint8_t* lengths, unsign
 // of the next kWalkBits bits, with the bits taken (a code, and the extra bits of a match length
 // or of a distance) and what they add to the length of the data. Two literals whose codes fit
 // in those bits together are one entry. An entry of kind kSlow (a longer code, a length whose
-// extra bits go past the table, a symbol that is not allowed) is decoded by HuffmanTable.
+// extra bits go past the table, the end of the block, a symbol that is not allowed) is
+// decoded by HuffmanTable.
 constexpr unsigned kWalkBits = 11;
 constexpr std::uint32_t kWalkMask = (1u << kWalkBits) - 1;
-enum : std::uint32_t { kSlow = 0, kLiterals = 1, kMatch = 2, kEnd = 3 };
+enum : std::uint32_t { kSlow = 0, kLiterals = 1, kMatch = 2 };
 
 constexpr std::uint32_t WalkEntry(std::uint32_t kind, unsigned bits, unsigned adds) {
     return bits | kind << 5 | adds << 8;
@@ -334,8 +337,6 @@ struct WalkTable {
         ForEachCode(lengths, count, kWalkBits, [&](unsigned s, unsigned l, unsigned code) {
             if (s < 256) {
                 Fill(code, l, WalkEntry(kLiterals, l, 1));
-            } else if (s == 256) {
-                Fill(code, l, WalkEntry(kEnd, l, 0));
             } else if (s - 257 < 29) {
                 const unsigned extra = kLengthExtra[s - 257];
                 if (l + extra > kWalkBits) return;
@@ -372,90 +373,148 @@ void SkipDistance(BitWalker& in, const HuffmanTable& distance) {
     in.Skip(kDistanceExtra[d]);
 }
 
-BlockBounds WalkBlocks(const std::uint8_t* data, std::size_t size) {
-    BitWalker in(data, size);
-    BlockBounds b;
-    HuffmanTable literal, distance;
-    WalkTable walkLiteral, walkDistance;
-    for (;;) {
-        const std::size_t start = in.Pos();
-        const unsigned final = in.Bits(1), type = in.Bits(2);
-        if (type == 0) {
-            in.AlignToByte();
-            const std::uint32_t len = in.Bits(16), nlen = in.Bits(16);
-            if ((len ^ 0xFFFFu) != nlen) Malformed();
-            in.SkipBytes(len);
-            b.length += len;
-        } else if (type == 3) {
-            Malformed();
-        } else {
+// The walk of one part's raw deflate data through its blocks, reading its codes without
+// writing what they stand for (no output, no window), up to the end of its final block.
+class TPartWalk {
+public:
+    TPartWalk(const std::uint8_t* data, std::size_t size) : in_(data, size) {}
+
+    // Reads block headers, and stored blocks whole, up to the codes of the next Huffman
+    // block (true), or to the end of the final block (false: the bounds are then complete).
+    bool NextBlock() {
+        for (;;) {
+            start_ = in_.Pos();
+            final_ = in_.Bits(1) != 0;
+            const unsigned type = in_.Bits(2);
+            if (type == 0) {
+                in_.AlignToByte();
+                const std::uint32_t len = in_.Bits(16), nlen = in_.Bits(16);
+                if ((len ^ 0xFFFFu) != nlen) Malformed();
+                in_.SkipBytes(len);
+                bounds_.length += len;
+                if (Ended()) return false;
+                continue;
+            }
+            if (type == 3) Malformed();
             std::uint8_t lengths[320] = {};
             unsigned literals = 0, distances = 0;
-            ReadCodeLengths(in, type, lengths, literals, distances);
-            literal.Build(lengths, literals);
-            distance.Build(lengths + literals, distances);
-            walkLiteral.BuildLiterals(lengths, literals);
-            walkDistance.BuildDistances(lengths + literals, distances);
-            // The codes are walked on a copy of the reader that never leaves this loop (so that
-            // it stays in registers); the rare long codes go through the reader itself.
-            BitWalker w = in;
-            for (;;) {
-                // One entry (a literal, two literals, or a match length) and, for a match, its
-                // distance, with no branch between them: a literal's distance entry is read and
-                // not used. The 56 bits at hand hold both (11 bits, then 24 at most).
-                w.Fill();
-                const std::uint32_t e = walkLiteral.entries[w.Peek() & kWalkMask];
-                const std::uint32_t kind = EntryKind(e);
-                if (kind == kLiterals || kind == kMatch) {
-                    w.Skip(EntryBits(e));
-                    b.length += EntryAdds(e);
-                    const std::uint32_t d = walkDistance.entries[w.Peek() & kWalkMask];
-                    const bool match = kind == kMatch;
-                    if (match && EntryKind(d) != kMatch) {
-                        in = w;
-                        SkipDistance(in, distance);
-                        w = in;
-                        continue;
-                    }
-                    w.Skip(match ? EntryBits(d) : 0);
-                    continue;
-                }
-                if (kind == kEnd) {
-                    w.Skip(EntryBits(e));
-                    break;
-                }
-                // A long code, or a length whose extra bits go past the table.
-                in = w;
-                unsigned s = literal.Decode(in);
-                w = in;
-                if (s == 256) break;
-                if (s > 256) {
-                    s -= 257;
-                    if (s >= 29) Malformed();
-                    b.length += kLengthBase[s] + in.Bits(kLengthExtra[s]);
-                    SkipDistance(in, distance);
-                    w = in;
-                } else {
-                    ++b.length;
-                }
-            }
-            in = w;
-        }
-        if (in.Overrun()) Malformed();
-        if (final) {
-            b.lastStart = start;
-            b.endBit = in.Pos();
-            return b;
+            ReadCodeLengths(in_, type, lengths, literals, distances);
+            literal_.Build(lengths, literals);
+            distance_.Build(lengths + literals, distances);
+            walkLiteral_.BuildLiterals(lengths, literals);
+            walkDistance_.BuildDistances(lengths + literals, distances);
+            return true;
         }
     }
-}
 
-// Turns the raw deflate data `out` of one part (inflating to `expected` bytes) into data that
-// a following part can continue: the final-block mark of its last block is cleared and an
-// empty stored block follows that block, ending on a byte. The block boundaries are found by
-// walking the part's codes (nothing is inflated).
-std::size_t Unfinalise(std::uint8_t* out, std::size_t size, std::size_t expected) {
-    const BlockBounds b = WalkBlocks(out, size);
+    // The next entry of the block (a literal, two literals, or a match with its distance)
+    // read through the tables on `w`, a copy of the walk's reader that the caller keeps in
+    // registers, its bytes added to `length`; false, with nothing read, when the next code
+    // is one for SlowCode (a long code, a length or distance whose extra bits go past the
+    // tables, the end of the block). Both lookups come from the same bits at hand (11, then
+    // 24 at most), with no branch between them: a literal's distance entry is read and not
+    // used.
+    bool FastCode(BitWalker& w, std::size_t& length) const {
+        w.Fill();
+        const std::uint64_t at = w.Buffer();
+        const std::uint32_t e = walkLiteral_.entries[at & kWalkMask];
+        const std::uint32_t d = walkDistance_.entries[(at >> EntryBits(e)) & kWalkMask];
+        // Worked out with no branch, as whether a code is a literal or a match cannot be
+        // foreseen.
+        const std::uint32_t kind = EntryKind(e), match = kind >> 1;
+        const std::uint32_t slow =
+            std::uint32_t(kind == kSlow) | (match & std::uint32_t(EntryKind(d) == kSlow));
+        if (slow) return false;
+        w.Skip(EntryBits(e) + (EntryBits(d) & (0u - match)));
+        length += EntryAdds(e);
+        return true;
+    }
+
+    // The next code decoded code by code, on the walk's own reader; false once the final
+    // block has ended.
+    bool SlowCode() {
+        in_.Refill();
+        unsigned s = literal_.Decode(in_);
+        if (s < 256) {
+            ++bounds_.length;
+            return true;
+        }
+        if (s == 256) return !Ended() && NextBlock();
+        s -= 257;
+        if (s >= 29) Malformed();
+        bounds_.length += kLengthBase[s] + in_.Bits(kLengthExtra[s]);
+        SkipDistance(in_, distance_);
+        return true;
+    }
+
+    // Walks on to the end of the final block, from the codes of a block (`inBlock`) or from
+    // its end.
+    const BlockBounds& Finish(bool inBlock) {
+        while (inBlock) {
+            BitWalker w = in_;
+            std::size_t length = 0;
+            while (FastCode(w, length)) {
+            }
+            in_ = w;
+            bounds_.length += length;
+            inBlock = SlowCode();
+        }
+        return bounds_;
+    }
+
+    // Walks two parts' data side by side: each one's codes are a chain of dependent
+    // lookups, and taking one code of each in turn lets the processor follow both chains
+    // at once.
+    static void SideBySide(TPartWalk& a, TPartWalk& b) {
+        bool inA = a.NextBlock(), inB = b.NextBlock();
+        while (inA && inB) {
+            BitWalker wa = a.in_, wb = b.in_;
+            std::size_t lengthA = 0, lengthB = 0;
+            bool aStopped = false;
+            for (;;) {
+                if (!a.FastCode(wa, lengthA)) {
+                    aStopped = true;
+                    break;
+                }
+                if (!b.FastCode(wb, lengthB)) break;
+            }
+            a.in_ = wa;
+            b.in_ = wb;
+            a.bounds_.length += lengthA;
+            b.bounds_.length += lengthB;
+            if (aStopped)
+                inA = a.SlowCode();
+            else
+                inB = b.SlowCode();
+        }
+        a.Finish(inA);
+        b.Finish(inB);
+    }
+
+    const BlockBounds& Bounds() const { return bounds_; }
+
+private:
+    // At the end of a block: true, with the bounds complete, if it was the final one.
+    bool Ended() {
+        if (in_.Overrun()) Malformed();
+        if (!final_) return false;
+        bounds_.lastStart = start_;
+        bounds_.endBit = in_.Pos();
+        return true;
+    }
+
+    BitWalker in_;
+    BlockBounds bounds_;
+    std::size_t start_ = 0; // bit where the current block's header starts
+    bool final_ = false;    // the current block is the final one
+    HuffmanTable literal_, distance_;
+    WalkTable walkLiteral_, walkDistance_;
+};
+
+// Turns the raw deflate data `out` of one part (inflating to `expected` bytes, walked to
+// `b`) into data that a following part can continue: the final-block mark of its last block
+// is cleared and an empty stored block follows that block, ending on a byte; its new size.
+std::size_t Unfinalise(std::uint8_t* out, const BlockBounds& b, std::size_t expected) {
     if (b.length != expected)
         throw std::runtime_error(
             TModelTx::tr("Une partie compressée se relit à une autre taille").toStdString());
@@ -472,15 +531,14 @@ std::size_t Unfinalise(std::uint8_t* out, std::size_t size, std::size_t expected
     return bitBytes + sizeof empty;
 }
 
-// Compresses one part into `out` (room for libdeflate's bound and kSlotSpare) and, unless it
-// is the last, leaves it open for the next part; its size.
-std::size_t CompressPart(libdeflate_compressor& c, const std::uint8_t* in, std::size_t n, bool last,
-                         std::uint8_t* out, std::size_t room) {
+// Compresses one part into `out` (room for libdeflate's bound and kSlotSpare); its size.
+std::size_t CompressPart(libdeflate_compressor& c, const std::uint8_t* in, std::size_t n, std::uint8_t* out,
+                         std::size_t room) {
     const std::size_t size = libdeflate_deflate_compress(&c, in, n, out, room - kSlotSpare);
     if (size == 0)
         throw std::runtime_error(
             TModelTx::tr("Compression des données de la mesure impossible").toStdString());
-    return last ? size : Unfinalise(out, size, n);
+    return size;
 }
 
 // The work area of the parts: one is kept between calls (a call running meanwhile makes its
@@ -671,23 +729,49 @@ QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigne
     std::atomic<std::size_t> next{0};
     std::exception_ptr failure;
     std::mutex failureLock;
+    if (threads == 0) threads = std::min(UsableCores(), 8u);
+    const std::size_t workers = std::min<std::size_t>(threads, count);
+    const auto length = [&](std::size_t i) {
+        return std::min(kDeflatePartSize, size - i * kDeflatePartSize);
+    };
     const auto work = [&] {
         std::optional<TPartCompressor> compressor;
-        for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+        for (;;) {
+            // A part, and while enough are left for the other threads a second one, whose
+            // walk goes side by side with the first's.
+            std::size_t parts[2] = {next.fetch_add(1), count};
+            if (parts[0] >= count) return;
+            if (count - parts[0] >= 2 * workers) parts[1] = next.fetch_add(1);
+            const std::size_t taken = parts[1] < count ? 2 : 1;
             try {
                 if (!compressor) compressor.emplace();
-                const std::size_t from = i * kDeflatePartSize, n = std::min(kDeflatePartSize, size - from);
-                sizes[i] = CompressPart(**compressor, data + from, n, i + 1 == count, base + i * slot, slot);
-                adlers[i] = libdeflate_adler32(1, data + from, n);
-                if (done) *done += n;
+                for (std::size_t k = 0; k < taken; ++k) {
+                    const std::size_t i = parts[k];
+                    sizes[i] = CompressPart(**compressor, data + i * kDeflatePartSize, length(i),
+                                            base + i * slot, slot);
+                }
+                // Every part but the last is left open for the next one.
+                std::optional<TPartWalk> walks[2];
+                for (std::size_t k = 0; k < taken; ++k)
+                    if (parts[k] + 1 < count) walks[k].emplace(base + parts[k] * slot, sizes[parts[k]]);
+                if (walks[0] && walks[1])
+                    TPartWalk::SideBySide(*walks[0], *walks[1]);
+                else
+                    for (std::optional<TPartWalk>& w : walks)
+                        if (w) w->Finish(w->NextBlock());
+                for (std::size_t k = 0; k < taken; ++k) {
+                    const std::size_t i = parts[k];
+                    if (walks[k]) sizes[i] = Unfinalise(base + i * slot, walks[k]->Bounds(), length(i));
+                    adlers[i] = libdeflate_adler32(1, data + i * kDeflatePartSize, length(i));
+                    if (done) *done += length(i);
+                }
             } catch (...) {
                 const std::lock_guard<std::mutex> hold(failureLock);
                 if (!failure) failure = std::current_exception();
             }
         }
     };
-    if (threads == 0) threads = std::min(UsableCores(), 8u);
-    const std::size_t helpers = std::min<std::size_t>(threads, count) - 1;
+    const std::size_t helpers = workers - 1;
     std::vector<std::thread> pool;
     pool.reserve(helpers);
     for (std::size_t t = 0; t < helpers; ++t)
