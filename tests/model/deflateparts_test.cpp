@@ -105,9 +105,10 @@ TEST(DeflateParts, ZlibAndLibdeflateReadEveryCutOfEveryKindOfData) {
         EXPECT_EQ(ZlibInflate(stored, c.data.size()), c.data);
         EXPECT_EQ(ZlibInflateInSteps(stored), c.data);
         EXPECT_EQ(TgAcquisition::Inflate(stored, c.data.size(), "m"), c.data);
-        // The same bytes whatever the number of threads.
-        EXPECT_EQ(Compress(c.data, 1), stored);
-        EXPECT_EQ(Compress(c.data, 8), stored);
+        // The same bytes whatever the number of threads, each taking parts one or two at a
+        // time.
+        for (const unsigned threads : {1u, 2u, 8u})
+            EXPECT_EQ(Compress(c.data, threads), stored) << threads << " threads";
         if (std::size_t(c.data.size()) <= P) {
             EXPECT_EQ(stored, SingleCall(c.data));
         }
