@@ -180,10 +180,13 @@ void ForEachCode(const std::uint8_t* lengths, unsigned count, unsigned maxBits, 
         if (!l) continue;
         const unsigned code = next[l]++;
         if (l > maxBits) continue;
-        unsigned reversed = 0;
-        for (unsigned i = 0; i < l; ++i)
-            reversed |= ((code >> i) & 1u) << (l - 1 - i);
-        each(s, l, reversed);
+        // The code's l bits in reverse order: its 16 bits reversed, then shifted down.
+        unsigned r = code;
+        r = (r & 0x5555u) << 1 | (r >> 1 & 0x5555u);
+        r = (r & 0x3333u) << 2 | (r >> 2 & 0x3333u);
+        r = (r & 0x0F0Fu) << 4 | (r >> 4 & 0x0F0Fu);
+        r = (r & 0x00FFu) << 8 | (r >> 8 & 0x00FFu);
+        each(s, l, r >> (16 - l));
     }
 }
 
@@ -345,13 +348,13 @@ struct WalkTable {
                         WalkEntry(kMatch, l + extra, kLengthBase[s - 257] + ((k >> l) & ((1u << extra) - 1)));
             }
         });
-        // A literal, then another whose code fits in the bits left.
-        std::uint32_t single[1u << kWalkBits];
-        std::copy(std::begin(entries), std::end(entries), single);
-        for (unsigned k = 0; k <= kWalkMask; ++k) {
-            const std::uint32_t first = single[k];
+        // A literal, then another whose code fits in the bits left. The entries are taken
+        // from the last down: the second literal's entry, at k >> bits of the first, comes
+        // before k and is still that of a single code.
+        for (unsigned k = kWalkMask + 1; k-- > 0;) {
+            const std::uint32_t first = entries[k];
             if (EntryKind(first) != kLiterals) continue;
-            const std::uint32_t second = single[k >> EntryBits(first)];
+            const std::uint32_t second = entries[k >> EntryBits(first)];
             if (EntryKind(second) == kLiterals && EntryBits(first) + EntryBits(second) <= kWalkBits)
                 entries[k] = WalkEntry(kLiterals, EntryBits(first) + EntryBits(second), 2);
         }
