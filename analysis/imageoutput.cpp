@@ -90,7 +90,7 @@ void TfmAnalyse::buildOutputMenus() {
     connect(popSaveImg, &QAction::triggered, this, [this] { PopSaveImgClick(PopupFoot); });
     connect(PopAttachImg, &QAction::triggered, this, [this] { PopAttachImgClick(PopupFoot); });
     connect(popExportVideo, &QAction::triggered, this, &TfmAnalyse::popExportVideoClick);
-    connect(popExportClip, &QAction::triggered, this, [this] {
+    connect(popExportClip, &QAction::triggered, this, [] {
         if (AnalysisPorts.ExportSeries) AnalysisPorts.ExportSeries();
     });
     connect(PopExportMatrixClip, &QAction::triggered, this, [this] { PopExportMatrixClipClick(0); });
