@@ -82,7 +82,11 @@ void TVideoPlayback::Play() {
 }
 
 void TVideoPlayback::Pause() {
-    if (active_) player_->Pause();
+    if (!active_) return;
+    // Paused after playing, the video is where the player stopped, not at a position sought
+    // while it played.
+    if (Playing()) sought_ = -1;
+    player_->Pause();
 }
 
 void TVideoPlayback::Seek(std::int64_t position) {

@@ -67,7 +67,7 @@ private:
     QImage frame_;
     std::int64_t frameTime_ = -1;
     int framesShown_ = 0;
-    std::int64_t sought_ = -1; // the position last sought, until the video plays
+    std::int64_t sought_ = -1; // the position last sought, until the video plays or is paused
 };
 
 class TMediaView : public QWidget {

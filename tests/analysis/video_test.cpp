@@ -387,6 +387,24 @@ TEST_F(VideoPage, SynchronisingByHandStoresTheOffsetAndReleasingClearsIt) {
     EXPECT_EQ(video->aviStatus, 1);
 }
 
+// A position sought while the video plays is not where a step after playing goes on from:
+// the step pauses the video where it stopped.
+TEST_F(VideoPage, AStepAfterPlayingGoesOnFromWherePlayingStopped) {
+    const QVariant key = SavePosture(50, 100);
+    const QString name = QStringLiteral("media%1l.avi").arg(key.toLongLong());
+    ASSERT_TRUE(MakeVideo(Movie(name), 3, 50));
+    SetMedium(name, -1);
+    EnterPage();
+    ASSERT_TRUE(WaitFor([&] { return video->VideoReady(); }));
+    video->sbVideoPlay->click();
+    ASSERT_TRUE(WaitFor([&] { return video->Player().Playing(); }));
+    video->Player().Seek(0);
+    ASSERT_TRUE(WaitFor([&] { return video->Player().Position() >= 5'000'000; }));
+    video->sbVideoNext->click();
+    EXPECT_FALSE(video->Player().Playing());
+    EXPECT_GE(video->Player().Position(), 5'100'000);
+}
+
 TEST_F(VideoPage, StoredMillisecondOffsetsAndOffsetsPastTheEnd) {
     const QVariant key = SavePosture(50, 100);
     const QString name = QStringLiteral("media%1l.avi").arg(key.toLongLong());
