@@ -1,22 +1,13 @@
 #include "model/cellblocks.h"
 #include "model/cellbuffer.h"
+#include "model/pages.h"
 #include "model/texts.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <new>
 #include <stdexcept>
 #include <utility>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#include <unistd.h>
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23 // Linux 5.14; refused before, and the pages then come on first touch
-#endif
-#endif
 
 namespace {
 
@@ -46,24 +37,13 @@ TCellBlocks::TBlock takeBlock() {
             return block;
         }
     }
-#ifdef __linux__
-    void* block =
-        mmap(nullptr, TCellBlocks::kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) throw std::bad_alloc();
-    return TCellBlocks::TBlock(static_cast<std::uint8_t*>(block));
-#else
-    return TCellBlocks::TBlock(new std::uint8_t[TCellBlocks::kBlockBytes]);
-#endif
+    return TCellBlocks::TBlock(MapPages(TCellBlocks::kBlockBytes));
 }
 
 } // namespace
 
 void TCellBlocks::TFreeBlock::operator()(std::uint8_t* block) const {
-#ifdef __linux__
-    munmap(block, kBlockBytes);
-#else
-    delete[] block;
-#endif
+    UnmapPages(block, kBlockBytes);
 }
 
 TCellBlocks::~TCellBlocks() {
@@ -82,23 +62,18 @@ std::uint8_t* TCellBlocks::Take(std::size_t n) {
         left = kBlockBytes;
         residentTo = free;
     }
-#ifdef __linux__
-    // The pages of the next quarter of the block (or of the piece, when longer) made resident
-    // at once: one call instead of a fault for each page, which a long recording's cells (about
-    // 100 MB for five minutes on the treadmill) would otherwise cost the first time they are
-    // read. Only what is handed out is made resident: a block that a short recording leaves
-    // mostly unused costs no more than it did.
+    // The pages of the next quarters of the block that the piece reaches made resident at once:
+    // one call instead of a fault for each page, which a long recording's cells (about 100 MB
+    // for five minutes on the treadmill) would otherwise cost the first time they are read.
+    // Only what is handed out is made resident: a block that a short recording leaves mostly
+    // unused costs no more than it did.
     if (free + n > residentTo) {
-        static const auto page = std::size_t(sysconf(_SC_PAGESIZE));
-        constexpr std::size_t kStep = kBlockBytes / 4;
-        std::uint8_t* const blockEnd = free + left;
-        const std::size_t want = std::max(std::size_t(free + n - residentTo), kStep);
-        const std::size_t length =
-            std::min(std::size_t(blockEnd - residentTo), (want + page - 1) / page * page);
-        madvise(residentTo, length, MADV_POPULATE_WRITE);
+        constexpr std::size_t kStep = kBlockBytes / 4; // a whole number of pages
+        const std::size_t want = std::size_t(free + n - residentTo);
+        const std::size_t length = (want + kStep - 1) / kStep * kStep;
+        MakeResident(residentTo, length);
         residentTo += length;
     }
-#endif
     std::uint8_t* const at = free;
     free += n;
     left -= n;

@@ -1,6 +1,7 @@
 #include "model/payloadreader.h"
 
 #include "model/cores.h"
+#include "model/pages.h"
 
 #include <algorithm>
 #include <atomic>
@@ -92,9 +93,6 @@ std::uint8_t* MapBlock(std::size_t n) {
 #ifdef MADV_HUGEPAGE
     madvise(block, size, MADV_HUGEPAGE);
 #endif
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23 // Linux 5.14
-#endif
     // The pages are made resident by several threads side by side, a few huge pages at a
     // time: each fresh page is a fault the system (and, on a virtual machine, its host) serves
     // on the thread that asks for it, and a new process has no page of its own to reuse.
@@ -103,7 +101,7 @@ std::uint8_t* MapBlock(std::size_t n) {
     const auto parts = unsigned((size + kPart - 1) / kPart);
     RunOnThreads(std::min({UsableCores(), parts, 8u}), [&] {
         for (std::size_t at; (at = next.fetch_add(kPart)) < size;)
-            madvise(block + at, std::min(kPart, size - at), MADV_POPULATE_WRITE);
+            MakeResident(block + at, std::min(kPart, size - at));
     });
     return block;
 }
