@@ -452,7 +452,7 @@ public:
 
     // Walks on to the end of the final block, from the codes of a block (`inBlock`) or from
     // its end.
-    const BlockBounds& Finish(bool inBlock) {
+    void Finish(bool inBlock) {
         while (inBlock) {
             BitWalker w = in_;
             std::size_t length = 0;
@@ -462,7 +462,6 @@ public:
             bounds_.length += length;
             inBlock = SlowCode();
         }
-        return bounds_;
     }
 
     // Walks two parts' data side by side: each one's codes are a chain of dependent
