@@ -199,6 +199,18 @@ protected:
         QApplication::processEvents();
     }
     QString Movie(const QString& name) const { return QDir(VideoPath).filePath(name); }
+    // A posture of 50 images at 100 Hz with a video of 3 s at 50 images a second that is not
+    // synchronised, on the video page once the video can be played; `key` is the recording's.
+    testing::AssertionResult OpenUnsynchronisedVideo(QVariant& key) {
+        key = SavePosture(50, 100);
+        const QString name = QStringLiteral("media%1l.avi").arg(key.toLongLong());
+        if (!MakeVideo(Movie(name), 3, 50)) return testing::AssertionFailure() << "no video made";
+        SetMedium(name, -1);
+        EnterPage();
+        if (!WaitFor([&] { return video->VideoReady(); }))
+            return testing::AssertionFailure() << "video not ready";
+        return testing::AssertionSuccess();
+    }
     void Golden(QWidget* w, const QString& name) {
         QApplication::processEvents();
         EXPECT_TRUE(w->grab().toImage().save(QDir(GoldenFolder()).filePath(name + QStringLiteral(".png"))));
@@ -332,12 +344,8 @@ TEST_F(VideoPage, CaptureSettingsAreChosenForTheRecorderAndKept) {
 }
 
 TEST_F(VideoPage, SynchronisingByHandStoresTheOffsetAndReleasingClearsIt) {
-    const QVariant key = SavePosture(50, 100);
-    const QString name = QStringLiteral("media%1l.avi").arg(key.toLongLong());
-    ASSERT_TRUE(MakeVideo(Movie(name), 3, 50));
-    SetMedium(name, -1);
-    EnterPage();
-    ASSERT_TRUE(WaitFor([&] { return video->VideoReady(); }));
+    QVariant key;
+    ASSERT_TRUE(OpenUnsynchronisedVideo(key));
     EXPECT_FALSE(video->B_SyncVideo->isChecked());
     EXPECT_FALSE(video->tbVideo->isHidden());
     // Ten steps of 10 ms: five clicked faster than the player decodes, then five at a
@@ -390,12 +398,8 @@ TEST_F(VideoPage, SynchronisingByHandStoresTheOffsetAndReleasingClearsIt) {
 // A position sought while the video plays is not where a step after playing goes on from:
 // the step pauses the video where it stopped.
 TEST_F(VideoPage, AStepAfterPlayingGoesOnFromWherePlayingStopped) {
-    const QVariant key = SavePosture(50, 100);
-    const QString name = QStringLiteral("media%1l.avi").arg(key.toLongLong());
-    ASSERT_TRUE(MakeVideo(Movie(name), 3, 50));
-    SetMedium(name, -1);
-    EnterPage();
-    ASSERT_TRUE(WaitFor([&] { return video->VideoReady(); }));
+    QVariant key;
+    ASSERT_TRUE(OpenUnsynchronisedVideo(key));
     video->sbVideoPlay->click();
     ASSERT_TRUE(WaitFor([&] { return video->Player().Playing(); }));
     video->Player().Seek(0);
