@@ -808,8 +808,10 @@ void TfmAcqui::AfterStatic() {
         AfterSave(TMesKind::Static, 1);
         if (fmType && fmType->DoScan && AcquisitionPorts.ScanAfterStatic) AcquisitionPorts.ScanAfterStatic();
         if (fmType) fmType->DoScan = false;
-    } else if (typeEasy == 2) {
-        Chain(2);
+    } else {
+        // Simple mode: a posture follows in the pharmacy layout, the multiple dynamic capture
+        // otherwise.
+        Chain(typeEasy == 2 ? 2 : 10);
     }
 }
 
@@ -1566,7 +1568,9 @@ void TfmAcqui::tmTapisTimer() {
     }
     float kmh = 0;
     const int period = sensor->periodMs > 0 ? sensor->periodMs : udInterval->value();
-    const auto v = TreadmillSpeed(sensor->curSpeed, period, Hooks.PavoCoefA ? Hooks.PavoCoefA() : 1.0,
+    // The mean of the reports since the belt took its speed: one report is off by up to a
+    // count, which the unrolled track would show as a smear.
+    const auto v = TreadmillSpeed(sensor->MeanCount(), period, Hooks.PavoCoefA ? Hooks.PavoCoefA() : 1.0,
                                   Hooks.PavoCoefB ? Hooks.PavoCoefB() : 0.0, &kmh);
     if (v) {
         vitTapis = *v;

@@ -459,7 +459,7 @@ void TfmConfigPlate::prepareSimulation(int typePF, int indexInterface) {
     try {
         if (!sim_) sim_ = std::make_unique<TPlateSimulation>();
         svrSetName(acqsettings::WifiSvrName); // the simulated access point takes the configured name
-        if (!sim_->Prepare(typePF, indexInterface, tapisOn))
+        if (!sim_->Prepare(typePF, indexInterface, tapisOn, tapisOn && rightSide))
             outstring(QStringLiteral("No simulated device for plate %1").arg(typePF));
     } catch (const std::exception& e) {
         outstring(QStringLiteral("Simulation %1: %2").arg(typePF).arg(QString::fromUtf8(e.what())));

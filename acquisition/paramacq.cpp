@@ -84,6 +84,10 @@ TfmParamAcq::TfmParamAcq(QWidget* parent)
     EditNbImg->setReadOnly(true);
     g->addWidget(EditNbImg, 2, 1);
     v->addLayout(g);
+    labMax = new QLabel(this);
+    labMax->setObjectName(QStringLiteral("labMax"));
+    labMax->setWordWrap(true);
+    v->addWidget(labMax);
     chkVideo = new QCheckBox(tr("Enregistrement vidéo"), this);
     chkVideo->setObjectName(QStringLiteral("chkVideo"));
     v->addWidget(chkVideo);
@@ -299,7 +303,34 @@ void TfmParamAcq::InitializeLabels() {
         cbType->setCurrentIndex(best);
         FreqAcq = F[std::size_t(best)];
     }
+    // A duration beyond the image limit (a default or a saved one, at the rate offered) is
+    // brought down to the longest the limit allows, and the dialog says so.
+    const bool shortened =
+        FreqAcq > 0 && NbImgMax > 0 && vantri::RoundHalfEven(double(FreqAcq) * DureeAcq / 1000.0) > NbImgMax;
+    if (shortened) {
+        DureeAcq = LongestDuree();
+        ParamChanged = true;
+    }
     EditDuree->setText(QString::number(DureeAcq / 1000.0));
+    ShowLongest(shortened);
+}
+
+int TfmParamAcq::LongestDuree() const {
+    if (FreqAcq == 0) return 0;
+    // Whole milliseconds whose image count stays within the limit (the count is rounded).
+    int ms = int(std::int64_t(NbImgMax) * 1000 / FreqAcq);
+    while (ms > 0 && vantri::RoundHalfEven(double(FreqAcq) * ms / 1000.0) > NbImgMax)
+        --ms;
+    // As the duration field takes it (three characters): tenths below 10 s, else whole seconds.
+    return ms < 10000 ? ms / 100 * 100 : ms / 1000 * 1000;
+}
+
+void TfmParamAcq::ShowLongest(bool shortened) {
+    const QString longest = QString::number(LongestDuree() / 1000.0);
+    QString text = tr("Durée maximale à %1 Hz : %2 s (%3 images)").arg(FreqAcq).arg(longest).arg(NbImgMax);
+    if (shortened)
+        text = tr("Durée ramenée à %1 s : au plus %2 images à %3 Hz").arg(longest).arg(NbImgMax).arg(FreqAcq);
+    labMax->setText(text);
 }
 
 void TfmParamAcq::CalcNbImg() {
@@ -313,6 +344,7 @@ void TfmParamAcq::cbTypeChange(int index) {
     if (index < 0 || index >= int(F.size())) return;
     FreqAcq = F[std::size_t(index)];
     CalcNbImg();
+    ShowLongest(false);
     ParamChanged = true;
 }
 

@@ -39,6 +39,7 @@ public:
     QComboBox* cbType;    // rates, "<rate> Hz"
     QLineEdit* EditDuree; // seconds, at most 3 characters
     QLineEdit* EditNbImg; // read-only
+    QLabel* labMax;       // the longest duration at the chosen rate, and why a duration was shortened
     QCheckBox* chkVideo;  // "Enregistrement vidéo"
     QLabel* labMsg;       // "Faites descendre le patient de la plateforme" (blinks)
     QLabel* labVit;       // "Stabilisation de la vitesse"
@@ -71,6 +72,11 @@ public:
 
     void InitializeLabels();
     void CalcNbImg();
+    // The longest duration (ms) the image limit allows at the chosen rate.
+    int LongestDuree() const;
+    // Shows the longest duration at the chosen rate; `shortened`: the duration was brought
+    // down to it.
+    void ShowLongest(bool shortened);
     void cbTypeChange(int index);
     void EditDureeChange();
     void chkVideoClick();

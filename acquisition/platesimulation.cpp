@@ -60,7 +60,7 @@ TPlateSimulation::~TPlateSimulation() {
     pavo_.reset();
 }
 
-bool TPlateSimulation::Prepare(int typePF, int indexInterface, bool treadmill) {
+bool TPlateSimulation::Prepare(int typePF, int indexInterface, bool treadmill, bool turned) {
     const int major = PlateTypeMajor(typePF), minor = PlateTypeMinor(typePF);
     const TPlateGeometry g = UnconnectedGeometry(typePF);
     if (major == 15 || major == 16) {
@@ -154,11 +154,17 @@ bool TPlateSimulation::Prepare(int typePF, int indexInterface, bool treadmill) {
             // Standing in direct mode and in a posture recording; a pass (or running on the
             // belt) in a deferred walkway recording.
             std::weak_ptr<TSimMarvex> device = walkway;
-            walkway->Frame = [feet, device, treadmill](int index) {
+            walkway->Frame = [feet, device, treadmill, turned](int index) {
                 const auto w = device.lock();
                 const double t = index / std::max(w ? w->Rate() : 100.0, 1.0);
                 if (w && (w->Mode == 2 || w->PostureRecording)) return feet->Standing(t);
-                return treadmill ? feet->Run(t) : feet->Walk(t);
+                if (!treadmill) return feet->Walk(t);
+                // The runner runs towards growing columns of the walkway as the program lays
+                // it out; a walkway lying half a turn round sends each image turned, which the
+                // acquisition turns back.
+                std::vector<std::uint8_t> image = feet->Run(t);
+                if (turned) std::reverse(image.begin(), image.end());
+                return image;
             };
             walkway->Version.Bytes = {1, 2, 3, 1, 0, 2, 0, 0}; // firmware 2.00
             Vendor->Add(walkway);

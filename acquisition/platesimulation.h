@@ -40,8 +40,10 @@ public:
 
     // Makes the next plate of typePF on that interface (0 USB, 1 Wi-Fi) reach a simulated
     // device of that product and geometry. False for a code no simulated device serves.
-    // On a walkway, `treadmill` makes the patient run on the belt instead of walking a pass.
-    bool Prepare(int typePF, int indexInterface, bool treadmill = false);
+    // On a walkway, `treadmill` makes the patient run on the belt instead of walking a pass;
+    // `turned`: the walkway lies half a turn round under the belt (the configuration's right
+    // side), so its images reach the program turned, as the acquisition expects them.
+    bool Prepare(int typePF, int indexInterface, bool treadmill = false, bool turned = false);
 
     // What the simulated patient does: read from the main settings file at construction;
     // a change applies from the next Prepare.

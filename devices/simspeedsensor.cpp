@@ -31,9 +31,12 @@ TSimPavo::TSimPavo(QObject* parent) : QObject(parent), timer_(new QTimer(this)) 
     connect(timer_, &QTimer::timeout, this, [this] { Write(QByteArray::number(PeriodCount()) + "\r\n"); });
 }
 
-int TSimPavo::PeriodCount() const {
+int TSimPavo::PeriodCount() {
     if (CountsPerSecond <= 0) return Count;
-    return int(std::lround(CountsPerSecond * interval_ / 1000.0));
+    carried_ += CountsPerSecond * interval_ / 1000.0;
+    const double whole = std::floor(carried_);
+    carried_ -= whole;
+    return int(whole);
 }
 
 TSimPavo::~TSimPavo() {
@@ -87,6 +90,7 @@ void TSimPavo::command(const QString& cmd) {
         const int n = cmd.mid(6).toInt(&ok);
         if (!ok || n < 1 || n > 20) return;
         interval_ = n * 100;
+        carried_ = 0.5; // the belt is anywhere between two marks
         Write(cmd.toLatin1() + "\r\n");
         timer_->start(interval_);
     } else if (cmd == QLatin1String("stop")) {

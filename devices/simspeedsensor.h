@@ -32,10 +32,11 @@ public:
     // Count reported during continuous reading, every period, when CountsPerSecond is 0.
     int Count = 0;
     // The belt as a real box counts it: this many counts a second, so each report holds the
-    // counts of its own period (N x 100 ms). 0: Count is reported whatever the period.
+    // whole counts of its own period (N x 100 ms), the part of a count not yet reached carried
+    // into the next period. 0: Count is reported whatever the period.
     double CountsPerSecond = 0;
-    // The count of one report at the running period.
-    int PeriodCount() const;
+    // The count of the next report at the running period.
+    int PeriodCount();
     // Commands received (without their line ends), and every byte received.
     QStringList Commands;
     QByteArray Received;
@@ -53,4 +54,5 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer* timer_ = nullptr;
     int interval_ = 0;
+    double carried_ = 0; // the belt's movement counted since the start, less the counts reported
 };

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -82,7 +84,10 @@ void TPavoSpeed::takeCounts() {
         if (line.isEmpty() || line.toLower().contains(QLatin1String("start"))) continue;
         bool ok = false;
         const int value = line.toInt(&ok, 10);
-        if (ok && value >= 0) curSpeed = float(value);
+        if (ok && value >= 0) {
+            curSpeed = float(value);
+            addToMean(value);
+        }
     }
     // The start of a count waits for its line end; bytes no line of the box holds are noise.
     for (const QChar c : inBuffer)
@@ -149,7 +154,23 @@ int TPavoSpeed::startAcqui(int interval) {
     if (sendCommand(QStringLiteral("start_%1").arg(n)) < 0) return -1;
     mesure_en_continu = true;
     periodMs = n * 100;
+    reports_ = 0;
+    reportSum_ = 0;
     return n;
+}
+
+void TPavoSpeed::addToMean(int count) {
+    if (reports_ > 0) {
+        const double mean = reportSum_ / reports_;
+        if (std::abs(count - mean) > std::max(1.5, 0.1 * mean)) reports_ = 0;
+    }
+    if (reports_ == 0) reportSum_ = 0;
+    reportSum_ += count;
+    ++reports_;
+}
+
+float TPavoSpeed::MeanCount() const {
+    return reports_ > 0 ? float(reportSum_ / reports_) : curSpeed;
 }
 
 double PavoSpeedKmh(float count, int periodMs, double coefA, double coefB) {

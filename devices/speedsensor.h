@@ -39,6 +39,14 @@ public:
     bool initialized = false;
     int periodMs = 0; // the counting period of the running continuous reading (N x 100 ms)
 
+    // The mean count of the reports of the continuous reading since the belt last changed
+    // speed: a report counts the belt's marks whole, so one report is off by up to one count
+    // (a tenth of the speed at 6 km/h read every 500 ms), and the mean of several is as near as
+    // their number allows. A report further from the mean than the counting can explain (a
+    // count and a half, or a tenth) starts a new mean. The last count while there is none.
+    float MeanCount() const;
+    int MeanReports() const { return reports_; }
+
     // Longest text kept waiting for interpretation; older text is dropped beyond it.
     static constexpr int kMaxInBuffer = 4096;
     // Longest command text.
@@ -64,4 +72,8 @@ private:
     // Continuous reading: interprets each complete line of inBuffer (a count, or the echo);
     // a count split over two reads waits for its line end.
     void takeCounts();
+    // Adds a report to the mean, or starts a new mean with it.
+    void addToMean(int count);
+    double reportSum_ = 0;
+    int reports_ = 0;
 };

@@ -442,6 +442,14 @@
         <source>Paramètre hors limite</source>
         <translation>Parameter out of range</translation>
     </message>
+    <message>
+        <source>Durée maximale à %1 Hz : %2 s (%3 images)</source>
+        <translation>Longest duration at %1 Hz: %2 s (%3 images)</translation>
+    </message>
+    <message>
+        <source>Durée ramenée à %1 s : au plus %2 images à %3 Hz</source>
+        <translation>Duration brought down to %1 s: at most %2 images at %3 Hz</translation>
+    </message>
 </context>
 <context>
     <name>TfmProgress</name>

@@ -98,6 +98,7 @@ TEST_F(AcquiPageTest, FortyByTwentyPlateTakesTwoHalves) {
 TEST_F(AcquiPageTest, StaticAveragingTakesThreeImagesAndBadDurationTextIsSaid) {
     BoardPlate(1515);
     MakePage();
+    cancelParams = true; // the dynamic capture that follows a static in simple mode is declined
     TfmOptions options;
     fmOptions = &options;
     options.StatMoy->setChecked(true);

@@ -200,22 +200,31 @@ TEST_F(ParamAcq, HundredHertzAndOneAndAHalfSecondsGiveOneHundredFiftyImages) {
     EXPECT_EQ(fmParamAcq->FreqAcq, 100);
 }
 
-TEST_F(ParamAcq, PostureCountAboveTheLimitKeepsTheDialogOpen) {
+// The posture's defaults (40 Hz, 30 s) would make 1,200 images: the limit of 512 wins, the
+// duration offered is the longest it allows, and the dialog says why; a longer duration typed
+// is refused and keeps the dialog open.
+TEST_F(ParamAcq, PostureDefaultsStayWithinTheLimitAndALongerCountKeepsTheDialogOpen) {
     SaveChoices(CARTE_TORVO15, 1, 0);
     CreateConfig();
     fmParamAcq = new TfmParamAcq;
     EXPECT_EQ(Show(fmParamAcq, taPosturo,
                    [this](TfmParamAcq* d) {
                        EXPECT_EQ(d->cbType->currentText(), "40 Hz");
-                       EXPECT_EQ(d->EditDuree->text(), "30");
-                       EXPECT_EQ(d->EditNbImg->text(), "1200");
+                       EXPECT_EQ(d->EditDuree->text(), "12");
+                       EXPECT_EQ(d->EditNbImg->text(), "480");
+                       EXPECT_EQ(d->labMax->text(), "Durée ramenée à 12 s : au plus 512 images à 40 Hz");
                        EXPECT_FALSE(d->labMsg->isVisible()) << "no reminder for a posture";
+                       TypeDuration(d, "30");
                        QTest::mouseClick(d->btnOK, Qt::LeftButton);
                        EXPECT_EQ(catcher->texts, QStringList{"Le nombre d'images est limité à 512"});
                        EXPECT_TRUE(d->isVisible());
                        TypeDuration(d, "");
                        QTest::mouseClick(d->btnOK, Qt::LeftButton);
                        EXPECT_EQ(catcher->texts.size(), 2) << "no image at all";
+                       // The other rate: its own longest duration.
+                       d->cbType->setCurrentIndex(d->cbType->findText("5 Hz"));
+                       EXPECT_EQ(d->labMax->text(), "Durée maximale à 5 Hz : 102 s (512 images)");
+                       d->cbType->setCurrentIndex(d->cbType->findText("40 Hz"));
                        TypeDuration(d, "10");
                        WriteGolden(d, "fmParamAcq.png");
                        QTest::mouseClick(d->btnOK, Qt::LeftButton);

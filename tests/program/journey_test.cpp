@@ -10,6 +10,7 @@
 #include "acquisition/paramacq.h"
 #include "acquisition/xacqdyn.h"
 #include "analyses/anamrvx.h"
+#include "analyses/anarun.h"
 #include "analyses/realsize.h"
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
@@ -43,6 +44,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -814,7 +816,9 @@ TEST_F(Journey, APractitionersDayFromANewFolderToARestart) {
         EXPECT_TRUE(TakeNotice(QStringLiteral("Opération réussie"))) << desk.boxes.join('|').toStdString();
         ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized && ActivePlate->typePF == 1482);
         ASSERT_EQ(fmConfigPlate->tapisOn, treadmill);
-        AnswerParameters("100 Hz", 1);
+        // The treadmill for the longest the parameters take at 100 Hz: two seconds of running.
+        const int seconds = treadmill ? 2 : 1;
+        AnswerParameters("100 Hz", seconds);
         ASSERT_NO_FATAL_FAILURE(NewMeasurement(&TfmType::B_Dyn));
         measured.push_back({Stored(measured.back().first), treadmill ? "tapis" : "piste"});
         ASSERT_TRUE(F_Data->tMes->Locate("PK_MES", measured.back().first));
@@ -823,12 +827,17 @@ TEST_F(Journey, APractitionersDayFromANewFolderToARestart) {
         // The walkway (firmware 2.00) records at 200 Hz whatever rate is asked; the measurement
         // holds the images of the rate asked.
         EXPECT_EQ(F_Data->tMes->AsInteger("FREQUENCE"), 100);
-        EXPECT_EQ(F_Data->tMes->AsInteger("NBIMAGE"), 100);
-        EXPECT_EQ(F_Data->tMes->AsInteger("DUREE"), 1000);
+        EXPECT_EQ(F_Data->tMes->AsInteger("NBIMAGE"), 100 * seconds);
+        EXPECT_EQ(F_Data->tMes->AsInteger("DUREE"), 1000 * seconds);
+        // Every tab visited, "Analyse des pas" among them on the steps of both feet.
         ASSERT_NO_FATAL_FAILURE(Analyse(measured.back().first, measured.back().second));
-        // One second of running holds two whole steps and a third cut by the end: no step of
-        // each foot between the first and the last footprints, which the running views say.
-        if (treadmill) TakeNotice(QStringLiteral("Il faut au moins un passage Pied gauche / Pied droit"));
+        if (treadmill) {
+            auto* screen = fmAnalyse->findChild<TRunScreen*>();
+            ASSERT_TRUE(screen);
+            EXPECT_TRUE(screen->pas->Filled());
+            EXPECT_GT(screen->pas->clbLeft->count(), 0);
+            EXPECT_GT(screen->pas->clbRight->count(), 0);
+        }
     }
 
     // Quit and start again in the same folder: everything is still there.
