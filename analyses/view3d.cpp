@@ -29,10 +29,10 @@ T3DChart::T3DChart(QWidget* parent) : QWidget(parent) {
 }
 
 QImage T3DChart::Render(QSize size) const {
-    if (Zoom == 100) return Render3D(Surface, Palette, size, Background);
+    if (Zoom == 100) return Render3D(Surface, Palette, size, Background, Floor);
     // Zoomed: drawn larger (or smaller) about the centre.
     const QSize big(std::max(1, size.width() * Zoom / 100), std::max(1, size.height() * Zoom / 100));
-    const QImage drawn = Render3D(Surface, Palette, big, Background);
+    const QImage drawn = Render3D(Surface, Palette, big, Background, Floor);
     QImage out(size, QImage::Format_RGB32);
     out.fill(Background);
     QPainter p(&out);
@@ -84,9 +84,15 @@ int Tfm3D::Redraw(const QColor& colorBack, TFoot Foot) {
         if (c == Ch3d_2 && Foot != tfRight) continue;
         c->Background = colorBack;
         c->Palette = Make3DPalette(pal, colorBack);
+        c->Floor = QImage();
         c->update();
     }
     return 1;
+}
+
+void Tfm3D::DrawCGon3D(const TAcqPosturo& Acq, int numImg) {
+    Ch3d->Floor = PostureFloor3D(Acq, numImg);
+    Ch3d->update();
 }
 
 QImage Tfm3D::Picture(const QRect& R, TFoot theFoot) const {
@@ -98,8 +104,20 @@ QImage Tfm3D::Picture(const QRect& R, TFoot theFoot) const {
         h = chart->width() > 0 && chart->height() > 0
                 ? std::max(1, int(vantri::RoundHalfEven(double(w) * chart->height() / chart->width())))
                 : w;
-    // The printer look: the surface on white (its own black cells are kept).
-    return Render3D(chart->Surface, Make3DPalette(PaletteOrDefault(), Qt::white), QSize(w, h), Qt::white);
+    // The printer look: the surface on white (its own black cells are kept), and so is the
+    // floor's background.
+    QImage floor = chart->Floor;
+    if (!floor.isNull()) {
+        floor = floor.convertToFormat(QImage::Format_RGB32);
+        const QRgb back = floor.pixel(0, 0), white = qRgb(255, 255, 255);
+        for (int y = 0; y < floor.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(floor.scanLine(y));
+            for (int x = 0; x < floor.width(); ++x)
+                if (line[x] == back) line[x] = white;
+        }
+    }
+    return Render3D(chart->Surface, Make3DPalette(PaletteOrDefault(), Qt::white), QSize(w, h), Qt::white,
+                    floor);
 }
 
 bool Tfm3D::ImageSave(const QRect& R, const QString& strFileName, TFoot theFoot, QString* error) const {
@@ -146,6 +164,9 @@ T3DView Connect3DView(TfmAnalyse& host, Tfm3D& view) {
     };
     calls.initialize = [v](const TSample& image, const QString& text, TFoot foot, const QString& time) {
         if (v) v->_3dInitialize(image, text, foot, time);
+    };
+    calls.drawCG = [v](const TAcqPosturo& posture, int numImg) {
+        if (v) v->DrawCGon3D(posture, numImg);
     };
     calls.render = [v](QSize size, TFoot foot) {
         return v ? v->Picture(QRect(QPoint(0, 0), size), foot) : QImage();

@@ -18,6 +18,7 @@
 #include <vector>
 
 class QLabel;
+class TAcqPosturo;
 class TSample;
 class TPalette;
 
@@ -31,6 +32,7 @@ public:
     T3DPalette Palette;
     QColor Background = Qt::black;
     int Zoom = 100; // percent
+    QImage Floor;   // the picture on the chart's floor (a posture's paths), null: no floor
     QLabel *L_nbImg, *L_Time;
     QImage Render(QSize size) const;
 
@@ -50,8 +52,12 @@ public:
     // Loads an image into the first surface (foot tfLeft or tfTwice) or the second (tfRight),
     // with the label texts; returns 1.
     int _3dInitialize(const TSample& Sample, const QString& textNumImg, TFoot Foot, const QString& textTime);
-    // Background colour and palette of the surface(s) (both for the right foot); returns 1.
+    // Background colour and palette of the surface(s) (both for the right foot), their floor
+    // hidden; returns 1.
     int Redraw(const QColor& colorBack, TFoot Foot);
+    // A posture measurement's centre-of-gravity paths up to image numImg on the first chart's
+    // floor (PostureFloor3D).
+    void DrawCGon3D(const TAcqPosturo& Acq, int numImg);
     // The chart of the foot (the second for tfRight) rendered at R's size (without a height,
     // in the chart's proportions), on white (printer look; black content stays black).
     QImage Picture(const QRect& R, TFoot theFoot) const;

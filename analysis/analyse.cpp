@@ -612,8 +612,10 @@ void TfmAnalyse::Draw3D() {
         }
         break;
     case taPosturo:
-        if (Measurement.Posture())
+        if (Measurement.Posture()) {
             recorded(Measurement.Posture()->SampleList, Measurement.Posture()->SampleMax.get(), tfTwice);
+            if (View3D().drawCG) View3D().drawCG(*Measurement.Posture(), CurImage);
+        }
         break;
     case taMarvex:
         if (Measurement.Walkway())

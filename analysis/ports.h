@@ -26,6 +26,8 @@ struct T3DView {
     std::function<void(bool show)> show;
     std::function<void(const TSample& image, const QString& text, TFoot foot, const QString& time)>
         initialize;
+    // A posture's centre-of-gravity paths up to an image on the floor of the first surface.
+    std::function<void(const TAcqPosturo& posture, int numImg)> drawCG;
     std::function<QImage(QSize size, TFoot foot)> render;
     std::function<void()> resetZoom;
 };

@@ -1,5 +1,7 @@
 #include "results/picture3d.h"
 
+#include "model/acquisition.h"
+#include "model/canvas.h"
 #include "model/color.h"
 #include "model/palette.h"
 #include "model/rounding.h"
@@ -8,6 +10,7 @@
 
 #include <QPainter>
 #include <QPolygonF>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -82,7 +85,7 @@ namespace {
 // and its highest relief) fitted with a small margin, or with `fitRelief` the cells with
 // relief alone filling the picture, centred.
 QImage RenderSurface(const T3DSurface& s, const T3DPalette& palette, QSize size, const QColor& background,
-                     bool fitRelief) {
+                     bool fitRelief, const QImage& floor = {}) {
     QImage img(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     img.fill(background);
     if (s.nx < 2 || s.nz < 2) return img;
@@ -156,6 +159,26 @@ QImage RenderSurface(const T3DSurface& s, const T3DPalette& palette, QSize size,
         }
     std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.depth < b.depth; });
     QPainter painter(&img);
+    if (!floor.isNull()) {
+        // The floor under everything: its corners on the grid's corners at height 0, the plane
+        // between them as the perspective shows it (a plane's projection is a projective map).
+        const auto corner = [&](double x, double z) {
+            const Projected p = project(x, z, 0);
+            return QPointF(ox + p.x * scale, oy + p.y * scale);
+        };
+        const double fw = floor.width(), fh = floor.height();
+        const QPolygonF from{QPointF(0, 0), QPointF(fw, 0), QPointF(fw, fh), QPointF(0, fh)};
+        const QPolygonF to{corner(0, 0), corner(s.nx - 1, 0), corner(s.nx - 1, s.nz - 1),
+                           corner(0, s.nz - 1)};
+        QTransform onFloor;
+        if (QTransform::quadToQuad(from, to, onFloor)) {
+            // Sampled, not smoothed: the floor's thin lines keep their colour.
+            painter.save();
+            painter.setTransform(onFloor);
+            painter.drawImage(0, 0, floor);
+            painter.restore();
+        }
+    }
     for (const Cell& c : cells) {
         const auto at = [&](int dx, int dz) {
             const Projected& p = pts[std::size_t(c.x + dx) + std::size_t(c.z + dz) * std::size_t(s.nx)];
@@ -178,8 +201,24 @@ QImage RenderSurface(const T3DSurface& s, const T3DPalette& palette, QSize size,
 
 } // namespace
 
-QImage Render3D(const T3DSurface& s, const T3DPalette& palette, QSize size, const QColor& background) {
-    return RenderSurface(s, palette, size, background, false);
+QImage Render3D(const T3DSurface& s, const T3DPalette& palette, QSize size, const QColor& background,
+                const QImage& floor) {
+    return RenderSurface(s, palette, size, background, false, floor);
+}
+
+QImage PostureFloor3D(const TAcqPosturo& acq, int numImg) {
+    const TSample* max = acq.SampleMax.get();
+    if (!max || max->NbrCptX < 1 || max->NbrCptY < 1) return {};
+    const TPalette& pal = PaletteOrDefault();
+    const QSize size(500, std::max(1, 500 * max->NbrCptY / max->NbrCptX));
+    QImage floor(size, QImage::Format_RGB32);
+    floor.fill(ColorToQColor(pal.Colors[clColorBack]));
+    const int n = acq.SampleList.Count();
+    QPainter painter(&floor);
+    Canvas C(painter);
+    const SampleDrawContext sdc = SampleDrawContext::Create(&C, size, max, 100);
+    acq.Res.DrawCG(sdc, numImg < 1 || numImg > n ? n : numImg, pal.Colors[clGaitLine]);
+    return floor;
 }
 
 QImage Picture3D(const TSample& image, QSize size) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+class TAcqPosturo;
 class TSample;
 class TPalette;
 
@@ -35,8 +36,16 @@ struct T3DPalette {
 T3DPalette Make3DPalette(const TPalette& palette, const QColor& background);
 
 // Draws the surface into a picture of `size` pixels on `background` (perspective 39 %, seen
-// from 60 degrees above, turned by 15 degrees).
-QImage Render3D(const T3DSurface& surface, const T3DPalette& palette, QSize size, const QColor& background);
+// from 60 degrees above, turned by 15 degrees); a `floor` picture, when there is one, lies on
+// the plane under the surface over the whole grid, its top-left corner at the grid's first value.
+QImage Render3D(const T3DSurface& surface, const T3DPalette& palette, QSize size, const QColor& background,
+                const QImage& floor = {});
+
+// The floor of a posture's 3-D view: a picture 500 pixels wide and 500 x rows / columns of the
+// maximum image high, in the palette's background, with the centre-of-gravity paths up to image
+// numImg (all of them past the last image, or below the first) drawn as over the maximum image
+// at zoom 100, in the palette's gait-line colour. Null without a maximum image.
+QImage PostureFloor3D(const TAcqPosturo& acq, int numImg);
 
 // The 3-D view of an image in the printer look: its surface drawn once on white with the run's
 // palette (the default colours without one), the pressed part filling the picture, centred; a

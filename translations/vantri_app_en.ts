@@ -466,6 +466,10 @@
         <source>Utilisateur ou mot de passe incorrect !</source>
         <translation>Wrong user name or password!</translation>
     </message>
+    <message>
+        <source>Identification</source>
+        <translation>Log in</translation>
+    </message>
 </context>
 <context>
     <name>TF_Confirm</name>

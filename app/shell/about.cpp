@@ -23,7 +23,9 @@ TF_About* F_About = nullptr;
 
 TF_About::TF_About(TfmLogin* login, QWidget* parent) : QDialog(parent), login_(login) {
     setObjectName(QStringLiteral("F_About"));
-    setWindowTitle(tr("A propos"));
+    // The start-up's window asks for the user: titled as a login until it is tidied into the
+    // "A propos" window of the help menu.
+    setWindowTitle(ShowLogin ? tr("Identification") : tr("A propos"));
     DocumentCompleted = false;
     curConfig.InitParamSkin(ThemeDark);
     auto* v = new QVBoxLayout(this);
@@ -196,5 +198,6 @@ void TF_About::Tidy() {
     P_Login->hide();
     web->hide();
     Image->show();
+    setWindowTitle(tr("A propos"));
     hide();
 }

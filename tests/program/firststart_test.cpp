@@ -130,6 +130,7 @@ TEST_F(FirstStart, ANewFolderOpensOnThePlatformDialogThatExplainsItself) {
     ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized);
     EXPECT_EQ(ActivePlate->typePF, 1515);
     EXPECT_EQ(F_About->lPlate->text(), "TORVO15-48 x 48-USB");
+    EXPECT_EQ(F_About->windowTitle().toStdString(), "Identification") << "the window asks for the user";
 
     // The choice is kept, and the platform counts as configured.
     EXPECT_EQ(TIniFile(ini).ReadInteger("Plate", "Carte", -1), CARTE_TORVO15);

@@ -130,7 +130,9 @@ TEST_P(TreadmillRun, TheSimulatedRunnerIsMeasuredBackFromTheLongestCapture) {
         double force = 0;
         for (std::size_t i = 1; i < glob.resFoot[std::size_t(k)].size(); ++i)
             force = std::max<double>(force, glob.resFoot[std::size_t(k)][i].Force);
-        if (k > 0 && k + 1 < track.nbFullFeet) EXPECT_GT(force, 0.8 * gait.WeightKg * 9.81);
+        if (k > 0 && k + 1 < track.nbFullFeet) {
+            EXPECT_GT(force, 0.8 * gait.WeightKg * 9.81);
+        }
     }
     // Contact and flight of every step the capture holds whole, within a frame.
     for (int k = 1; k + 1 < track.nbFullFeet; ++k) {

@@ -448,6 +448,28 @@ TEST_F(ReferencePages, ThreeDScreens) {
     EXPECT_GT(view->Ch3d_2->width(), dyn->width() / 3);
     ExpectScreen(dyn, "dynamic_3d");
     host->popNormal->trigger();
+    // A posture: the relief of the image over the floor on which its centre-of-gravity path is
+    // drawn, up to the image shown.
+    OpenPosture();
+    host->pop3D->trigger();
+    ASSERT_TRUE(view->isVisible());
+    ASSERT_FALSE(view->Ch3d->Floor.isNull()) << "the path's floor";
+    const QRgb gait = ColorToRgb(curPalette->Colors[clGaitLine]);
+    const auto pathPixels = [gait](const QImage& picture) {
+        int n = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                n += (picture.pixel(x, y) & 0xFFFFFF) == (gait & 0xFFFFFF);
+        return n;
+    };
+    const int wholePath = pathPixels(view->Ch3d->Floor);
+    EXPECT_GT(wholePath, 0) << "the path on the floor";
+    EXPECT_GT(pathPixels(view->grab().toImage()), 0) << "the path seen on the view";
+    ExpectScreen(post, "posture_3d");
+    host->CurImage = 2;
+    host->Draw3D();
+    EXPECT_LT(pathPixels(view->Ch3d->Floor), wholePath) << "the path up to the image shown";
+    host->popNormal->trigger();
     AnalysisPorts.View3D = nullptr;
 }
 
