@@ -15,6 +15,7 @@
 #include "compare/comparepage.h"
 #include "compare/compchild.h"
 #include "compare/composerpage.h"
+#include "compare/lateralxlsdialog.h"
 #include "model/preferences.h"
 
 #include <QDate>
@@ -117,6 +118,16 @@ void DockMedLat(TfmAnalyse& host, TfmAnaLateral& screen, TOpenMeasurement& measu
             fill();
         else if (page)
             page->ClearSlots();
+    });
+    // "Excel": the workbook of the open measurement in the first slot, from its stored rows.
+    WireLateralExport(screen, [page] {
+        TLatXlsSlots filled;
+        if (!page || !page->Slots[0].Used() || !F_Data || F_Data->tMes->RecNo() < 0) return filled;
+        const auto key = [](TDataTable& t) { return t.RecNo() >= 0 ? t.KeyValue().toInt() : 0; };
+        const int frames = F_Data->tMes->AsInteger(QStringLiteral("NBIMAGE"));
+        filled[0] = TLatXlsSlot{
+            ReadXlsAcqValues(*F_Data, key(*F_Data->tPat), key(*F_Data->tExa), key(*F_Data->tMes)), frames};
+        return filled;
     });
 }
 

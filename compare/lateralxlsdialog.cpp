@@ -64,26 +64,32 @@ QString ExportLateral(TfmAnaLateral& screen, TfmXLExpLat& dialog, const TLatXlsS
     return written;
 }
 
+void WireLateralExport(TfmAnaLateral& screen, std::function<TLatXlsSlots()> filled) {
+    screen.B_Export->setEnabled(true);
+    QObject::connect(screen.B_Export, &QToolButton::clicked, &screen, [&screen, filled = std::move(filled)] {
+        if (!XlsAvailable(&screen)) return;
+        const TLatXlsSlots taken = filled ? filled() : TLatXlsSlots{};
+        TfmXLExpLat dialog(screen, &screen);
+        QObject::connect(dialog.B_OK, &QPushButton::clicked, &dialog, [&] {
+            ExportLateral(screen, dialog, taken);
+            dialog.accept();
+        });
+        dialog.exec();
+    });
+}
+
 void WireLateralExport(TfmAnaLateral& screen, TF_Data& data,
                        std::function<std::vector<TfmCompChild*>()> children) {
-    screen.B_Export->setEnabled(true);
-    QObject::connect(
-        screen.B_Export, &QToolButton::clicked, &screen, [&screen, &data, children = std::move(children)] {
-            if (!XlsAvailable(&screen)) return;
-            TLatXlsSlots filled;
-            const std::vector<TfmCompChild*> set = children ? children() : std::vector<TfmCompChild*>{};
-            for (std::size_t s = 0; s < 2; ++s) {
-                const int id = screen.Slots[s].Used() ? screen.Slots[s].IdMesDyn : 0;
-                if (id < 1 || id > int(set.size())) continue;
-                const TfmCompChild& c = *set[std::size_t(id - 1)];
-                filled[s] = TLatXlsSlot{ReadXlsAcqValues(data, c.IdPat, c.IdExa, c.IdMes),
-                                        c.NbImages > 0 ? c.NbImages : c.FrameCount()};
-            }
-            TfmXLExpLat dialog(screen, &screen);
-            QObject::connect(dialog.B_OK, &QPushButton::clicked, &dialog, [&] {
-                ExportLateral(screen, dialog, filled);
-                dialog.accept();
-            });
-            dialog.exec();
-        });
+    WireLateralExport(screen, [&screen, &data, children = std::move(children)] {
+        TLatXlsSlots filled;
+        const std::vector<TfmCompChild*> set = children ? children() : std::vector<TfmCompChild*>{};
+        for (std::size_t s = 0; s < 2; ++s) {
+            const int id = screen.Slots[s].Used() ? screen.Slots[s].IdMesDyn : 0;
+            if (id < 1 || id > int(set.size())) continue;
+            const TfmCompChild& c = *set[std::size_t(id - 1)];
+            filled[s] = TLatXlsSlot{ReadXlsAcqValues(data, c.IdPat, c.IdExa, c.IdMes),
+                                    c.NbImages > 0 ? c.NbImages : c.FrameCount()};
+        }
+        return filled;
+    });
 }

@@ -22,6 +22,9 @@ public:
 // Runs the chosen export on the screen's filled; returns the file written (empty: none).
 QString ExportLateral(TfmAnaLateral& screen, TfmXLExpLat& dialog, const TLatXlsSlots& filled);
 // Enables the screen's export button: it checks that workbooks can be written, then shows the
-// dialog; `children` gives the comparison set, whose child IdMesDyn - 1 fills a slot.
+// dialog; `filled` gives the values of the measurements in the screen's slots at the click.
+void WireLateralExport(TfmAnaLateral& screen, std::function<TLatXlsSlots()> filled);
+// The same on the comparison's screen: `children` gives the comparison set, whose child
+// IdMesDyn - 1 fills a slot.
 void WireLateralExport(TfmAnaLateral& screen, TF_Data& data,
                        std::function<std::vector<TfmCompChild*>()> children);

@@ -20,6 +20,14 @@
         <source>Format incorrect pour les dates ... Corrigez S.V.P. !</source>
         <translation>Wrong date format ... Please correct it!</translation>
     </message>
+    <message>
+        <source>Indisponible : le programme n&apos;est pas installé</source>
+        <translation>Unavailable: the program is not installed</translation>
+    </message>
+    <message>
+        <source>Indisponible : placez « %1 » dans le dossier « %2 »</source>
+        <translation>Unavailable: put “%1” into the folder “%2”</translation>
+    </message>
 </context>
 <context>
     <name>Records</name>

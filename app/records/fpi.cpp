@@ -2,6 +2,7 @@
 
 #include "app/db/database.h"
 #include "app/dialogs/actionerror.h"
+#include "app/dialogs/messages.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/records/clinicalui.h"
 #include "app/records/ports.h"
@@ -434,6 +435,7 @@ void TfmFPI::Maj(bool Flag) {
         b->setEnabled(!Flag);
     B_Print->setEnabled(!Flag && RecordsPorts.PrintFPI); // printing comes with the print module
     B_Aide->setEnabled(!Flag && QFileInfo(ManualFile()).isFile());
+    ExplainManual();
     for (QLineEdit* e : eNotes)
         e->setReadOnly(!Flag);
     if (RecordsPorts.SetNavigationEnabled) RecordsPorts.SetNavigationEnabled(!Flag);
@@ -594,6 +596,13 @@ void TfmFPI::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     // The manual may have been put into the documents folder since the sheet was last seen.
     if (!B_OK->isEnabled()) B_Aide->setEnabled(QFileInfo(ManualFile()).isFile());
+    ExplainManual();
+}
+
+void TfmFPI::ExplainManual() {
+    const QString why = QFileInfo(ManualFile()).isFile() ? QString() : MissingDocumentHint(ManualFile());
+    B_Aide->setToolTip(why.isEmpty() ? tr("Manuel") : why);
+    B_Aide->setStatusTip(why);
 }
 
 void TfmFPI::B_AideClick() {
@@ -601,6 +610,7 @@ void TfmFPI::B_AideClick() {
     if (!QFileInfo(path).isFile()) { // removed since the button was offered
         ClinicalMessage(tr("Le fichier n'existe pas."), this);
         B_Aide->setEnabled(false);
+        ExplainManual();
         return;
     }
     OpenDocument(path); // with the desktop's program (platform/spreadsheet.h)

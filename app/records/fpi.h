@@ -105,6 +105,8 @@ public:
     // The FPI manual in the documents folder ("FPI-manual.pdf"), whether it is there or not;
     // empty while there is no documents folder. "Manuel" is offered only when it is there.
     static QString ManualFile();
+    // The manual's button says why it is disabled when the manual is not there.
+    void ExplainManual();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

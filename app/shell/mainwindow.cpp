@@ -4,6 +4,7 @@
 #include "app/db/leftovers.h"
 #include "app/dialogs/actionerror.h"
 #include "app/dialogs/confirm.h"
+#include "app/dialogs/messages.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
 #include "app/shell/about.h"
@@ -492,6 +493,7 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     AddEntry(mnuParametres, "mnuLangue", tr("Langue"));
     mnuAide = bar->addMenu(tr("&Aide"));
     mnuAide->setObjectName(QStringLiteral("mnuAide"));
+    mnuAide->setToolTipsVisible(true); // a disabled entry says why
     // F1: the help of the page in view, offered only when there is one.
     QAction* pageHelp = AddEntry(mnuAide, "mnuPageHelp", tr("Aide de la page"));
     pageHelp->setShortcut(QKeySequence::HelpContents);
@@ -612,11 +614,22 @@ void TfmVantriMain::PageHelpClick() {
 
 void TfmVantriMain::RefreshDocumentEntries() {
     const auto there = [](const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); };
-    if (QAction* a = MenuAction(QStringLiteral("mnuMM")))
-        a->setEnabled(handlers_.count(QStringLiteral("mnuMM")) &&
-                      there(KXdocPath + QStringLiteral("MM-manual.pdf")));
-    for (int i = 0; i < static_cast<int>(ToolButtons.size()); ++i)
-        if (ToolButtons[i]) ToolButtons[i]->setEnabled(there(ToolFile(i)));
+    // A disabled entry says why, where the practitioner looks: its tooltip and the status line.
+    if (QAction* a = MenuAction(QStringLiteral("mnuMM"))) {
+        const QString file = KXdocPath + QStringLiteral("MM-manual.pdf");
+        a->setEnabled(handlers_.count(QStringLiteral("mnuMM")) && there(file));
+        const QString why = a->isEnabled() ? QString() : MissingDocumentHint(file);
+        a->setToolTip(why.isEmpty() ? a->text() : why);
+        a->setStatusTip(why);
+    }
+    for (int i = 0; i < static_cast<int>(ToolButtons.size()); ++i) {
+        if (!ToolButtons[i]) continue;
+        const bool found = there(ToolFile(i));
+        ToolButtons[i]->setEnabled(found);
+        const QString why = found ? QString() : MissingDocumentHint(ToolFile(i));
+        ToolButtons[i]->setToolTip(found ? ToolButtons[i]->text() : why);
+        ToolButtons[i]->setStatusTip(why);
+    }
 }
 
 QString TfmVantriMain::ToolFile(int item) const {

@@ -4,8 +4,11 @@
 #include "analyses/isolevels.h"
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
+#include "common/openpyxl_reader.h"
+#include "common/xls_rig.h"
 #include "compare/analateral.h"
 #include "compare/compchild.h"
+#include "compare/lateralxlsdialog.h"
 #include "model/globals.h"
 #include "model/settings.h"
 #include "program_fixture.h"
@@ -71,6 +74,37 @@ TEST_F(Program, TheMedioLateralIsopressionOpensTheIsoLevelWindow) {
     fmAnalyse->pcAnalyse->setCurrentIndex(0);
     QCoreApplication::processEvents();
     EXPECT_FALSE(F_Iso->isVisible());
+}
+
+// "Excel" of the analysis window's medio-lateral tab writes the workbook of the open dynamic
+// measurement, the same sheets as the comparison page's, its curves those of the tab.
+TEST_F(Program, TheMedioLateralTabWritesTheWorkbookOfTheOpenMeasurement) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_TRUE(CaptureStatic().isValid());
+    ASSERT_TRUE(CaptureDynamic().isValid());
+    fmVantriMain->ChargePageControl(kPageAnalyse);
+    fmAnalyse->pcAnalyse->setCurrentWidget(fmAnalyse->TS_MedLat);
+    QCoreApplication::processEvents();
+    auto* page = fmAnalyse->TS_MedLat->findChild<TfmAnaLateral*>();
+    ASSERT_TRUE(page && page->isVisible() && page->Slots[0].Used());
+    ASSERT_TRUE(page->B_Export->isEnabled()) << "the workbook is offered";
+    TXlsRig rig;
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<TfmXLExpLat*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->B_OK->click();
+    });
+    page->B_Export->click();
+    ASSERT_EQ(rig.opened.size(), 1) << rig.messages.join('|').toStdString();
+    const TReadWorkbook book = ReadWorkbookWithOpenpyxl(rig.opened.first());
+    ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+    EXPECT_EQ(book.Names(),
+              (QStringList{"Forces Médio-Latéral", "Quotients Forces", "Surfaces Médio-Latéral",
+                           "Quotients Surfaces", "P. moyennes Médio-Latéral", "Quotients P. moyennes",
+                           "P. maximales Médio-Latéral", "Quotients P. maximales"}));
+    // The measurement's column names its patient.
+    EXPECT_EQ(book.sheets[0].Cell(1, 2).toString().toStdString(), "LEGRAND");
+    EXPECT_TRUE(rig.messages.isEmpty()) << rig.messages.join('|').toStdString();
 }
 
 // The export's automatic text of edition 70 gives each foot's surface and pressures at the

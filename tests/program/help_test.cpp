@@ -148,13 +148,27 @@ TEST_F(PageHelp, TheManualsAreOfferedOnlyWhenTheirFileIsThere) {
     };
     ASSERT_TRUE(fmExamen && fmFPI);
 
+    // Each disabled entry says why where the practitioner looks: its tooltip and the status line.
+    const auto says = [](const QString& why, const QString& file) {
+        return why.startsWith(QStringLiteral("Indisponible : ")) && why.contains(file);
+    };
     openHelpMenu();
     EXPECT_FALSE(mm->isEnabled()) << "no MM-manual.pdf";
+    EXPECT_TRUE(says(mm->toolTip(), QStringLiteral("« MM-manual.pdf »"))) << mm->toolTip().toStdString();
+    EXPECT_EQ(mm->statusTip(), mm->toolTip());
+    EXPECT_TRUE(main->mnuAide->toolTipsVisible());
     openTools();
-    for (QToolButton* tool : main->ToolButtons)
+    for (QToolButton* tool : main->ToolButtons) {
         EXPECT_FALSE(tool->isEnabled()) << tool->text().toStdString() << ": its file is not there";
+        EXPECT_TRUE(says(tool->toolTip(), QString())) << tool->toolTip().toStdString();
+        EXPECT_EQ(tool->statusTip(), tool->toolTip());
+    }
+    EXPECT_TRUE(says(main->ToolButtons[0]->toolTip(), QStringLiteral("« ManuelUtilisation.pdf »")))
+        << main->ToolButtons[0]->toolTip().toStdString();
     showFpiSheet();
     EXPECT_FALSE(fmFPI->B_Aide->isEnabled()) << "no FPI-manual.pdf";
+    EXPECT_TRUE(says(fmFPI->B_Aide->toolTip(), QStringLiteral("« FPI-manual.pdf »")))
+        << fmFPI->B_Aide->toolTip().toStdString();
 
     // The manuals put into the documents folder are offered at the next look, and open.
     for (const char* name : {"MM-manual.pdf", "ManuelUtilisation.pdf", "FPI-manual.pdf"}) {
@@ -167,6 +181,7 @@ TEST_F(PageHelp, TheManualsAreOfferedOnlyWhenTheirFileIsThere) {
     main->ChargePageControl(kPagePatient);
     openHelpMenu();
     EXPECT_TRUE(mm->isEnabled());
+    EXPECT_TRUE(mm->statusTip().isEmpty()) << "nothing to explain once it is there";
     mm->trigger();
     openTools();
     EXPECT_TRUE(main->ToolButtons[0]->isEnabled()) << "the user manual";
