@@ -627,7 +627,9 @@ bool TfmLoad::ChangeMesure(bool createChild, bool opened) {
     const TTypeAcq kind = MeasurementKind(acq);
     s.CompareTabsHidden = false;
     s.NbImages = MeasurementImageCount(acq);
-    s.CurImage = kind == taStatic || kind == taRunning ? 1 : s.NbImages + 1;
+    // A recording opens on its maximum image with its whole trajectory; a treadmill's first
+    // image is most often the belt between two steps, an empty picture.
+    s.CurImage = kind == taStatic ? 1 : s.NbImages + 1;
     s.NoteChanged = false;
     s.NoteMes = m.AsString("NOTE");
     bool show = false;

@@ -127,7 +127,7 @@ TEST_F(Browse, LoadingEachKindSetsTheCurrentMeasurementAndTheHost) {
         {"D", 48, 40, 80, 75, taDynamic, 75, 76, 1.2}, // the smaller foot; the maximum image
         {"P", 48, 48, 8, 0, taPosturo, 8, 9, 1.0},
         {"T", 40, 60, 5, 0, taMarvex, 5, 6, 40.0 / 60},
-        {"R", 48, 40, 7, 0, taRunning, 7, 1, 2.0}, // treadmill view, first image
+        {"R", 48, 40, 7, 0, taRunning, 7, 8, 2.0}, // treadmill view, the maximum image
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);

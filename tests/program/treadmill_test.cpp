@@ -104,6 +104,9 @@ TEST_P(TreadmillRun, TheSimulatedRunnerIsMeasuredBackFromTheLongestCapture) {
     QCoreApplication::processEvents();
     auto* screen = fmAnalyse->findChild<TRunScreen*>();
     ASSERT_TRUE(screen);
+    // The treadmill view opens on the recording's maximum image, with the whole trajectory.
+    ASSERT_TRUE(OpenMeasurement().Running());
+    EXPECT_EQ(fmAnalyse->CurImage, OpenMeasurement().Running()->SampleList.Count() + 1);
     fmAnalyse->B_RunPiste->click();
     QCoreApplication::processEvents();
     const TAcqRunning* run = OpenMeasurement().Running();
