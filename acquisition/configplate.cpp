@@ -372,7 +372,6 @@ void TfmConfigPlate::initDone(int result) {
                                .arg(result)
                                .arg(ActivePlate ? ActivePlate->typePFMajor : 0)
                                .arg(ActivePlate ? ActivePlate->typePFMinor : 0));
-    QGuiApplication::setApplicationDisplayName(getNameSoftFromUI());
     initState_ = ActivePlate && ActivePlate->InterfaceInitialized ? TPlateInit::Ready : TPlateInit::Failed;
     if (result < 0) ShowMessage(tr("Plate-forme podo absente ou défectueuse !"));
 }

@@ -20,6 +20,7 @@
 #include "model/preferences.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QTimer>
 #include <optional>
 
@@ -30,6 +31,18 @@ void RegisterPlateConfigForms() {
             fmConfigPlate->ShowModal();
             if (fmConfigPlate->PlateConfigured) fmConfigPlate->PlateConfigured();
         });
+        if (!fmConfigPlate) return;
+        // The main window's title names the platform chosen, once it is configured.
+        QPointer<TfmVantriMain> window(&main);
+        const auto name = [window] {
+            if (window && fmConfigPlate) window->SetPlatformName(fmConfigPlate->getNameSoftFromUI());
+        };
+        name();
+        auto previous = fmConfigPlate->PlateConfigured;
+        fmConfigPlate->PlateConfigured = [previous, name] {
+            if (previous) previous();
+            name();
+        };
     });
     RegisterFormCreation(4, QStringLiteral("fmParamAcq"), [](TfmVantriMain& main) {
         if (!fmParamAcq) fmParamAcq = new TfmParamAcq(&main);

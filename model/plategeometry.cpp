@@ -86,3 +86,24 @@ TPlateGeometry UnconnectedGeometry(int typePF) {
     PlateSensors(typePF, g.NbCapX, g.NbCapY);
     return g;
 }
+
+QString PlatformTitle(int typePF, bool treadmill) {
+    switch (typePF) {
+    case 1374: // TESSOR and TORVO15 40 x 40
+    case 1519:
+    case 1688: // Z91
+        return QStringLiteral("R-Deck");
+    case 1365: // 48 x 48
+    case 1515:
+        return QStringLiteral("Cadeno");
+    case 1370: // 64 x 64
+    case 1521:
+        return QStringLiteral("R-Deck 30th");
+    case 1482: // the walkway of 1 m, or under the treadmill's belt
+        return treadmill ? QStringLiteral("Tapis") : QStringLiteral("Marvex MINI");
+    case 1484:
+        return QStringLiteral("Marvex");
+    default:
+        return {};
+    }
+}

@@ -6,6 +6,8 @@
 // 15 and 16 acquisition boards). This table is what stored recordings, coordinate
 // conversions and exports use to learn the geometry of the plate that recorded them; the
 // plate objects of devices/ take their unconnected geometry from it.
+#include <QString>
+
 #include <cstdint>
 #include <stdexcept>
 
@@ -42,3 +44,8 @@ int PlateSensors(int typePF, int& NbCapX, int& NbCapY);
 // The geometry a plate object of that code has after its unconnected initialisation: the
 // pitch as PlatePitch gives it and the counts when known, else 0.
 TPlateGeometry UnconnectedGeometry(int typePF);
+
+// The name a platform of plate code typePF goes by in the main window's title, as the platform
+// configuration names its choices; `treadmill`: the walkway under a treadmill's belt. Empty for
+// a plate with no name of its own.
+QString PlatformTitle(int typePF, bool treadmill = false);

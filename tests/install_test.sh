@@ -4,13 +4,22 @@
 # files in share/vantri/, its Qt Multimedia module in lib/<multiarch>/vantri/, desktop entry, icon and
 # AppStream metadata, which must validate, the manual pages, the licence and the changelog as
 # Debian wants them), that the programs do not link the libraries they load at their first use,
-# then runs the probe from the installed bin/ folder with a new program folder.
+# then runs the probe from the installed bin/ folder with a new program folder, and starts both
+# installed programs, offscreen, each on a new empty program folder: qzwificfg must ask its
+# first question in French and stay on it, vantri99 must come to its login window with its
+# settings and a new database, and both must end on SIGTERM, vantri99 cleanly.
 set -euo pipefail
 build="$1"
 probe="$2"
 dest="$(mktemp -d)"
 home="$(mktemp -d)"
-trap 'rm -rf "$dest" "$home"' EXIT
+runs="$(mktemp -d)"
+running=""
+cleanup() {
+  if [ -n "$running" ]; then kill -KILL "$running" 2>/dev/null || true; fi
+  rm -rf "$dest" "$home" "$runs"
+}
+trap cleanup EXIT
 DESTDIR="$dest" cmake --install "$build" --prefix /usr >/dev/null
 usr="$dest/usr"
 failed=0
@@ -88,3 +97,139 @@ done
 # The program's files are found in the installed share folder from the installed bin/.
 cp "$probe" "$usr/bin/"
 VANTRI_HOME="$home" QT_QPA_PLATFORM=offscreen "$usr/bin/$(basename "$probe")"
+
+# The installed programs, started as a user starts them the first time: a new empty program
+# folder ($VANTRI_HOME) and a home, configuration, data, cache, runtime and temporary folder of
+# their own under <box>, so that nothing outside is touched. sandbox <box> fills boxenv with
+# that environment; the programs' output, trace included, goes to <box>/out.
+sandbox() {
+  mkdir -p "$1/prog" "$1/home" "$1/run" "$1/tmp"
+  chmod 700 "$1/run"
+  boxenv=(HOME="$1/home" XDG_CONFIG_HOME="$1/home/.config" XDG_DATA_HOME="$1/home/.local/share"
+    XDG_CACHE_HOME="$1/home/.cache" XDG_STATE_HOME="$1/home/.local/state" XDG_RUNTIME_DIR="$1/run"
+    TMPDIR="$1/tmp" VANTRI_HOME="$1/prog" QT_QPA_PLATFORM=offscreen)
+}
+# within <seconds> <command...>: true as soon as the command succeeds, false when it has not
+# within that generous limit.
+within() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+# ended <pid>: the process is gone, or only waits to be reaped.
+ended() {
+  local stat
+  stat="$(cat "/proc/$1/stat" 2>/dev/null)" || return 0
+  [[ ${stat##*) } == Z* ]]
+}
+# stop <name>: SIGTERM to the running program, whose end is awaited; its exit status in $status
+# (empty when it had to be killed).
+stop() {
+  kill -TERM "$running" 2>/dev/null || true
+  status=""
+  if within 60 ended "$running"; then
+    status=0
+    wait "$running" || status=$?
+  else
+    echo "$1: still running 60 s after SIGTERM"
+    kill -KILL "$running"
+    wait "$running" || true
+  fi
+  running=""
+}
+
+# qzwificfg on a new installation asks first, in French, whether the Wi-Fi key is connected,
+# and asks the network manager for the adapters only once that question is answered: unanswered,
+# it stays on it. Its message boxes write nothing on the terminal; Qt's accessibility trace names
+# every text a widget gets, the label of the box's question among them.
+box="$runs/qzwificfg"
+sandbox "$box"
+env -C "$box" "${boxenv[@]}" QT_LOGGING_RULES='*.debug=false;qt.accessibility.cache.debug=true' \
+  "$usr/bin/qzwificfg" >"$box/out" 2>&1 &
+running=$!
+asked() { grep -q 'name="Avez vous bien connecté la clé Wifi fournie ?".*"qt_msgbox_label"' "$box/out"; }
+if within 60 asked; then
+  echo "qzwificfg: asks in French whether the Wi-Fi key is connected"
+else
+  echo "qzwificfg: did not ask in French whether the Wi-Fi key is connected; its output:"
+  cat "$box/out"
+  failed=1
+fi
+if ended "$running"; then
+  echo "qzwificfg: ended on its own instead of waiting for the answer"
+  failed=1
+else
+  echo "qzwificfg: waits for the answer"
+fi
+# It leaves SIGTERM to its default action.
+stop qzwificfg
+case "$status" in
+  0 | 143) echo "qzwificfg: ended on SIGTERM (exit status $status)" ;;
+  *) echo "qzwificfg: ended badly on SIGTERM (exit status ${status:-none}); its output:"; cat "$box/out"; failed=1 ;;
+esac
+
+# vantri99 on a new program folder creates vantrid10.ini and options.ini, then shows its login
+# window; its database is built behind it, on a thread of its own that starts from the first turn
+# of an event loop (under the platform dialog that comes over the login window, no platform being
+# chosen yet), as Data/DBVantri.fdb.new renamed Data/DBVantri.fdb once complete. The run holds
+# TfmVantriMain.lock (its single instance) meanwhile.
+box="$runs/vantri99"
+sandbox "$box"
+prog="$box/prog"
+env -C "$box" "${boxenv[@]}" QT_LOGGING_RULES='*.debug=false;vantri.trace.debug=true' \
+  "$usr/bin/vantri99" >"$box/out" 2>&1 &
+running=$!
+if within 60 test -s "$prog/Data/DBVantri.fdb"; then
+  echo "vantri99: login window up, its new database created behind it"
+else
+  echo "vantri99: no database behind a login window; its output:"
+  cat "$box/out"
+  failed=1
+fi
+for f in vantrid10.ini options.ini TfmVantriMain.lock; do
+  [ -e "$prog/$f" ] || { echo "vantri99: no $f in the program folder while it runs"; failed=1; }
+done
+# A second start on the same folder finds it running and leaves at once, changing nothing. It
+# also lets the database's thread finish: the engine catches the termination signals while it
+# starts, until that thread has put the program's handlers back.
+files() { (cd "$prog" && find . | sort); }
+before="$(files)"
+second=0
+timeout 60 env -C "$box" "${boxenv[@]}" "$usr/bin/vantri99" >"$box/second" 2>&1 || second=$?
+if [ "$second" = 0 ] && [ "$(files)" = "$before" ]; then
+  echo "vantri99: a second start finds it running and leaves at once, changing nothing"
+else
+  echo "vantri99: a second start did not leave at once (exit status $second) or changed the program folder"
+  failed=1
+fi
+if ended "$running"; then
+  echo "vantri99: ended on its own at its login window"
+  failed=1
+else
+  echo "vantri99: waits at its login window"
+fi
+# SIGTERM ends the run as "Quitter" does: the platform dialog and the login are cancelled, the
+# database closed, the lock and the sockets (in the temporary folder) removed, exit status 0.
+stop vantri99
+if [ "$status" = 0 ] && grep -q 'Signal 15: the program ends' "$box/out"; then
+  echo "vantri99: ended cleanly on SIGTERM"
+else
+  echo "vantri99: did not end cleanly on SIGTERM (exit status ${status:-none}); its output:"
+  cat "$box/out"
+  failed=1
+fi
+left="$(cd "$prog" && find . -type f | sort | tr '\n' ' ')"
+if [ "$left" = "./Data/DBVantri.fdb ./options.ini ./vantrid10.ini " ]; then
+  echo "vantri99: left its settings and its database, nothing else"
+else
+  echo "vantri99: left in the program folder: $left"
+  failed=1
+fi
+if [ -n "$(ls -A "$box/tmp")" ]; then
+  echo "vantri99: left in the temporary folder: $(ls -A "$box/tmp")"
+  failed=1
+fi
+[ "$failed" = 0 ]

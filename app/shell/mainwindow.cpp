@@ -15,6 +15,7 @@
 #include "model/color.h"
 #include "model/datasettings.h"
 #include "model/inifile.h"
+#include "model/plategeometry.h"
 #include "model/preferences.h"
 #include "model/settings.h"
 #include "model/trace.h"
@@ -931,14 +932,28 @@ void TfmVantriMain::UpdateTitle() {
     }
     const int page = Pages->currentIndex();
     QString caption = ChangeCaption(page == 3 ? 0 : page);
-    if (page == 3 && !loadedCaption_.isEmpty()) caption = loadedCaption_;
-    const QString title = QApplication::applicationName();
-    setWindowTitle(caption.trimmed().isEmpty() ? title : title + QStringLiteral(" - ") + caption);
+    QString platform = platformName_;
+    if (page == 3 && !loadedCaption_.isEmpty()) {
+        caption = loadedCaption_;
+        platform = loadedPlatform_; // the plate that took the measurement, not the one chosen last
+    }
+    QString title = QApplication::applicationName();
+    if (!caption.trimmed().isEmpty()) title += QStringLiteral(" - ") + caption;
+    if (!platform.isEmpty()) title += QStringLiteral(" \u2014 ") + platform;
+    setWindowTitle(title);
+}
+
+void TfmVantriMain::SetPlatformName(const QString& name) {
+    platformName_ = name;
+    UpdateTitle();
 }
 
 void TfmVantriMain::MeasurementLoaded() {
     const bool measurement = F_Data && F_Data->tMes->Active() && F_Data->tMes->RecNo() >= 0;
     loadedCaption_ = measurement ? ChangeCaption(3) : QString();
+    loadedPlatform_ = measurement ? PlatformTitle(F_Data->tMes->AsInteger("ID_PLA"),
+                                                  F_Data->tMes->AsString("TYPE") == QLatin1String("R"))
+                                  : QString();
     UpdateTitle();
 }
 

@@ -70,6 +70,9 @@ public:
     // Without a patient only the program's name. Runs on every page change, patient change
     // and measurement load.
     void UpdateTitle();
+    // The name of the platform chosen in the configuration, shown in the title while no
+    // measurement is (a loaded measurement shows its own plate's name).
+    void SetPlatformName(const QString& name);
     // A measurement was loaded (or none): the analysis page's title names it from now on.
     void MeasurementLoaded();
     int CurrentPage() const;
@@ -205,6 +208,8 @@ private:
     QString backupDiskFull_; // the copy that found the disk full, if one did
     int fontId_ = -1;
     QButtonGroup* buttons_;
+    QString platformName_;                               // of the configured platform
+    QString loadedPlatform_;                             // of the loaded measurement's plate
     QString loadedCaption_;                              // patient, date and time of the loaded measurement
     const QObject* titlePatients_ = nullptr;             // the patient table whose moves retitle the window
     std::map<const QWidget*, QSizePolicy> pagePolicies_; // each page's own size policy

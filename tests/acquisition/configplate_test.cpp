@@ -117,7 +117,9 @@ TEST_F(ConfigPlate, FirstStartDetectsAZ91BoardAndInitialisesSilently) {
     EXPECT_EQ(d->TypePlateforme, 1688);
     EXPECT_TRUE(catcher->texts.isEmpty()) << catcher->texts.join('|').toStdString();
     EXPECT_TRUE(d->Memo1->toPlainText().startsWith("Init PF: 1; major 16; Minor 88"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "R-Deck");
+    EXPECT_EQ(d->getNameSoftFromUI(), "R-Deck");
+    // The platform is named in the main window's title only, not after every window's title.
+    EXPECT_NE(QGuiApplication::applicationDisplayName(), "R-Deck");
 }
 
 // Nothing found is no error: the dialog asks for the board.

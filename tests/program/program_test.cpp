@@ -1,6 +1,7 @@
 // The program as it starts: the simulated board chosen in the settings, the windows created
 // by the start-up, a patient, "Nouveau" and "Acquisition" on the acquisition page, and the
 // static measurement found in the measurement browser.
+#include "acquisition/acq_fixture.h"
 #include "acquisition/paramacq.h"
 #include "app/options/options.h"
 #include "app/records/practice.h"
@@ -69,6 +70,34 @@ TEST_F(Program, StaticMeasurementOfTheSimulatedBoardReachesTheBrowser) {
 // A dynamic capture as a user makes it: every question of the page is the program's own box,
 // answered by a click on its Ok button. What an answer starts (the capture of a foot, the
 // next question, the save) runs after the box's click has returned, once the box is gone.
+// The main window's title names the platform: the one chosen while no measurement shows, the
+// one that took the measurement on the analysis page, whichever was chosen last.
+TEST_F(Program, TheTitleNamesTheMeasurementsOwnPlatform) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const auto endsWith = [](const QString& name) {
+        return fmVantriMain->windowTitle().endsWith(QStringLiteral(" \u2014 ") + name);
+    };
+    EXPECT_TRUE(endsWith("Cadeno")) << fmVantriMain->windowTitle().toStdString();
+    ASSERT_TRUE(CaptureStatic().isValid());
+    // The walkway under the treadmill chosen in the platform dialog from the menu.
+    acqtest::WhenShown<TfmConfigPlate>(fmConfigPlate, [](TfmConfigPlate* d) {
+        acqtest::Choose(d->rgCarte, CARTE_MARVEX);
+        acqtest::Choose(d->rgMatrice, 2);
+        QTest::mouseClick(d->B_Init, Qt::LeftButton);
+    });
+    acqtest::MessageCatcher boxes; // "Opération réussie..."
+    fmVantriMain->MenuAction(QStringLiteral("mnuPlate"))->trigger();
+    ASSERT_TRUE(ActivePlate && ActivePlate->typePF == 1482);
+    fmVantriMain->ChargePageControl(kPagePatient);
+    EXPECT_TRUE(endsWith("Tapis")) << fmVantriMain->windowTitle().toStdString();
+    fmVantriMain->ChargePageControl(kPageAnalyse);
+    EXPECT_TRUE(fmVantriMain->windowTitle().contains("LEGRAND Paul"));
+    EXPECT_TRUE(endsWith("Cadeno")) << "the static's own plate: "
+                                    << fmVantriMain->windowTitle().toStdString();
+    // Other windows' titles are their own.
+    EXPECT_NE(QGuiApplication::applicationDisplayName(), "Tapis");
+}
+
 TEST_F(Program, DynamicCaptureAnsweredThroughThePromptsButtons) {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized);
