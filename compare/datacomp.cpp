@@ -22,13 +22,15 @@ namespace {
 
 constexpr int C_WIDTH = 100;
 
-// A grid widget showing a value grid, disabled and without selection.
+// A grid widget showing a value grid, read-only and without selection (enabled, so that its
+// values read in the text colour, not greyed as a disabled control's).
 template <std::size_t R> QTableWidget* MakeGrid(QWidget* parent, const char* name, const TCompGrid<R>& g) {
     auto* t = new QTableWidget(int(R), 5, parent);
     t->setObjectName(QLatin1String(name));
     t->horizontalHeader()->hide();
     t->verticalHeader()->hide();
-    t->setEnabled(false);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setFocusPolicy(Qt::NoFocus);
     t->setSelectionMode(QAbstractItemView::NoSelection);
     t->setColumnWidth(0, C_WIDTH);
     for (int c = 1; c < 5; ++c)
@@ -105,7 +107,8 @@ TQuotientPanel::TQuotientPanel(int tag, QWidget* parent) : QWidget(parent), Tag(
     Grid->setObjectName(QStringLiteral("sgQuotient%1").arg(p.grid));
     Grid->horizontalHeader()->hide();
     Grid->verticalHeader()->hide();
-    Grid->setEnabled(false);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->setFocusPolicy(Qt::NoFocus);
     Grid->setSelectionMode(QAbstractItemView::NoSelection);
     Grid->setItem(0, 0, new QTableWidgetItem(tr("Longueur")));
     Grid->setItem(0, 1, new QTableWidgetItem(tr("Surface")));

@@ -195,10 +195,10 @@ done
 # A second start on the same folder finds it running and leaves at once, changing nothing. It
 # also lets the database's thread finish: the engine catches the termination signals while it
 # starts, until that thread has put the program's handlers back.
-files() { (cd "$prog" && find . | sort); }
+files() { (cd "$prog" && find . | LC_ALL=C sort); }
 before="$(files)"
 second=0
-timeout 60 env -C "$box" "${boxenv[@]}" "$usr/bin/vantri99" >"$box/second" 2>&1 || second=$?
+timeout -k 10 60 env -C "$box" "${boxenv[@]}" "$usr/bin/vantri99" >"$box/second" 2>&1 || second=$?
 if [ "$second" = 0 ] && [ "$(files)" = "$before" ]; then
   echo "vantri99: a second start finds it running and leaves at once, changing nothing"
 else
@@ -221,7 +221,7 @@ else
   cat "$box/out"
   failed=1
 fi
-left="$(cd "$prog" && find . -type f | sort | tr '\n' ' ')"
+left="$(cd "$prog" && find . -type f | LC_ALL=C sort | tr '\n' ' ')"
 if [ "$left" = "./Data/DBVantri.fdb ./options.ini ./vantrid10.ini " ]; then
   echo "vantri99: left its settings and its database, nothing else"
 else

@@ -207,6 +207,16 @@ TEST_F(Compare, TwoPosturesGiveTheRombergQuotientAndThePostureReport) {
         EXPECT_TRUE(dlg.Quotients[std::size_t(i)]->Length().isEmpty()) << i;
     dlg.cbPost->setChecked(true);
     dlg.show();
+    // The values read in the text colour on the grids' base, not greyed as a disabled control's.
+    const auto grids = dlg.findChildren<QTableWidget*>();
+    ASSERT_FALSE(grids.isEmpty());
+    for (const QTableWidget* t : grids) {
+        EXPECT_TRUE(t->isEnabled()) << t->objectName().toStdString();
+        EXPECT_EQ(t->palette().color(QPalette::Current, QPalette::Text),
+                  t->palette().color(QPalette::Active, QPalette::Text))
+            << t->objectName().toStdString();
+        EXPECT_EQ(t->editTriggers(), QAbstractItemView::NoEditTriggers) << "read-only";
+    }
     SaveGolden(&dlg, QStringLiteral("compare_datacomp.png"));
     EXPECT_EQ(dlg.ReportChoice(), std::make_pair(QStringLiteral("ppPostComp"), 2));
     dlg.Quotients[0]->Reverse(ch); // 1/2 in the window only

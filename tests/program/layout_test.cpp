@@ -17,6 +17,7 @@
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
+#include "compare/comparepage.h"
 #include "devices/plate.h"
 #include "devices/torvo15.h"
 #include "model/inifile.h"
@@ -652,6 +653,46 @@ TEST_P(SmallScreen, EveryAnalysisPageShowsWhole) {
     EXPECT_TRUE(cut.empty()) << GetParam().name << ": " << cut.size() << " parts not whole\n"
                              << Report(cut).toStdString();
     answer.stop();
+}
+
+// The comparison page with two measurements of a kind side by side, on each of its tabs: whole
+// on the small screen, as the analysis pages are.
+TEST_P(SmallScreen, TheComparisonPageShowsWhole) {
+    Start();
+    modalWatch.stop();
+    fmAcqui->Prompt = [](const QString&, TPromptKind, std::function<void(bool)> reply) {
+        QTimer::singleShot(0, fmAcqui, [reply] { reply(true); });
+    };
+    acqtest::MessageCatcher boxes;
+    modeExpert = true;
+    const QString platform = QString::fromLatin1(GetParam().name);
+    QPushButton* TfmType::*kind = platform == QLatin1String("Plate") ? &TfmType::B_Stat : &TfmType::B_Dyn;
+    const QVariant first = Record(kind), second = Record(kind);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(F_Data->tMes->Locate(QStringLiteral("PK_MES"), first));
+    ASSERT_TRUE(fmLoad->ChangeMesure(true));
+    main->ChargePageControl(kPageCompare);
+    QApplication::processEvents();
+    ASSERT_TRUE(fmCompare && fmCompare->B_Load->isEnabled());
+    WhenModal<TfmLoad>([second](TfmLoad* d) {
+        ASSERT_TRUE(F_Data->tMes->Locate("PK_MES", second));
+        d->accept();
+    });
+    fmCompare->B_Load->click();
+    QApplication::processEvents();
+    ASSERT_EQ(fmCompare->Children().size(), 2u);
+    std::map<QString, QString> cut;
+    QTabWidget* tabs = fmCompare->pcCompare;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i)) continue;
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        for (const QString& c : CutParts(fmCompare, main, PagesScroller()))
+            cut.emplace(c, QStringLiteral("comparaison > ") + tabs->tabText(i));
+    }
+    tabs->setCurrentIndex(0);
+    EXPECT_TRUE(cut.empty()) << GetParam().name << ": " << cut.size() << " parts not whole\n"
+                             << Report(cut).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, SmallScreen,
