@@ -44,7 +44,8 @@ TfmRealSize::TfmRealSize(const TRealSizeSource& source, QWidget* parent) : QDial
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QHBoxLayout(this);
     auto* left = new QWidget(this);
-    left->setFixedWidth(230);
+    // As wide as its texts need (the papers' names whole with the desktop's font), no wider.
+    left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* l = new QVBoxLayout(left);
     auto* group = new QGroupBox(tr("Format papier"), left);
     auto* g = new QVBoxLayout(group);

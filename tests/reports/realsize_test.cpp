@@ -6,12 +6,15 @@
 #include "reports/printrealsize.h"
 #include "reports/reportrender.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPdfWriter>
 #include <QRect>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -145,6 +148,25 @@ TEST_F(RealSize, FrameFollowsFormatsEditsAndDrags) {
 // The default frame starts where the feet are. Two feet side by side that the paper cannot hold
 // together: centred on both. Footprints far apart along a walkway, with nothing but the gap
 // between them in the middle: over the first footprint, whole.
+// The papers' names show whole with the toolkit's font and a desktop's usual one, a size larger.
+TEST_F(RealSize, ThePapersNamesShowWhole) {
+    const QFont keep = QApplication::font();
+    for (const QFont& font : {keep, QFont(QStringLiteral("DejaVu Sans"), 10)}) {
+        QApplication::setFont(font);
+        auto* dialog = new TfmRealSize(BlackPlate(60, 60, 8, 8));
+        dialog->show();
+        QApplication::processEvents();
+        for (QAbstractButton* b : dialog->rgFormats->buttons()) {
+            const int indicator = b->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b) +
+                                  b->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b);
+            EXPECT_GE(b->width(), indicator + b->fontMetrics().horizontalAdvance(b->text()))
+                << b->text().toStdString() << " in " << font.family().toStdString();
+        }
+        delete dialog;
+    }
+    QApplication::setFont(keep);
+}
+
 TEST_F(RealSize, DefaultFrameHoldsTheFeet) {
     // Blocks of pressed sensors, [x0, x1) x [y0, y1).
     const auto pressedBlocks = [](int cols, int rows, double pitch, std::vector<QRect> blocks) {
