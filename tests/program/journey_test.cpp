@@ -336,7 +336,12 @@ protected:
         ASSERT_TRUE(ReportsPorts.PreviewOption && ReportsPorts.PreviewOption());
         QStringList printed;
         if (fmAnalyse->B_Print->isEnabled()) {
-            // What the screen shows, read before the print, against the main report's page.
+            // What the screen shows, read before the print, against the main report's page (a
+            // treadmill's footprints on its track view).
+            if (fmAnalyse->CurAcq == taRunning) {
+                fmAnalyse->B_RunPiste->click();
+                QCoreApplication::processEvents();
+            }
             const TShown shown = Shown(fmAnalyse->CurAcq);
             fmAnalyse->B_Print->click();
             printed << QStringLiteral("Imprimer");
@@ -424,9 +429,12 @@ protected:
             s.after.push_back({QStringLiteral("Poids (kg) :"), labels({"Poids_G", "Poids_D"})});
             break;
         }
-        case taMarvex: {
+        case taMarvex:
+        case taRunning: {
             // The footprints' results: a row's caption, then its values.
-            const QTableWidget* t = fmAnaMrvx->sgResults;
+            const auto* run = fmAnalyse->findChild<TRunScreen*>();
+            const QTableWidget* t = kind == taMarvex ? fmAnaMrvx->sgResults : run->glob->sgResults;
+            EXPECT_GT(t->rowCount(), 0) << "the footprints' results shown";
             for (int r = 0; r < t->rowCount(); ++r) {
                 QStringList values;
                 for (int c = 1; c < t->columnCount(); ++c)
@@ -466,6 +474,14 @@ protected:
             const QStringList c = printedpage::Tokens(caption);
             bool found = false;
             for (const QStringList& line : lines) {
+                if (kind == taRunning) {
+                    // The running report's table: the step's number ("Pied 3" on the screen), then
+                    // its values, somewhere along a line the page's left column may share.
+                    const QStringList step = QStringList{c.value(1)} + values;
+                    for (qsizetype i = 0; i + step.size() <= line.size() && !found; ++i)
+                        found = line.mid(i, step.size()) == step;
+                    continue;
+                }
                 const qsizetype colon = line.indexOf(QStringLiteral(":"));
                 found = found || (!c.isEmpty() && line.mid(0, c.size()) == c && colon >= 0 &&
                                   line.mid(colon + 1, values.size()) == values);
@@ -524,8 +540,8 @@ protected:
         case taMarvex:
             pictures = {{"ppCarto", 0, true}};
             break;
-        case taRunning:
-            pictures = {{"ppCartoTapis", 0, false}};
+        case taRunning: // the track view's report: the unrolled track, a footprint per step
+            pictures = {{"ppCartoPiste", 0, true}};
             break;
         default:
             break;
