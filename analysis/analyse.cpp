@@ -126,6 +126,22 @@ void TAnaImage::resizeEvent(QResizeEvent* e) {
 
 // --- Host ---------------------------------------------------------------------------------------
 
+void ShowPlayerPictures(QToolButton* first, QToolButton* prev, QToolButton* anime, QToolButton* next,
+                        QToolButton* last) {
+    const std::pair<QToolButton*, QStyle::StandardPixmap> pictures[] = {{first, QStyle::SP_MediaSkipBackward},
+                                                                        {prev, QStyle::SP_MediaSeekBackward},
+                                                                        {anime, QStyle::SP_MediaPlay},
+                                                                        {next, QStyle::SP_MediaSeekForward},
+                                                                        {last, QStyle::SP_MediaSkipForward}};
+    for (const auto& [b, picture] : pictures) {
+        b->setIcon(b->style()->standardIcon(picture));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+    QObject::connect(anime, &QToolButton::toggled, anime, [anime](bool on) {
+        anime->setIcon(anime->style()->standardIcon(on ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    });
+}
+
 TfmAnalyse::TfmAnalyse(TOpenMeasurement& measurement, TF_Data* data, QWidget* parent)
     : QWidget(parent), Measurement(measurement), data_(data) {
     setObjectName(QStringLiteral("fmAnalyse"));
@@ -307,20 +323,7 @@ void TfmAnalyse::buildToolbar(QWidget* detail) {
     B_Last = toolButton(tbAnaAnime, QStringLiteral("B_Last"), tr("Image globale"));
     B_Speed = toolButton(tbAnaAnime, QStringLiteral("B_Speed"), tr("Vitesse d'animation"), true);
     B_Speed->setEnabled(false); // the playback-speed window is not there yet
-    // The image steps show the player's pictures; their names stay their tool tips.
-    const std::pair<QToolButton*, QStyle::StandardPixmap> pictures[] = {
-        {B_First, QStyle::SP_MediaSkipBackward},
-        {B_Prev, QStyle::SP_MediaSeekBackward},
-        {B_Anime, QStyle::SP_MediaPlay},
-        {B_Next, QStyle::SP_MediaSeekForward},
-        {B_Last, QStyle::SP_MediaSkipForward}};
-    for (const auto& [b, picture] : pictures) {
-        b->setIcon(style()->standardIcon(picture));
-        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    }
-    connect(B_Anime, &QToolButton::toggled, this, [this](bool on) {
-        B_Anime->setIcon(style()->standardIcon(on ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-    });
+    ShowPlayerPictures(B_First, B_Prev, B_Anime, B_Next, B_Last);
 
     tbAuto = toolGroup(TB_Analyse, QStringLiteral("tbAuto"));
     B_Stat = toolButton(tbAuto, QStringLiteral("B_Stat"), tr("Statique"), true);

@@ -48,6 +48,12 @@ struct TAnalyseState;
 
 // The picture of a screen: shows its annotation picture stretched over the control, draws
 // the rubber band while it is dragged, and hands the mouse to its owner.
+// The player's pictures on the image steps of a recording (first, previous, animate, next,
+// the maximum image), their names kept as tool tips; the animation button shows pause while
+// it is down.
+void ShowPlayerPictures(QToolButton* first, QToolButton* prev, QToolButton* anime, QToolButton* next,
+                        QToolButton* last);
+
 class TAnaImage : public QWidget {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "compare/comparepage.h"
 #include "charts/charts.h"
 
+#include "analysis/analyse.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "app/options/options.h"
@@ -21,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QRadioButton>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -119,21 +119,9 @@ TfmCompare::TfmCompare(TF_Data& data, TOpenMeasurement& measurement, QWidget* pa
     B_Last = Tool(tbCompAnime, "B_Last", tr("Image globale"));
     for (QToolButton* b : {B_First, B_Prev, B_Anime, B_Next, B_Last})
         anim->addWidget(b);
-    // The player's pictures, as on the analysis window; their names stay their tool tips, and
-    // the bar fits beside the page's other tools on a small screen.
-    const std::pair<QToolButton*, QStyle::StandardPixmap> pictures[] = {
-        {B_First, QStyle::SP_MediaSkipBackward},
-        {B_Prev, QStyle::SP_MediaSeekBackward},
-        {B_Anime, QStyle::SP_MediaPlay},
-        {B_Next, QStyle::SP_MediaSeekForward},
-        {B_Last, QStyle::SP_MediaSkipForward}};
-    for (const auto& [b, picture] : pictures) {
-        b->setIcon(style()->standardIcon(picture));
-        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    }
-    connect(B_Anime, &QToolButton::toggled, this, [this](bool on) {
-        B_Anime->setIcon(style()->standardIcon(on ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-    });
+    // The player's pictures, as on the analysis window: the bar fits beside the page's other
+    // tools on a small screen.
+    ShowPlayerPictures(B_First, B_Prev, B_Anime, B_Next, B_Last);
     tbCompAnime->hide();
     for (QWidget* w : std::initializer_list<QWidget*>{B_Load, B_Print, B_Visu, B_Vertical, B_Horizontal,
                                                       B_DataComp, B_Calculs, tbCompAnime})
