@@ -6,7 +6,10 @@
 #include "model/acquisition.h"
 #include "model/gaitfixture.h"
 #include "model/resrunning.h"
+#include "model/restrack.h"
 #include "results/openmeasurement.h"
+
+#include <gtest/gtest.h>
 
 namespace runfixture {
 
@@ -60,6 +63,19 @@ inline QVariant SaveRecording(TF_Data& data, const TSampleList& rec, int freq, i
 // Stores the recording of gait g as a treadmill measurement of the current examination.
 inline QVariant SaveRun(TF_Data& data, const gaitfixture::Gait& g, int vitesseMh, const QString& note) {
     return SaveRecording(data, gaitfixture::record(g), g.Freq, vitesseMh, note);
+}
+
+// The contact and the flight of every step whose contact the capture holds whole (all but the
+// first and the last footprints) within a frame of the simulated runner's.
+inline void ExpectContactsAndFlights(const TResTrack& track, double frameMs, double stanceMs,
+                                     double flightMs) {
+    for (int k = 1; k + 1 < track.nbFullFeet; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR((track.endImg[std::size_t(k)] - track.startImg[std::size_t(k)]) * frameMs, stanceMs,
+                    frameMs);
+        EXPECT_NEAR((track.startImg[std::size_t(k)] - track.endImg[std::size_t(k - 1)]) * frameMs, flightMs,
+                    frameMs);
+    }
 }
 
 } // namespace runfixture

@@ -187,13 +187,7 @@ TEST_F(RunningRecorded, TheSimulatedRunnerIsMeasuredBackFromATwoSecondCapture) {
         EXPECT_GT(force, 0.5 * gait.WeightKg * 9.81) << "a running step carries more than the body";
     }
     // Contact and flight of every step whose contact the capture holds whole.
-    for (int k = 1; k + 1 < track.nbFullFeet; ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_NEAR((track.endImg[std::size_t(k)] - track.startImg[std::size_t(k)]) * frameMs, stanceMs,
-                    frameMs);
-        EXPECT_NEAR((track.startImg[std::size_t(k)] - track.endImg[std::size_t(k - 1)]) * frameMs, flightMs,
-                    frameMs);
-    }
+    runfixture::ExpectContactsAndFlights(track, frameMs, stanceMs, flightMs);
 
     // "Analyse des pas": both feet listed; the means of the contact times and of the flights.
     host->pcAnalyse->setCurrentIndex(7);

@@ -6,6 +6,7 @@
 #include "acquisition/configplate.h"
 #include "acquisition/paramacq.h"
 #include "analyses/anarun.h"
+#include "analyses/running_fixture.h"
 #include "analysis/analyse.h"
 #include "app/options/options.h"
 #include "devices/simfeet.h"
@@ -138,13 +139,7 @@ TEST_P(TreadmillRun, TheSimulatedRunnerIsMeasuredBackFromTheLongestCapture) {
         }
     }
     // Contact and flight of every step the capture holds whole, within a frame.
-    for (int k = 1; k + 1 < track.nbFullFeet; ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_NEAR((track.endImg[std::size_t(k)] - track.startImg[std::size_t(k)]) * frameMs, stanceMs,
-                    frameMs);
-        EXPECT_NEAR((track.startImg[std::size_t(k)] - track.endImg[std::size_t(k - 1)]) * frameMs, flightMs,
-                    frameMs);
-    }
+    runfixture::ExpectContactsAndFlights(track, frameMs, stanceMs, flightMs);
     // "Analyse des pas" on the steps of each foot between the first and the last footprints:
     // two seconds hold them; one second holds two whole steps, too few, which it says.
     fmAnalyse->pcAnalyse->setCurrentIndex(7);
