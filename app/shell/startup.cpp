@@ -177,6 +177,13 @@ QStringList TVantriStartup::CreateSettingsFiles() {
         else
             outstring(QStringLiteral("Cannot create %1").arg(file));
     }
+    // The settings files are their owner's alone (the main one may hold the database server's
+    // password): made so, and restricted again at every start, whoever made them before. Their
+    // writes keep the permissions of the file they replace.
+    for (const QString& file : {main, options})
+        if (QFileInfo::exists(file) &&
+            !QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            outstring(QStringLiteral("Cannot restrict %1 to its owner").arg(file));
     // The backup folder the options name by default, so that the backup that a new
     // "options.ini" makes due finds its folder.
     if (created.contains(QStringLiteral("options.ini"))) QDir().mkpath(ExePath + QStringLiteral("data.sav"));

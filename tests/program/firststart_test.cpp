@@ -199,3 +199,33 @@ TEST_F(FirstStart, AnInstallationThatHidesThePlatformMenuKeepsItHidden) {
 }
 
 } // namespace
+
+// The settings files are their owner's alone after a start: the one made by the start, and the
+// one an earlier installation left readable by all; a setting written keeps them so.
+TEST_F(FirstStart, TheSettingsFilesAreReadableByTheirOwnerOnly) {
+    const QString main = QDir(home.path()).filePath("vantrid10.ini");
+    const QString options = QDir(home.path()).filePath("options.ini");
+    const auto ownerOnly = [](const QString& file) {
+        const QFileDevice::Permissions p = QFileInfo(file).permissions();
+        return (p & (QFileDevice::ReadOwner | QFileDevice::WriteOwner)) ==
+                   (QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+               !(p & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                      QFileDevice::WriteOther));
+    };
+    ASSERT_TRUE(QFileInfo::exists(main)) << "the earlier installation's settings";
+    ASSERT_TRUE(QFile::setPermissions(main, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    st->CreateSettingsFiles();
+    EXPECT_TRUE(ownerOnly(main));
+    EXPECT_TRUE(ownerOnly(options)) << "made by the start";
+    // A key written through a temporary file keeps the file's owner-only mode.
+    testsettings::WriteSetting(home.path(), ConfigPlateOK, true);
+    testsettings::WriteSetting(home.path(), modeExpert, false);
+    EXPECT_TRUE(ownerOnly(main));
+    EXPECT_TRUE(ownerOnly(options));
+    // Opened to all again between two runs: the next start restricts it.
+    ASSERT_TRUE(QFile::setPermissions(options, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadOther | QFileDevice::WriteOther));
+    st->CreateSettingsFiles();
+    EXPECT_TRUE(ownerOnly(options));
+}
