@@ -1,7 +1,10 @@
 // Views of a dynamic measurement recorded from the simulated board, as the program builds
 // them: the "Isopression" view of the analysis window's medio-lateral tab, and the automatic
 // text of the export, which quotes the images the dynamic screen's sliders show.
+#include "acquisition/paramacq.h"
+#include "acquisition/typechoice.h"
 #include "analyses/isolevels.h"
+#include "analyses/view3d.h"
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "common/openpyxl_reader.h"
@@ -10,6 +13,7 @@
 #include "compare/compchild.h"
 #include "compare/lateralxlsdialog.h"
 #include "model/globals.h"
+#include "model/palette.h"
 #include "model/settings.h"
 #include "program_fixture.h"
 #include "reports/printcore.h"
@@ -17,7 +21,9 @@
 #include "results/openmeasurement.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSlider>
 #include <QSpinBox>
@@ -105,6 +111,57 @@ TEST_F(Program, TheMedioLateralTabWritesTheWorkbookOfTheOpenMeasurement) {
     // The measurement's column names its patient.
     EXPECT_EQ(book.sheets[0].Cell(1, 2).toString().toStdString(), "LEGRAND");
     EXPECT_TRUE(rig.messages.isEmpty()) << rig.messages.join('|').toStdString();
+}
+
+// "3D" on a posture recorded from the simulated board: the relief of the image shown over the
+// floor where the centre-of-gravity paths are drawn up to that image.
+TEST_F(Program, ThePosturesThreeDViewDrawsItsPathOnTheFloor) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    fmAcqui->Prompt = [](const QString&, TPromptKind, std::function<void(bool)> answer) {
+        QTimer::singleShot(0, fmAcqui, [answer] { answer(true); });
+    };
+    AddPatient("LEGRAND", "Paul");
+    modeExpert = true;
+    fmVantriMain->ChargePageControl(kPageAcquisition);
+    fmAcqui->B_New->click();
+    ASSERT_TRUE(WaitFor([] { return fmType->isVisible(); }, 5000));
+    WhenModal<TfmParamAcq>([](TfmParamAcq* d) {
+        d->EditDuree->selectAll();
+        QTest::keyClicks(d->EditDuree, QStringLiteral("2"));
+        d->btnOK->click();
+    });
+    fmType->B_Posturo->click();
+    ASSERT_TRUE(WaitFor([] { return fmAcqui->FramesShown >= 2 && fmAcqui->B_Acqui->isEnabled(); }));
+    fmAcqui->B_Acqui->click();
+    ASSERT_TRUE(WaitFor([] { return !fmAcqui->Measuring() && !fmAcqui->Capturing(); }, 60000));
+    ASSERT_TRUE(fmAcqui->LastStored.isValid());
+    ASSERT_TRUE(F_Data->tMes->Locate("PK_MES", fmAcqui->LastStored));
+    ASSERT_TRUE(fmLoad->ChangeMesure(true));
+    fmVantriMain->ChargePageControl(kPageAnalyse);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(fmAnalyse->CurAcq, taPosturo);
+    ASSERT_TRUE(fm3D && fmAnalyse->pop3D->isEnabled());
+    fmAnalyse->pop3D->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(fm3D->isVisible());
+    const QRgb gait = ColorToRgb(curPalette->Colors[clGaitLine]) & 0xFFFFFF;
+    const auto pathPixels = [gait](const QImage& picture) {
+        int n = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                n += (picture.pixel(x, y) & 0xFFFFFF) == gait;
+        return n;
+    };
+    ASSERT_FALSE(fm3D->Ch3d->Floor.isNull()) << "the floor of the paths";
+    const int whole = pathPixels(fm3D->Ch3d->Floor);
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(pathPixels(fm3D->grab().toImage()), 0) << "the paths seen under the relief";
+    // At the first image, the paths hold none of the recording but its start.
+    fmAnalyse->B_First->click();
+    QCoreApplication::processEvents();
+    EXPECT_LT(pathPixels(fm3D->Ch3d->Floor), whole);
+    fmAnalyse->popNormal->trigger();
+    EXPECT_FALSE(fm3D->isVisible());
 }
 
 // The export's automatic text of edition 70 gives each foot's surface and pressures at the

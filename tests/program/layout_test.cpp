@@ -7,6 +7,7 @@
 #include "acquisition/configplate.h"
 #include "acquisition/paramacq.h"
 #include "acquisition/typechoice.h"
+#include "analyses/realsize.h"
 #include "analysis/analyse.h"
 #include "app/dbtest_util.h"
 #include "app/options/options.h"
@@ -18,6 +19,7 @@
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
 #include "compare/comparepage.h"
+#include "compare/datacomp.h"
 #include "devices/plate.h"
 #include "devices/torvo15.h"
 #include "model/inifile.h"
@@ -691,6 +693,26 @@ TEST_P(SmallScreen, TheComparisonPageShowsWhole) {
             cut.emplace(c, QStringLiteral("comparaison > ") + tabs->tabText(i));
     }
     tabs->setCurrentIndex(0);
+    // The texts of a window the page or the analysis window opens, whole; its values legible.
+    const auto lookAt = [&cut](QWidget* d, const QString& where) {
+        QApplication::processEvents();
+        for (QWidget* w : d->findChildren<QWidget*>()) {
+            if (!w->isVisible()) continue;
+            if (const QString c = TextCut(w); !c.isEmpty())
+                cut.emplace(Describe(w, d) + QStringLiteral(": ") + c, where);
+            if (auto* grid = qobject_cast<QAbstractItemView*>(w); grid && !grid->isEnabled())
+                cut.emplace(Describe(w, d) + QStringLiteral(": values greyed as disabled"), where);
+        }
+    };
+    WhenModal<TfmDataComp>([&lookAt](TfmDataComp* d) { lookAt(d, QStringLiteral("données numériques")); });
+    fmCompare->B_DataComp->click();
+    QApplication::processEvents();
+    main->ChargePageControl(kPageAnalyse);
+    QApplication::processEvents();
+    ASSERT_TRUE(fmAnalyse->popPrintReal->isEnabled());
+    WhenModal<TfmRealSize>([&lookAt](TfmRealSize* d) { lookAt(d, QStringLiteral("taille réelle")); });
+    fmAnalyse->popPrintReal->trigger();
+    QApplication::processEvents();
     EXPECT_TRUE(cut.empty()) << GetParam().name << ": " << cut.size() << " parts not whole\n"
                              << Report(cut).toStdString();
 }
