@@ -3,6 +3,7 @@
 #include "model/acquisition.h"
 #include "model/canvas.h"
 #include "model/color.h"
+#include "model/drawcontext.h"
 #include "model/palette.h"
 #include "model/rounding.h"
 #include "model/sample.h"
