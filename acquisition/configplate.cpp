@@ -15,6 +15,7 @@
 #include "model/globals.h"
 #include "model/helpers.h"
 #include "model/inifile.h"
+#include "model/plategeometry.h"
 #include "model/preferences.h"
 #include "model/settings.h"
 #include "model/trace.h"
@@ -532,26 +533,13 @@ void TfmConfigPlate::refreshTapisPage() {
 }
 
 QString TfmConfigPlate::getNameSoftFromUI() const {
-    const int m = rgMatrice->ItemIndex();
-    switch (rgCarte->ItemIndex()) {
-    case CARTE_TESSOR:
-    case CARTE_TORVO15:
-        if (m == 0) return QStringLiteral("R-Deck");
-        if (m == 1) return QStringLiteral("Cadeno");
-        if (m == 2) return QStringLiteral("R-Deck 30th");
-        return {};
-    case CARTE_Z91:
-        return QStringLiteral("R-Deck");
-    case CARTE_MARVEX:
-        if (m == 0) return QStringLiteral("Marvex MINI");
-        if (m == 1) return QStringLiteral("Marvex");
-        if (m == 2) return QStringLiteral("Tapis");
-        return {};
-    case CARTE_DRAVEL:
-        return QStringLiteral("Equilon");
-    default:
-        return {};
-    }
+    const int carte = rgCarte->ItemIndex(), m = rgMatrice->ItemIndex();
+    if (carte == CARTE_DRAVEL) return QStringLiteral("Equilon");
+    if (carte < 0 || m < 0) return {};
+    // The name of the plate these choices give (over USB: the name follows the board and its
+    // matrix whatever the interface), from the one table of the platforms' names.
+    const TTypeChoice c = TypeOfChoice(carte, m, iUSB, plateSolo);
+    return PlatformTitle(c.code, c.tapisIhm);
 }
 
 QString TfmConfigPlate::PlateCaption() const {
