@@ -5,6 +5,7 @@
 #include "model/sample.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -194,25 +195,35 @@ void TResZone::ScanExtreme(std::uint16_t tgType, std::uint16_t LDeb, std::uint16
 
 int TResZone::FindFrontFoot() {
     const TSample& s = *RefSample;
-    int count[HEAD + 1] = {};
-    for (int r = 1; r <= HEAD && r - 1 < s.NbrCptY; ++r)
+    std::vector<int> count(std::size_t(std::max<int>(s.NbrCptY, 0)), 0);
+    int top = -1, bottom = -1;
+    for (int r = 0; r < s.NbrCptY; ++r) {
         for (int c = 0; c < s.NbrCptX; ++c)
-            count[r] += AtOrAboveFilter(cell(s, c, r - 1));
-    FootBegin = s.NbrCptY - 1;
-    for (int r = 1; r <= HEAD; ++r)
-        if (count[r] > 0) {
-            FootBegin = r - 1;
-            break;
+            count[std::size_t(r)] += AtOrAboveFilter(cell(s, c, r));
+        if (count[std::size_t(r)] > 0) {
+            if (top < 0) top = r;
+            bottom = r;
         }
-    int best = count[HEAD], result = HEAD;
-    for (int r = HEAD - 1; r >= 2; --r) {
-        if (count[r] < best) {
-            best = count[r];
-            result = r;
-        }
-        if (r < 15 && count[r] >= best + 2) break;
     }
-    return result;
+    if (top < 0) {
+        FootBegin = s.NbrCptY - 1;
+        return HEAD;
+    }
+    FootBegin = top;
+    // The rows between the toes and the ball of the foot lie in the front part of the print:
+    // the least loaded row there that has a more loaded row both in front of it (the toes)
+    // and behind it (the metatarsal heads); the one nearest the heel among equals.
+    const int last = std::min(bottom - 1, top + int(std::ceil(kFrontPart * (bottom - top + 1))));
+    int result = -1;
+    for (int r = top + 1; r <= last; ++r) {
+        const int n = count[std::size_t(r)];
+        const bool toes = std::any_of(count.begin() + top, count.begin() + r, [n](int v) { return v > n; });
+        const bool ball =
+            std::any_of(count.begin() + r + 1, count.begin() + last + 1, [n](int v) { return v > n; });
+        if (toes && ball && (result < 0 || n <= count[std::size_t(result)])) result = r;
+    }
+    // Without toes in contact the forefoot starts with the print.
+    return (result < 0 ? top : result) + 1;
 }
 
 bool TResZone::GetAxisPoints(std::uint8_t Keldroite, TPoint& pt1, TPoint& pt2) {
@@ -260,14 +271,21 @@ bool TResZone::GetAxisPoints(std::uint8_t Keldroite, TPoint& pt1, TPoint& pt2) {
     return true;
 }
 
-int TResZone::BuildZone(float /*Ia*/, float /*Ib*/, float /*Ea*/, float /*Eb*/, float AMa, float AMb,
-                        float Ba, float Bb, int y0, int y1, int y2, int y3, int y4) {
+int TResZone::BuildZone(TPointF AM1, TPointF AM2, TPointF B1, TPointF B2, int y0, int y1, int y2, int y3,
+                        int y4) {
     const TSample& s = *RefSample;
     CaptZone.assign(NB_ZONES, TZone{});
     ZoneCells.assign(NB_ZONES, {});
-    if (AMa == 0) AMa = 0.01f;
-    if (Ba == 0) Ba = 0.01f;
-    // Rows and columns count from 1, as the band rows given.
+    // Which side of the line p1-p2 the centre of cell (c, r) lies on, along its row: below 0
+    // towards the first columns, 0 on the line. Exact for lines through cell centres, so that
+    // a foot and its mirror image with mirrored lines put every cell in the mirrored zone.
+    const auto side = [](double c, double r, TPointF p1, TPointF p2) {
+        const double dy = double(p2.Y) - p1.Y;
+        if (dy == 0) return c - p1.X; // no slope along the foot: the column of its first end
+        const double d = (c - p1.X) * dy - (double(p2.X) - p1.X) * (r - p1.Y);
+        return dy > 0 ? d : -d;
+    };
+    // Rows count from 1, as the band rows given.
     for (int r = 1; r <= s.NbrCptY; ++r) {
         int band;
         if (y0 <= r && r < y1)
@@ -280,18 +298,19 @@ int TResZone::BuildZone(float /*Ia*/, float /*Ib*/, float /*Ea*/, float /*Eb*/, 
             band = 3;
         else
             continue;
-        // The columns of the two lines on this row.
-        const int xAM = vantri::RoundToInt((double(r) - AMb) / AMa);
-        const int xB = vantri::RoundToInt((double(r) - Bb) / Ba);
-        for (int c = 1; c <= s.NbrCptX; ++c) {
-            if (!AtOrAboveFilter(cell(s, c - 1, r - 1))) continue;
+        for (int c = 0; c < s.NbrCptX; ++c) {
+            if (!AtOrAboveFilter(cell(s, c, r - 1))) continue;
+            // Outwards is towards the first columns on the left foot, the last on the other.
+            const double out = RefFoot == tfLeft ? -1 : 1;
             int third; // 0 outer, 1 middle, 2 inner
-            if (RefFoot == tfLeft)
-                third = c <= xB ? 0 : (c <= xAM ? 1 : 2);
+            if (out * side(c, r - 1, B1, B2) >= 0)
+                third = 0;
+            else if (out * side(c, r - 1, AM1, AM2) >= 0)
+                third = 1;
             else
-                third = c <= xAM ? 2 : (c <= xB ? 1 : 0);
+                third = 2;
             const std::size_t n = std::size_t(zoneNumber(band, third) - 1);
-            const std::int32_t index = (r - 1) * s.NbrCptX + (c - 1);
+            const std::int32_t index = (r - 1) * s.NbrCptX + c;
             TZone& z = CaptZone[n];
             if (z.nbItem < NB_ITEM_IN_ZONE) z.liste[std::size_t(z.nbItem++)] = index;
             ZoneCells[n].push_back(index);

@@ -45,8 +45,10 @@ constexpr std::uint8_t AvantOrteil = 14;
 constexpr std::uint16_t tgInterne = 1;
 constexpr std::uint16_t tgExterne = 2;
 
-// Rows searched for the forefoot line.
+// The forefoot line of an image without any loaded cell.
 constexpr int HEAD = 18;
+// The front part of a print, as a share of its length, where the forefoot line is sought.
+constexpr double kFrontPart = 0.4;
 
 // Fields of one row entry of the tangent search.
 constexpr int IDvalue = 0;
@@ -101,18 +103,19 @@ public:
     // (lower half) of a one-foot image, always seen as a left foot (inner edge on the right).
     void ScanExtreme(std::uint16_t tgType, std::uint16_t LDeb, std::uint16_t CDeb, std::uint16_t NbL,
                      std::uint16_t NbC);
-    // Row (counted from 1) of least contact between the toes and the ball of the foot among
-    // the first HEAD rows; sets FootBegin to the first active row. Rows the image lacks
-    // count as empty.
+    // Row (counted from 1) of least contact between the toes and the ball of the foot, sought
+    // in the front kFrontPart of the print whatever the image's height; sets FootBegin to the
+    // print's first row. A print without toes (no row in front of a narrower one) gives its
+    // first row; an image without any loaded cell gives HEAD and FootBegin NbrCptY - 1.
     int FindFrontFoot();
     // End points of one construction line; codes without a line leave both points as they
     // are. Always true.
     bool GetAxisPoints(std::uint8_t Keldroite, TPoint& pt1, TPoint& pt2);
     // Fills the twelve zones: bands between the rows y0 (toe tip), y1 (forefoot), y2, y3 and
-    // y4 (heel), thirds between the lines B (Ba, Bb) and AM (AMa, AMb), numbered from the
-    // heel's outer third (1) to the toes' inner third (12). Each zone keeps its first
-    // NB_ITEM_IN_ZONE cells in CaptZone and all of them in ZoneCells. The tangent lines (Ia, Ib, Ea, Eb) are
-    // not used. Returns 1.
-    int BuildZone(float Ia, float Ib, float Ea, float Eb, float AMa, float AMb, float Ba, float Bb, int y0,
-                  int y1, int y2, int y3, int y4);
+    // y4 (heel), counted from 1; thirds between the lines B (B1-B2) and AM (AM1-AM2), given by
+    // two points in sensor units that cut the foot lengthwise at one and two thirds from its
+    // outer edge. Zones are numbered from the heel's outer third (1) to the toes' inner third
+    // (12); a cell whose centre lies on a line belongs to the outer side. Each zone keeps its
+    // first NB_ITEM_IN_ZONE cells in CaptZone and all of them in ZoneCells. Returns 1.
+    int BuildZone(TPointF AM1, TPointF AM2, TPointF B1, TPointF B2, int y0, int y1, int y2, int y3, int y4);
 };

@@ -896,21 +896,38 @@ void Line(const TAxis12& x, float& a, float& b) {
     CalcEquationDroite(TPointF{float(x.x1), float(x.y1)}, TPointF{float(x.x2), float(x.y2)}, a, b);
 }
 
+// The columns of the axes along the foot (the tangents and the third lines) mirrored.
+void MirrorAxesAlong(TZone12Axes& a, int cols) {
+    for (const int i : {1, 2, 8, 9}) {
+        TAxis12& x = a.cc[std::size_t(i)];
+        x.x1 = cols - 1 - x.x1;
+        x.x2 = cols - 1 - x.x2;
+    }
+}
+
 } // namespace
 
 void CalculAxes(TZone12Axes& a, const TSample& max, TFoot foot, TZone12Event ev) {
+    if (foot == tfRight) {
+        // A right foot is built as the mirror image of a left one, so that mirrored feet get
+        // mirrored axes to the cell.
+        TSample mirrored = max;
+        for (int r = 0; r < max.NbrCptY; ++r)
+            for (int c = 0; c < max.NbrCptX; ++c)
+                mirrored.Buffer[std::size_t(r) * max.NbrCptX + std::size_t(c)] =
+                    max.Buffer[std::size_t(r) * max.NbrCptX + std::size_t(max.NbrCptX - 1 - c)];
+        MirrorAxesAlong(a, max.NbrCptX);
+        CalculAxes(a, mirrored, tfLeft, ev);
+        MirrorAxesAlong(a, max.NbrCptX);
+        return;
+    }
     auto& cc = a.cc;
     const int cols = max.NbrCptX, rows = max.NbrCptY;
     if (ev == changeMesure) {
         TResZone z(max, foot);
         z.ScanExtreme(tgInterne, 1, 1, max.NbrCptY, max.NbrCptX);
         z.ScanExtreme(tgExterne, 1, 1, max.NbrCptY, max.NbrCptX);
-        const std::uint8_t codes[6] = {0,
-                                       std::uint8_t(foot == tfRight ? tgExtGauche : tgIntGauche),
-                                       std::uint8_t(foot == tfRight ? tgIntGauche : tgExtGauche),
-                                       HorizTalon,
-                                       HorizAvant,
-                                       AvantOrteil};
+        const std::uint8_t codes[6] = {0, tgIntGauche, tgExtGauche, HorizTalon, HorizAvant, AvantOrteil};
         for (int i = 1; i <= 5; ++i) {
             TPoint p1{cc[std::size_t(i)].x1, cc[std::size_t(i)].y1},
                 p2{cc[std::size_t(i)].x2, cc[std::size_t(i)].y2};
@@ -952,13 +969,14 @@ TZone12Result ComputeZone12(const TAcqDynamique& acq, TFoot foot, const TZone12A
     TZone12Result res;
     const TSample* max = FootMax(acq, foot);
     if (!max || max->Buffer.empty()) return res;
-    float aI, bI, aE, bE, aAM, bAM, aB, bB;
-    Line(a.cc[1], aI, bI);
-    Line(a.cc[2], aE, bE);
-    Line(a.cc[8], aAM, bAM);
-    Line(a.cc[9], aB, bB);
+    const auto ends = [&](int i) {
+        const TAxis12& x = a.cc[std::size_t(i)];
+        return std::pair{TPointF{float(x.x1), float(x.y1)}, TPointF{float(x.x2), float(x.y2)}};
+    };
+    const auto [am1, am2] = ends(8);
+    const auto [b1, b2] = ends(9);
     TResZone z(*max, foot);
-    z.BuildZone(aI, bI, aE, bE, aAM, bAM, aB, bB, a.cc[5].y1, a.cc[4].y1, a.cc[6].y1, a.cc[7].y1, a.cc[3].y1);
+    z.BuildZone(am1, am2, b1, b2, a.cc[5].y1, a.cc[4].y1, a.cc[6].y1, a.cc[7].y1, a.cc[3].y1);
     for (int k = 0; k < NB_ZONES12 && k < int(z.ZoneCells.size()); ++k)
         res.cells[std::size_t(k)] = z.ZoneCells[std::size_t(k)];
     const TSampleList& list = FootList(acq, foot);

@@ -92,6 +92,7 @@ TEST_P(PlateFootprints, StepAnalysesOfOneFoot) {
         std::int32_t cpei;
         std::vector<std::uint8_t> mask;
         TCushion cushion;
+        std::vector<std::vector<std::int32_t>> cells;
     };
     auto analyse = [&](const TSample& s, TFoot foot) {
         TResZone z(s, foot);
@@ -106,13 +107,15 @@ TEST_P(PlateFootprints, StepAnalysesOfOneFoot) {
         const int top = z.FootBegin + 1, heel = 2 + length();
         const int y2 = front + (heel - front) / 3, y3 = front + 2 * (heel - front) / 3;
         const float third = float(width()) / 3;
-        // Lines x = X + y / 1000 on the left foot, mirrored to x = W - X - y / 1000.
-        const float xB = 2 + third, xAM = 2 + 2 * third;
-        if (foot == tfLeft)
-            z.BuildZone(0, 0, 0, 0, 1000, -1000 * xAM, 1000, -1000 * xB, top, front, y2, y3, heel);
-        else
-            z.BuildZone(0, 0, 0, 0, -1000, 1000 * (W - xAM), -1000, 1000 * (W - xB), top, front, y2, y3,
-                        heel);
+        // Lines x = X + y / 1000 on the left foot, mirrored to x = W - 1 - X - y / 1000.
+        const float xB = 1 + third, xAM = 1 + 2 * third;
+        const auto line = [&](float x) {
+            return foot == tfLeft ? std::pair{TPointF{x, 0}, TPointF{x + 1, 1000}}
+                                  : std::pair{TPointF{W - 1 - x, 0}, TPointF{W - 2 - x, 1000}};
+        };
+        const auto [am1, am2] = line(xAM);
+        const auto [b1, b2] = line(xB);
+        z.BuildZone(am1, am2, b1, b2, top, front, y2, y3, heel);
         for (const TZone& zone : z.CaptZone)
             for (int k = 0; k < zone.nbItem; ++k) {
                 EXPECT_GE(zone.liste[std::size_t(k)], 0);
@@ -135,7 +138,7 @@ TEST_P(PlateFootprints, StepAnalysesOfOneFoot) {
         if (axis) {
             EXPECT_TRUE(c.CalculGasc(foot, mask, P->NbrCptX));
         }
-        return Result{z, front, z.CaptZone, axis, cpei, mask, c};
+        return Result{z, front, z.CaptZone, axis, cpei, mask, c, z.ZoneCells};
     };
     const Result left = analyse(step, tfLeft), right = analyse(mirrored, tfRight);
 
@@ -148,8 +151,15 @@ TEST_P(PlateFootprints, StepAnalysesOfOneFoot) {
     EXPECT_EQ(left.mask.size(), step.Buffer.size());
     EXPECT_EQ(left.cushion.pt_Int[0].Y, right.cushion.pt_Int[1].Y);
     EXPECT_EQ(left.cushion.rc_Heel[0].Top, right.cushion.rc_Heel[1].Top);
-    for (std::size_t n = 0; n < 12; ++n)
+    for (std::size_t n = 0; n < 12; ++n) {
         EXPECT_EQ(left.zones[n].nbItem, right.zones[n].nbItem) << "zone " << n + 1;
+        // Every cell in the mirrored zone.
+        std::vector<std::int32_t> mirroredCells;
+        for (const std::int32_t i : right.cells[n])
+            mirroredCells.push_back(i / W * W + (W - 1 - i % W));
+        std::sort(mirroredCells.begin(), mirroredCells.end());
+        EXPECT_EQ(left.cells[n], mirroredCells) << "zone " << n + 1;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, PlateFootprints, ::testing::ValuesIn(kPlateCodes),

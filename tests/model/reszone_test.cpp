@@ -203,29 +203,76 @@ TEST_F(ResZoneTest, ForefootLineIsTheRowOfLeastContactBelowTheToes) {
     EXPECT_EQ(z.FootBegin, 2);
 }
 
-TEST_F(ResZoneTest, ForefootLineOfAPrintBelowTheFirstRowsIsTheLastRowSearched) {
+TEST_F(ResZoneTest, ForefootLineOfAPrintWithoutToesIsItsFirstRow) {
     TSample s = Image(24, 40);
     for (int y = 20; y <= 35; ++y)
         SetCell(s, 8, y, 60);
     TResZone z(s, tfLeft);
-    EXPECT_EQ(z.FindFrontFoot(), HEAD);
-    EXPECT_EQ(z.FootBegin, 39);
+    EXPECT_EQ(z.FindFrontFoot(), 21) << "row 20, counted from 1: no toes zone";
+    EXPECT_EQ(z.FootBegin, 20);
     TPoint p1{-1, -1}, p2{-1, -1};
     EXPECT_TRUE(z.GetAxisPoints(AvantOrteil, p1, p2));
-    EXPECT_EQ(p1, (TPoint{5, 39}));
-    EXPECT_EQ(p2, (TPoint{19, 39}));
+    EXPECT_EQ(p1, (TPoint{5, 20}));
+    EXPECT_EQ(p2, (TPoint{19, 20}));
     EXPECT_TRUE(z.GetAxisPoints(HorizAvant, p1, p2));
-    EXPECT_EQ(p1, (TPoint{5, HEAD}));
+    EXPECT_EQ(p1, (TPoint{5, 21}));
 }
 
-TEST_F(ResZoneTest, ForefootLineOfAnImageShorterThanTheSearchBand) {
-    TSample s = Image(40, 12);
-    for (int y = 0; y < 12; ++y)
-        SetCell(s, 8, y, 60);
+TEST_F(ResZoneTest, ForefootLineOfAnEmptyImage) {
+    const TSample s = Image(40, 12);
     TResZone z(s, tfLeft);
-    EXPECT_EQ(z.FindFrontFoot(), HEAD) << "missing rows count as empty";
-    EXPECT_EQ(z.FootBegin, 0);
+    EXPECT_EQ(z.FindFrontFoot(), HEAD);
+    EXPECT_EQ(z.FootBegin, 11);
 }
+
+// A print `length` rows long from row `top` of an image `rows` high: toes over its first 18 %,
+// the gap between the toes and the ball of the foot, the metatarsal heads (the widest rows),
+// a narrow midfoot and the heel.
+struct FrontCase {
+    int rows, top, length;
+};
+class ForefootLine : public ResZoneTest, public ::testing::WithParamInterface<FrontCase> {};
+
+TEST_P(ForefootLine, LiesBetweenTheToesAndTheBallOnEveryImageHeight) {
+    const FrontCase c = GetParam();
+    TSample s = Image(40, c.rows);
+    int gapFrom = -1, gapTo = -1;
+    for (int k = 0; k < c.length; ++k) {
+        const double p = (k + 0.5) / c.length;
+        int width;
+        if (p < 0.18) {
+            width = 6; // toes
+        } else if (p < 0.24) {
+            width = 3; // between the toes and the ball
+            if (gapFrom < 0) gapFrom = c.top + k;
+            gapTo = c.top + k;
+        } else if (p < 0.36) {
+            width = 11; // metatarsal heads
+        } else if (p < 0.68) {
+            width = 4; // midfoot
+        } else {
+            width = 8; // heel
+        }
+        for (int x = 0; x < width; ++x)
+            SetCell(s, 10 + x, c.top + k, 80);
+    }
+    ASSERT_GE(gapFrom, 0) << "the print has its gap";
+    TResZone z(s, tfLeft);
+    const int line = z.FindFrontFoot() - 1; // as a row index
+    EXPECT_EQ(z.FootBegin, c.top);
+    EXPECT_GE(line, gapFrom);
+    EXPECT_LE(line, gapTo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, ForefootLine,
+                         ::testing::Values(FrontCase{40, 7, 26}, FrontCase{48, 8, 32}, FrontCase{50, 2, 33},
+                                           FrontCase{60, 17, 26}, FrontCase{64, 15, 34}, FrontCase{64, 0, 60},
+                                           FrontCase{255, 100, 120}, FrontCase{24, 1, 20}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.rows) + "rows_from" +
+                                    std::to_string(info.param.top) + "_" + std::to_string(info.param.length) +
+                                    "long";
+                         });
 
 // --- Construction lines --------------------------------------------------------------------
 
@@ -299,10 +346,9 @@ TEST_F(ResZoneTest, HeelLineLiesBelowTheLastActiveRow) {
 
 // --- Twelve zones --------------------------------------------------------------------------
 
-// A line x = X for rows below 500, as y = a.x + b.
-constexpr float kSteep = 1000;
-float At(int column) {
-    return -kSteep * float(column);
+// A vertical line through column x.
+std::pair<TPointF, TPointF> Column(float x) {
+    return {TPointF{x, 0}, TPointF{x, 1}};
 }
 
 struct ZoneCase {
@@ -312,17 +358,19 @@ struct ZoneCase {
 };
 class ZoneNumbering : public ResZoneTest, public ::testing::WithParamInterface<ZoneCase> {};
 
-// Bands: toes rows 2 .. 5, forefoot 6 .. 9, mid-foot 10 .. 13, heel 14 .. 17. Thirds: the
-// left foot's outer third is columns 1 .. 4 and its inner third 9 on; the right foot's
-// inner third is columns 1 .. 4 and its outer third 9 on. A column on a line belongs to the
-// lower side.
+// Bands: toes rows 2 .. 5, forefoot 6 .. 9, mid-foot 10 .. 13, heel 14 .. 17 (counted from 1).
+// Thirds (columns counted from 1 in the cases): the left foot's outer third is columns 1 .. 4
+// and its inner third 9 on; the right foot's inner third is columns 1 .. 4 and its outer third
+// 9 on. A cell whose centre lies on a line belongs to the line's outer side.
 TEST_P(ZoneNumbering, CellLandsInItsZone) {
     const ZoneCase c = GetParam();
     TSample s = Image(24, 24);
     SetCell(s, c.c - 1, c.r - 1, 30);
     TResZone z(s, c.foot);
-    const int first = c.foot == tfLeft ? 4 : 8, second = c.foot == tfLeft ? 8 : 4; // B, AM
-    EXPECT_EQ(z.BuildZone(0, 0, 0, 0, kSteep, At(second), kSteep, At(first), 2, 6, 10, 14, 17), 1);
+    // Lines B and AM through cell centres (columns counted from 0).
+    const auto [b1, b2] = Column(c.foot == tfLeft ? 3 : 8);
+    const auto [am1, am2] = Column(c.foot == tfLeft ? 7 : 4);
+    EXPECT_EQ(z.BuildZone(am1, am2, b1, b2, 2, 6, 10, 14, 17), 1);
     ASSERT_EQ(z.CaptZone.size(), 12u);
     for (int n = 1; n <= 12; ++n) {
         const TZone& zone = z.CaptZone[std::size_t(n - 1)];
@@ -358,7 +406,9 @@ TEST_F(ResZoneTest, FullZoneKeepsItsFirstCellsInScanOrder) {
         for (int x = 0; x < 30; ++x)
             SetCell(s, x, y, 40); // 300 cells in the toes' outer third
     TResZone z(s, tfLeft);
-    z.BuildZone(0, 0, 0, 0, kSteep, At(45), kSteep, At(40), 1, 20, 30, 40, 48);
+    const auto [am1, am2] = Column(44);
+    const auto [b1, b2] = Column(39);
+    z.BuildZone(am1, am2, b1, b2, 1, 20, 30, 40, 48);
     const TZone& toes = z.CaptZone[9];
     ASSERT_EQ(toes.nbItem, NB_ITEM_IN_ZONE);
     EXPECT_EQ(toes.liste[0], 2 * 48);
@@ -366,19 +416,17 @@ TEST_F(ResZoneTest, FullZoneKeepsItsFirstCellsInScanOrder) {
     EXPECT_EQ(toes.liste[30], 3 * 48);
     EXPECT_EQ(toes.liste[199], 8 * 48 + 19);
     // A second run replaces the zones.
-    z.BuildZone(0, 0, 0, 0, kSteep, At(45), kSteep, At(40), 30, 31, 32, 33, 34);
+    z.BuildZone(am1, am2, b1, b2, 30, 31, 32, 33, 34);
     EXPECT_EQ(z.CaptZone.size(), 12u);
     EXPECT_EQ(z.CaptZone[9].nbItem, 0);
 }
 
-TEST_F(ResZoneTest, FlatLinesTakeASmallSlope) {
+TEST_F(ResZoneTest, ALineAcrossTheFootIsTakenAtItsFirstEndsColumn) {
     TSample s = Image(24, 24);
     SetCell(s, 10, 10, 40);
     TResZone z(s, tfLeft);
-    // Slopes of 0 become 0.01: on row 11 line AM lies at column 1100 and line B at column 5,
-    // so column 11 is in the middle third (without the small slope both lines would be
-    // infinitely far and the cell in the outer third).
-    z.BuildZone(0, 0, 0, 0, 0, 0, 0, 10.95f, 1, 5, 9, 20, 24);
+    // B across row 10 from column 5, AM across row 3 from column 12: column 10 lies between.
+    z.BuildZone(TPointF{12, 3}, TPointF{20, 3}, TPointF{5, 10}, TPointF{9, 10}, 1, 5, 9, 20, 24);
     EXPECT_EQ(z.CaptZone[4].nbItem, 1) << "middle third of the mid-foot";
 }
 
@@ -401,13 +449,14 @@ ZoneSet zonesOf(const TResZone& z, bool mirror, int cols) {
 }
 
 TEST_F(ResZoneTest, MirroredStepGivesTheMirroredZones) {
-    // Lines x = (y + 40) / 10 and x = (y + 80) / 10 on the left foot; x' = 48 - x on the right.
+    // Lines through (4, 0) and (8, 40), and (8, 0) and (12, 40) on the left foot; through the
+    // mirrored points x' = 47 - x on the right: cells on a line included.
     TSample s = Image(48, 48);
     footprint::Put(s, footprint::Scaled(3, 42, 14, footprint::Arch::Normal), tfLeft, 2);
     const TSample m = footprint::Mirrored(s);
     TResZone left(s, tfLeft), right(m, tfRight);
-    left.BuildZone(0, 0, 0, 0, 10, -80, 10, -40, 4, 12, 16, 28, 44);
-    right.BuildZone(0, 0, 0, 0, -10, 400, -10, 440, 4, 12, 16, 28, 44);
+    left.BuildZone(TPointF{8, 0}, TPointF{12, 40}, TPointF{4, 0}, TPointF{8, 40}, 4, 12, 16, 28, 44);
+    right.BuildZone(TPointF{39, 0}, TPointF{35, 40}, TPointF{43, 0}, TPointF{39, 40}, 4, 12, 16, 28, 44);
     const ZoneSet a = zonesOf(left, false, 48), b = zonesOf(right, true, 48);
     for (int n = 0; n < 12; ++n) {
         EXPECT_FALSE(a.cells[std::size_t(n)].empty()) << "zone " << n + 1;

@@ -28,7 +28,9 @@
 // - The twelve zones of a step: the medial and lateral tangents run along the print's edges
 //   (the medial one from the medial heel to the first metatarsal head), and every zone that
 //   a healthy foot presses (the heel, the lateral midfoot, the metatarsal heads and the toes)
-//   carries force on the maximum image; the mirrored right foot gives the mirrored tangents.
+//   carries force on the maximum image, on every image height: the toes in the toe zones and
+//   the metatarsal heads in the forefoot zones; the mirrored right foot gives the mirrored
+//   tangents and zones, cell for cell, and the same zone table.
 #include "acquisition/paramacq.h"
 #include "analyses/anamrvx.h"
 #include "analyses/anazone.h"
@@ -305,8 +307,10 @@ TEST_P(HealthyStep, TwelveZonesLieAlongTheFootsEdges) {
     QCoreApplication::processEvents();
     const TAcqDynamique* dyn = OpenMeasurement().Dynamic();
     ASSERT_TRUE(dyn && dyn->SampleMaxLeft && dyn->SampleMaxRight);
-    // The tangents of each foot, medial (axis 1) and lateral (axis 2), for the mirror check.
+    // The tangents, the zones and the figures of each foot, for the mirror check.
     std::array<std::array<zones::TAxis12, 2>, 2> tangents{};
+    std::array<zones::TZone12Result, 2> figures{};
+    std::array<decltype(TZone12View::grid), 2> grids{};
     for (const TFoot foot : {tfLeft, tfRight}) {
         SCOPED_TRACE(foot == tfLeft ? "left foot" : "right foot");
         (foot == tfLeft ? fmAnaZone->B_LeftFoot : fmAnaZone->B_RightFoot)->click();
@@ -317,13 +321,30 @@ TEST_P(HealthyStep, TwelveZonesLieAlongTheFootsEdges) {
         const TSample& max = foot == tfLeft ? *dyn->SampleMaxLeft : *dyn->SampleMaxRight;
         // The zones a healthy foot loads at some time of the step hold force on the maximum
         // image: the whole heel (1, 2, 3), the lateral midfoot (4), the metatarsal heads (7, 8,
-        // 9) and the toes (10, 11, 12). The bands come from the forefoot line, which the
-        // program seeks among the image's first 18 rows, where the toes of a step lie on a
-        // 48-row image: on images of other heights the bands are not checked here.
-        if (max.NbrCptY == 48) {
-            for (const int z : {1, 2, 3, 4, 7, 8, 9, 10, 11, 12})
-                EXPECT_GE(v.result.resGlobaux[0][std::size_t(z - 1)], 1.0) << "force (%) of zone " << z;
-        }
+        // 9) and the toes (10, 11, 12); only the central and medial midfoot, under the arch,
+        // may stay off the ground.
+        for (const int z : {1, 2, 3, 4, 7, 8, 9, 10, 11, 12})
+            EXPECT_GE(v.result.resGlobaux[0][std::size_t(z - 1)], 1.0) << "force (%) of zone " << z;
+        // The toes in the toe zones, the metatarsal heads in the forefoot zones: the print's
+        // first row among the toes, the step's peak (under the heads) in the forefoot.
+        const auto zoneOf = [&](int x, int y) {
+            const std::int32_t index = y * max.NbrCptX + x;
+            for (int z = 0; z < zones::NB_ZONES12; ++z) {
+                const auto& cells = v.result.cells[std::size_t(z)];
+                if (std::find(cells.begin(), cells.end(), index) != cells.end()) return z + 1;
+            }
+            return 0;
+        };
+        const QRect front = Footprint(max);
+        for (int x = 0; x < max.NbrCptX; ++x)
+            if (max.Buffer[std::size_t(front.top() * max.NbrCptX + x)] >= CurFilter) {
+                EXPECT_GE(zoneOf(x, front.top()), 10) << "toe tip at column " << x;
+            }
+        const TPointF peak = max.CalculeMax(TRect{0, 0, max.NbrCptX - 1, max.NbrCptY - 1});
+        const int peakZone = zoneOf(int(peak.X), int(peak.Y));
+        EXPECT_TRUE(peakZone >= 7 && peakZone <= 9) << "peak in zone " << peakZone;
+        figures[foot == tfLeft ? 0 : 1] = v.result;
+        grids[foot == tfLeft ? 0 : 1] = v.grid;
 
         // The tangents run along the print's edges: no loaded cell lies beyond them (half a
         // sensor allowed), and each touches the print (within a sensor) under the heel (the
@@ -369,6 +390,18 @@ TEST_P(HealthyStep, TwelveZonesLieAlongTheFootsEdges) {
             if (!l || !rr) continue; // reported above
             EXPECT_NEAR(*rr, left.NbrCptX - 1 - *l, 0.5) << "axis " << axis + 1 << " at row " << r;
         }
+    // Mirrored zones, cell for cell, and the same figures in the zone table.
+    const int W = left.NbrCptX;
+    for (std::size_t z = 0; z < std::size_t(zones::NB_ZONES12); ++z) {
+        std::vector<std::int32_t> mirrored;
+        for (const std::int32_t i : figures[1].cells[z])
+            mirrored.push_back(i / W * W + (W - 1 - i % W));
+        std::sort(mirrored.begin(), mirrored.end());
+        std::vector<std::int32_t> cells = figures[0].cells[z];
+        std::sort(cells.begin(), cells.end());
+        EXPECT_EQ(cells, mirrored) << "zone " << z + 1;
+    }
+    EXPECT_EQ(grids[0], grids[1]) << "the zone table of each foot";
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
