@@ -166,11 +166,9 @@ double TResPression::ComputePressions(std::uint16_t PoidsPatient, int SomMax, st
 void TResPression::ComputePressionsDyn(std::uint16_t PoidsPatient, int SomMax, float PoidsBin) {
     if (SomMax == 0 || Surface == 0) return;
     const double a = weightFactor(PoidsPatient, boundImage(RefSample, "ComputePressionsDyn"));
-    // The mean divides by the surface in whole cm²; under 0.5 cm² there is none to divide by
-    // and the mean stays as it was.
-    const std::int64_t wholeSurface = vantri::RoundHalfEven(Surface);
-    if (wholeSurface != 0)
-        MoyennePression = SommePressionRaw * double(PoidsBin) / double(wholeSurface) * 1000.0;
+    // The mean divides by the loaded surface itself: a surface rounded to whole cm² would put
+    // the mean of a few loaded sensors above their peak.
+    MoyennePression = SommePressionRaw * double(PoidsBin) / Surface * 1000.0;
     MaxVal = MaxRaw * a / SomMax;
 }
 

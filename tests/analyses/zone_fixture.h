@@ -53,7 +53,8 @@ inline TSample StepFrame(int i, int n, bool right, TPlateShape p) {
 }
 
 // The force (percent of forceMax) of a set of cells of an image, from the raw cells: loaded
-// cells above CurFilter, the mean over the surface in whole cm², display coefficients 1.
+// cells above CurFilter, the mean over their surface, display coefficients 1: the zone's raw
+// sum as a share of the force reference.
 inline double RefForce(const TSample& s, const std::vector<int>& cells, int poids, const TAcqDynamique& acq,
                        double forceMax) {
     int count = 0;
@@ -67,11 +68,9 @@ inline double RefForce(const TSample& s, const std::vector<int>& cells, int poid
     }
     if (count < 4 || sum < 2 || acq.SommeMax == 0 || forceMax <= 0) return 0;
     const double surface = count * double(s.DimCptX) * s.DimCptY / 100.0;
-    const double whole = std::nearbyint(surface);
-    if (whole == 0) return 0;
     const double bin = acq.coefPoids ? double(float(poids) / float(acq.coefPoids))
                                      : double(float(poids) / float(acq.SommeMax));
-    const double mean = sum * bin / whole * 1000.0;
+    const double mean = sum * bin / surface * 1000.0;
     return mean * 0.09807 / 10 * surface * 100 / forceMax;
 }
 

@@ -151,9 +151,9 @@ TEST_F(ResPressionTest, StaticPressures) {
     EXPECT_DOUBLE_EQ(r.ComputePressions(50000, 1000, 1), 705032704.0 / 64.0 / 1000);
 }
 
-TEST_F(ResPressionTest, DynamicPressuresDivideByTheSurfaceInWholeSquareCentimetres) {
+TEST_F(ResPressionTest, DynamicPressuresDivideByTheLoadedSurface) {
     TSample s;
-    s.SetBuffer(4, 4, 6.25f, 10.0f); // 4 cells make 2.5 cm², rounded half to even: 2
+    s.SetBuffer(4, 4, 6.25f, 10.0f); // 4 cells make 2.5 cm²
     fill(s, 0, 0, 1, 1, 30);
     TResPression r(&s);
     r.ComputeRaw(TRect{0, 0, 3, 3});
@@ -162,8 +162,27 @@ TEST_F(ResPressionTest, DynamicPressuresDivideByTheSurfaceInWholeSquareCentimetr
     EXPECT_EQ(r.MoyennePression, 0.0);
     EXPECT_EQ(r.MaxVal, 0.0);
     r.ComputePressionsDyn(60, 1000, 0.5f);
-    EXPECT_DOUBLE_EQ(r.MoyennePression, 120 * 0.5 / 2 * 1000);
+    EXPECT_DOUBLE_EQ(r.MoyennePression, 120 * 0.5 / 2.5 * 1000);
     EXPECT_DOUBLE_EQ(r.MaxVal, 30 * (60 * 100000.0 / 62.5) / 1000);
+}
+
+// A uniform load on a few sensors: its mean pressure is its peak, on every pitch, whatever the
+// number of sensors (a surface rounded to whole cm² put the mean of 2.4 to 4.5 cm² 0.85 to
+// 1.22 times the peak).
+TEST_F(ResPressionTest, TheMeanOfAUniformSmallContactIsItsPeak) {
+    for (const float pitch : {7.8f, 8.0f, 10.0f})
+        for (int cells = 4; cells <= 12; ++cells) {
+            SCOPED_TRACE(testing::Message() << pitch << " mm, " << cells << " sensors");
+            TSample s;
+            s.SetBuffer(6, 6, pitch, pitch);
+            for (int k = 0; k < cells; ++k)
+                s.Buffer[std::size_t(k)] = 90;
+            TResPression r(&s);
+            r.ComputeRaw(TRect{0, 0, 5, 5});
+            const int poids = 70, somMax = 5000;
+            r.ComputePressionsDyn(poids, somMax, PoidsBin(poids, 0, somMax));
+            EXPECT_NEAR(r.MoyennePression, r.MaxVal, 1e-4 * r.MaxVal);
+        }
 }
 
 TEST_F(ResPressionTest, ThrustAgainstAnEmptyGlobalIsZero) {

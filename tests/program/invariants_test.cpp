@@ -63,6 +63,7 @@ using analysis_fixture::FootTemplate;
 enum class TFeet {
     Simulated, // the simulated device of the plate, through its driver
     Mun104,    // the real left and right MUN104 feet, drawn at the plate's pitch
+    Small,     // contacts of a few sensors, evenly loaded (a heel strike, a toe-off)
 };
 
 struct TCase {
@@ -94,13 +95,18 @@ std::vector<TCase> Cases() {
     std::vector<TCase> cases;
     auto add = [&](char kind, int code, TFeet feet) {
         cases.push_back({std::string(1, kind) + "_" + std::to_string(code) +
-                             (feet == TFeet::Simulated ? "_simulated" : "_mun104"),
+                             (feet == TFeet::Simulated ? "_simulated"
+                              : feet == TFeet::Mun104  ? "_mun104"
+                                                       : "_small"),
                          kind, code, feet});
     };
     for (const char kind : {'S', 'D', 'P'})
         for (const int code : kPlates)
             for (const TFeet feet : {TFeet::Simulated, TFeet::Mun104})
                 add(kind, code, feet);
+    // Contacts of a few sensors on each pitch: 7.8 mm (1519), 8 mm (1515) and 10 mm (1365).
+    for (const int code : {1515, 1519, 1365})
+        add('D', code, TFeet::Small);
     add('S', 1482, TFeet::Simulated);
     add('P', 1482, TFeet::Simulated);
     // Walkways of 128 and 192 columns; the treadmill is a walkway under a belt.
@@ -183,6 +189,24 @@ std::unique_ptr<TSample> Mun104Step(const TPlateGeometry& g, bool left, int i, i
     DrawFoot(acc, g.NbCapX, g.NbCapY, g.DimCapX, g.DimCapY, left, W / 2, length, w);
     const double force = 1.19 * std::sin(M_PI * s) + 0.44 * std::sin(3 * M_PI * s);
     return Finish(acc, g.NbCapX, g.NbCapY, g.DimCapX, g.DimCapY, kWeightKg * 1000.0 * force);
+}
+
+// Frame i of a step made of small contacts: 4 to 12 sensors evenly loaded, a block two sensors
+// wide in the middle of the plate, the right foot's the mirror of the left's. Every frame
+// carries the same force, so that the step's weight references (its highest and its
+// mid-stance raw sums) agree and an even load's mean pressure is its peak.
+std::unique_ptr<TSample> SmallContact(const TPlateGeometry& g, bool left, int i) {
+    auto s = std::make_unique<TSample>();
+    s->SetBuffer(std::uint16_t(g.NbCapX), std::uint16_t(g.NbCapY), g.DimCapX, g.DimCapY);
+    static constexpr int kCells[] = {4, 5, 6, 8, 9, 10, 12};
+    constexpr int kRawSum = 720; // a multiple of every count
+    const int cells = kCells[std::size_t(i) % std::size(kCells)], x0 = g.NbCapX / 2 - 3, y0 = g.NbCapY / 2;
+    for (int k = 0; k < cells; ++k) {
+        const int x = x0 + k % 2, y = y0 + k / 2;
+        s->Buffer[std::size_t(y) * std::size_t(g.NbCapX) + std::size_t(left ? x : g.NbCapX - 1 - x)] =
+            std::uint8_t(kRawSum / cells);
+    }
+    return s;
 }
 
 // ---- Recording through the simulated devices ----
@@ -344,12 +368,13 @@ protected:
                 for (int i = 0; i < dynFrames; ++i) {
                     // The step takes frames 10 .. 75.
                     const bool down = i >= 10 && i < 75;
-                    OpenMeasurement().Dynamic()->SampleLeft.Add(
-                        down ? Mun104Step(g, true, i - 10, 65)
-                             : Finish({}, g.NbCapX, g.NbCapY, g.DimCapX, g.DimCapY, 0));
-                    OpenMeasurement().Dynamic()->SampleRight.Add(
-                        down ? Mun104Step(g, false, i - 10, 65)
-                             : Finish({}, g.NbCapX, g.NbCapY, g.DimCapX, g.DimCapY, 0));
+                    const auto frame = [&](bool left) {
+                        if (!down) return Finish({}, g.NbCapX, g.NbCapY, g.DimCapX, g.DimCapY, 0);
+                        return c.feet == TFeet::Small ? SmallContact(g, left, i)
+                                                      : Mun104Step(g, left, i - 10, 65);
+                    };
+                    OpenMeasurement().Dynamic()->SampleLeft.Add(frame(true));
+                    OpenMeasurement().Dynamic()->SampleRight.Add(frame(false));
                 }
             }
             RescaleFeet(*OpenMeasurement().Dynamic(), false);
@@ -575,6 +600,23 @@ void Invariants::CheckStatic(const TCase& c) {
                                                         << report.toStdString();
 }
 
+// The workbook's mean pressures never above the maximum pressures of the same image and foot.
+void CheckMeanBelowPeak(const TReadWorkbook& book) {
+    const TReadSheet* mean = book.Sheet(QStringLiteral("P. moyennes"));
+    const TReadSheet* max = book.Sheet(QStringLiteral("P. maximales"));
+    ASSERT_TRUE(mean && max) << book.Names().join('|').toStdString();
+    int compared = 0;
+    for (auto it = mean->cells.cbegin(); it != mean->cells.cend(); ++it) {
+        const auto [row, col] = it.key();
+        if (row < 20 || (col != 3 && col != 5) || !it.value().isDouble()) continue;
+        const QJsonValue m = max->Cell(row, col);
+        ASSERT_TRUE(m.isDouble()) << row << ", " << col;
+        EXPECT_LE(it.value().toDouble(), m.toDouble() * (1 + 1e-6) + 1e-6) << row << ", " << col;
+        ++compared;
+    }
+    EXPECT_GT(compared, 20);
+}
+
 void Invariants::CheckDynamic(const TCase& c) {
     auto* screen = dynamic_cast<TfmAnaDyn*>(fmAnalyse->Screen(taDynamic));
     ASSERT_TRUE(screen && OpenMeasurement().Dynamic() && OpenMeasurement().Dynamic()->ResLeft &&
@@ -588,7 +630,8 @@ void Invariants::CheckDynamic(const TCase& c) {
         int loaded = 0;
         for (std::size_t i = 0; i + 1 < res->size(); ++i) {
             const TResultGlo& r = (*res)[i];
-            EXPECT_LE(r.Average, r.Maximum + 1e-3) << "image " << i + 1;
+            // (an even load's mean is its peak: equal within the figures' single precision)
+            EXPECT_LE(r.Average, r.Maximum * (1 + 1e-6) + 1e-3) << "image " << i + 1;
             if (r.Surface > 0) {
                 force += r.Force;
                 ++loaded;
@@ -598,7 +641,19 @@ void Invariants::CheckDynamic(const TCase& c) {
         ASSERT_GT(loaded, 0);
         EXPECT_LE(force / loaded, peak) << "mean force <= maximum force";
         const TResultGlo& whole = res->back(); // the foot's maximum image
-        EXPECT_LE(whole.Average, whole.Maximum);
+        EXPECT_LE(whole.Average, whole.Maximum * (1 + 1e-6));
+    }
+    if (c.feet == TFeet::Small) {
+        // Each zone's mean pressure within its peak, and in the workbook.
+        const int split = OpenMeasurement().Dynamic()->SampleLeft[0].NbrCptY / 2;
+        for (const TFoot foot : {tfLeft, tfRight}) {
+            const zones::TZone2Foot z = zones::ComputeZone2Foot(*OpenMeasurement().Dynamic(), foot, split,
+                                                                kWeightKg, v.ForceMax, true);
+            for (std::size_t k = 0; k < z.fore.size(); ++k)
+                EXPECT_LE(z.fore[k] + z.rear[k], 100 + 1e-3) << "zone point " << k;
+        }
+        ASSERT_NO_FATAL_FAILURE(CheckMeanBelowPeak(Workbook()));
+        return;
     }
     // The contact durations the screen shows: within the recording, the same on both feet.
     const TDynValueBars& bars = v.Bars;
@@ -664,10 +719,7 @@ void Invariants::CheckDynamic(const TCase& c) {
         SCOPED_TRACE(testing::Message() << "zone point " << k);
         EXPECT_GE(zl.fore[k], 0);
         EXPECT_GE(zl.rear[k], 0);
-        // (each zone's mean pressure divides by its surface in whole cm²: up to a percent
-        // apart from the whole foot's when a zone holds a few cm², as the heel or the toes
-        // alone at the strike and the toe-off)
-        EXPECT_LE(zl.fore[k] + zl.rear[k], 101);
+        EXPECT_LE(zl.fore[k] + zl.rear[k], 100 + 1e-3);
         EXPECT_NEAR(zl.fore[k], zr.fore[k], 3.0);
         EXPECT_NEAR(zl.rear[k], zr.rear[k], 3.0);
     }
@@ -685,19 +737,9 @@ void Invariants::CheckDynamic(const TCase& c) {
     // The workbook's curves of the same pressures: the mean never above the maximum, and the
     // centres of pressure of the unloaded frames empty.
     const TReadWorkbook book = Workbook();
+    ASSERT_NO_FATAL_FAILURE(CheckMeanBelowPeak(book));
     const TReadSheet* mean = book.Sheet(QStringLiteral("P. moyennes"));
     const TReadSheet* max = book.Sheet(QStringLiteral("P. maximales"));
-    ASSERT_TRUE(mean && max) << book.Names().join('|').toStdString();
-    int compared = 0;
-    for (auto it = mean->cells.cbegin(); it != mean->cells.cend(); ++it) {
-        const auto [row, col] = it.key();
-        if (row < 20 || (col != 3 && col != 5) || !it.value().isDouble()) continue;
-        const QJsonValue m = max->Cell(row, col);
-        ASSERT_TRUE(m.isDouble()) << row << ", " << col;
-        EXPECT_LE(it.value().toDouble(), m.toDouble() + 1e-6) << row << ", " << col;
-        ++compared;
-    }
-    EXPECT_GT(compared, 20);
     // The maximum pressure of the step in the workbook is the screen's.
     double bookPeak = 0, screenPeak = 0;
     for (auto it = max->cells.cbegin(); it != max->cells.cend(); ++it)
