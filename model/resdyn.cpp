@@ -12,6 +12,8 @@
 #include <QFontDatabase>
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -79,6 +81,35 @@ QString msText(double v) {
     return FormatValue(QStringLiteral("%4.0f ms"), v);
 }
 
+// The maximum image and the path of a step as the CPEI reads them: the foot upright (a foot
+// stored as the plate sent it, lying along the columns, is turned a quarter turn the way the
+// acquisition turns it, so that the path runs up the picture) and seen as a left foot (a right
+// foot mirrored with its path), so that mirrored feet read the same index.
+std::pair<TSample, std::vector<TPointF>> UprightLeftFoot(const TSample& max, std::span<const TPointF> cop,
+                                                         TFoot foot) {
+    TSample image = max;
+    std::vector<TPointF> path(cop.begin(), cop.end());
+    const auto first = std::find_if(path.begin(), path.end(), HasCdp);
+    const auto last = std::find_if(path.rbegin(), path.rend(), HasCdp);
+    if (first != path.end() && std::fabs(last->X - first->X) > std::fabs(last->Y - first->Y)) {
+        // Towards growing columns the toes go up with a turn to the left, otherwise to the right.
+        const bool right = !(last->X > first->X);
+        const float W = float(image.NbrCptX), H = float(image.NbrCptY);
+        image.Rotate(right);
+        for (TPointF& p : path)
+            if (HasCdp(p)) p = right ? TPointF{H - 1 - p.Y, p.X} : TPointF{p.Y, W - 1 - p.X};
+    }
+    if (foot == tfRight) {
+        const int W = image.NbrCptX;
+        for (int r = 0; r < image.NbrCptY; ++r)
+            std::reverse(image.Buffer.begin() + std::ptrdiff_t(r) * W,
+                         image.Buffer.begin() + std::ptrdiff_t(r + 1) * W);
+        for (TPointF& p : path)
+            if (HasCdp(p)) p.X = float(W - 1) - p.X;
+    }
+    return {std::move(image), std::move(path)};
+}
+
 } // namespace
 
 TResDyn::TResDyn(const TSampleList& S, TFoot theFoot, const TSample* sample, const TFrameScan* scan) {
@@ -98,12 +129,12 @@ TResDyn::TResDyn(const TSampleList& S, TFoot theFoot, const TSample* sample, con
     // The zone analyses drive the construction themselves.
     Zone = std::make_unique<TResZone>(*sample, theFoot);
 
-    // CPEI on a copy of the maximum image moved towards the foot's own side; Cpei stays 0
-    // when the foot has no axis.
+    // CPEI, Cpei staying 0 when the foot has no axis.
     {
-        const std::unique_ptr<TSample> P = sample->Prepare(theFoot != tfLeft);
+        const auto [upright, path] = UprightLeftFoot(*sample, CdPTotal, theFoot);
+        const std::unique_ptr<TSample> P = upright.Prepare(false);
         TCushion cushion(*P, 42);
-        cushion.CalculCPEIindex(theFoot, CdPTotal, Cpei);
+        cushion.CalculCPEIindex(tfLeft, path, Cpei);
     }
 
     TResPression front(sample);

@@ -11,6 +11,7 @@
 #include "devices/simfeet.h"
 #include "model/acquisition.h"
 #include "model/geometry.h"
+#include "model/preferences.h"
 #include "model/resdyn.h"
 #include "model/settings.h"
 #include "plate_choices.h"
@@ -158,12 +159,43 @@ TEST_P(DynamicFeet, StoresUprightWholeMirroredFeetWithANormalCpei) {
         EXPECT_EQ(p->Index, 1);
         EXPECT_EQ(p->Label.toStdString(), normal.toStdString()) << "CPEI " << p->Value.toStdString();
     }
-    EXPECT_NEAR(v.CpeiLeft.Value.toDouble(), v.CpeiRight.Value.toDouble(), l.DimCptX);
+    EXPECT_NEAR(v.CpeiLeft.Value.toDouble(), v.CpeiRight.Value.toDouble(), 0.5) << "mirrored feet";
     const QString report = ReportText();
     for (const TCpeiPanel* p : {&v.CpeiLeft, &v.CpeiRight}) {
         const QString shown =
             QStringLiteral("CPEI : ") + p->Value.simplified() + QStringLiteral(" - ") + p->Label;
         EXPECT_TRUE(report.contains(shown)) << shown.toStdString() << " not in\n" << report.toStdString();
+    }
+}
+
+// Feet stored as the plate sent them ("Acquisition dynamique redressée" unchecked) lie along
+// the picture's width; their CPEI and its class are those of the same feet upright.
+TEST_P(DynamicFeet, TheCpeiOfFeetStoredAsThePlateSentThemIsTheUprightFeets) {
+    AddPatient("MARCHE", "Lucie");
+    ASSERT_NO_FATAL_FAILURE(CaptureDynamicAnswered());
+    auto* screen = dynamic_cast<TfmAnaDyn*>(fmAnalyse->Screen(taDynamic));
+    ASSERT_TRUE(screen);
+    const TCpeiPanel uprightL = screen->View.CpeiLeft, uprightR = screen->View.CpeiRight;
+    ASSERT_TRUE(fmOptions->AutoRotate->isChecked());
+    fmOptions->AutoRotate->click();
+    ASSERT_FALSE(prefs::AutoRotate.Get());
+    fmVantriMain->ChargePageControl(kPageAcquisition);
+    ASSERT_NO_FATAL_FAILURE(CaptureDynamicAnswered());
+    const TAcqDynamique* dyn = OpenMeasurement().Dynamic();
+    ASSERT_TRUE(dyn && dyn->SampleMaxLeft && dyn->SampleMaxRight);
+    for (const TSample* max : {dyn->SampleMaxLeft.get(), dyn->SampleMaxRight.get()}) {
+        const QRect print = Footprint(*max);
+        EXPECT_GT(print.width(), print.height()) << "stored lying along the picture's width";
+    }
+    screen = dynamic_cast<TfmAnaDyn*>(fmAnalyse->Screen(taDynamic));
+    ASSERT_TRUE(screen);
+    const TDynView& v = screen->View;
+    EXPECT_NEAR(v.CpeiLeft.Value.toDouble(), v.CpeiRight.Value.toDouble(), 0.5) << "mirrored feet";
+    for (const auto& [shown, upright] :
+         {std::pair{&v.CpeiLeft, &uprightL}, std::pair{&v.CpeiRight, &uprightR}}) {
+        EXPECT_EQ(shown->Index, upright->Index);
+        EXPECT_EQ(shown->Label.toStdString(), upright->Label.toStdString());
+        EXPECT_NEAR(shown->Value.toDouble(), upright->Value.toDouble(), 1.0);
     }
 }
 

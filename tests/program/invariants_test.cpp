@@ -2,11 +2,11 @@
 // simulated devices (the realistic feet of the simulator, through the real drivers) and from the
 // real MUN104 feet, stored in the program's database, opened in the analysis window the program
 // builds, printed to PDF and exported to a workbook. On every case: mean <= maximum for pressure
-// and force, CPEI within its range, mirrored feet giving mirrored results (two-zone split and
-// force symmetry included), centres of pressure on the footprint, the weight carried by the
-// surface, durations within the recording, the contact duration ("Durée") equal to the time the
-// foot is down within a frame, and the same value on the screen, in the report and in the
-// workbook.
+// and force (on steps of a few evenly loaded sensors too), CPEI within its range, mirrored feet
+// giving mirrored results (two-zone split, twelve zones, CPEI and force symmetry included), centres of
+// pressure on the footprint, the weight carried by the surface, durations within the recording, the contact
+// duration ("Durée") equal to the time the foot is down within a frame, and the same value on the screen, in
+// the report and in the workbook.
 //
 // And known answers measured back: the simulated weight from a static; a walk on the walkway and
 // a run on the treadmill (its belt speed read from the simulated speed sensor) at their set
@@ -15,6 +15,7 @@
 #include "acquisition/platesimulation.h"
 #include "acquisition/savemesure.h"
 #include "analyses/anamrvx.h"
+#include "analyses/anazone.h"
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "analysis/analysis_fixture.h"
@@ -46,6 +47,7 @@
 #include "results/openmeasurement.h"
 #include "results/runview.h"
 #include "results/walkview.h"
+#include "results/zoneviews.h"
 
 #include <QCheckBox>
 #include <QJsonValue>
@@ -675,10 +677,31 @@ void Invariants::CheckDynamic(const TCase& c) {
         EXPECT_GE(cpei, -50);
         EXPECT_LE(cpei, 60);
     }
-    // Within a sensor: one sensor across a foot about 100 mm wide moves the index by about
-    // 100 x pitch / 100 points.
+    // The simulated right foot is the left one's mirror: the same index within its rounding.
+    // The real MUN104 feet are two templates, not mirrors of each other: within a sensor (one
+    // sensor across a foot about 100 mm wide moves the index by about 100 x pitch / 100 points).
     const TSample& first = OpenMeasurement().Dynamic()->SampleLeft[0];
-    EXPECT_NEAR(cpeiL, cpeiR, first.DimCptX * 100.0 / 100.0);
+    EXPECT_NEAR(cpeiL, cpeiR, c.feet == TFeet::Simulated ? 0.5 : first.DimCptX * 100.0 / 100.0)
+        << "mirrored feet";
+    // The simulated feet, mirrors of each other, have mirrored twelve zones: the zone page's
+    // table the same for each foot.
+    if (c.feet == TFeet::Simulated) {
+        fmAnalyse->pcAnalyse->setCurrentWidget(fmAnalyse->TS_ZONE);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(fmAnaZone);
+        fmAnaZone->B_12zones->click();
+        QCoreApplication::processEvents();
+        std::array<decltype(TZone12View::grid), 2> grids;
+        for (const TFoot foot : {tfLeft, tfRight}) {
+            (foot == tfLeft ? fmAnaZone->B_LeftFoot : fmAnaZone->B_RightFoot)->click();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(fmAnaZone->Zone12->View.foot, foot);
+            grids[foot == tfLeft ? 0 : 1] = fmAnaZone->Zone12->View.grid;
+        }
+        EXPECT_EQ(grids[0], grids[1]) << "the twelve zones of each foot";
+        fmAnalyse->pcAnalyse->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+    }
     // Mirrored feet: mirrored centres of pressure, each on its footprint; the frames where a foot
     // is up have none.
     const TSampleList& L = OpenMeasurement().Dynamic()->SampleLeft;
