@@ -591,6 +591,7 @@ void TfmAnaZone7::InitZone7(const QString& key) {
 }
 
 void TfmAnaZone7::SetNbZonesActives() {
+    pointsMoved_ = false;
     View.picture = {img[0]->size(), img[1]->size()};
     View.colours = CL_ZONES;
     View.kind = CurveKind;
@@ -652,6 +653,7 @@ bool TfmAnaZone7::MovePoint(TFoot foot, int id, QPoint p, bool release) {
         p = QPoint(int(std::nearbyint(p.x() / wc) * wc), int(std::nearbyint(p.y() / hc) * hc));
     }
     UpdateMobilPoints(View.geometry[i], id, p);
+    pointsMoved_ = true;
     CalculZones(foot);
     AfficheCourbe();
     return true;
@@ -668,6 +670,13 @@ void TfmAnaZone7::resizeEvent(QResizeEvent* e) {
     const int a = std::max(kSmallestPicture, (height() - 150) / 2);
     const std::array<QSize, 2> before = {img[0]->size(), img[1]->size()};
     SetPictureSide(this, img, a);
+    // The default zones (the page's first showing included, computed before the page was laid
+    // out) are laid out again on the pictures' new size.
+    if (!pointsMoved_ && !CurID.isEmpty() && Measurement.Dynamic() &&
+        (img[0]->size() != View.picture[0] || img[1]->size() != View.picture[1])) {
+        SetNbZonesActives();
+        return;
+    }
     for (TFoot f : kFeet) {
         const std::size_t i = std::size_t(FootIndex(f));
         const QSize now = img[i]->size();

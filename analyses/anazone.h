@@ -135,6 +135,10 @@ protected:
 private:
     std::array<int, 2> idDot_{};
     bool btDown_ = false;
+    // A point of a foot's zones moved by hand since the zones were last laid out by default:
+    // the zones then follow the picture when it changes size, otherwise they are laid out
+    // again on the picture's new size.
+    bool pointsMoved_ = false;
     TZoneContext ctx_;
 };
 

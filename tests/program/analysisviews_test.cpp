@@ -3,6 +3,7 @@
 // text of the export, which quotes the images the dynamic screen's sliders show.
 #include "acquisition/paramacq.h"
 #include "acquisition/typechoice.h"
+#include "analyses/anazone.h"
 #include "analyses/isolevels.h"
 #include "analyses/view3d.h"
 #include "analysis/anadyn.h"
@@ -19,11 +20,13 @@
 #include "reports/printcore.h"
 #include "reports/printreferto.h"
 #include "results/openmeasurement.h"
+#include "results/zoneviews.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QSlider>
 #include <QSpinBox>
@@ -111,6 +114,41 @@ TEST_F(Program, TheMedioLateralTabWritesTheWorkbookOfTheOpenMeasurement) {
     // The measurement's column names its patient.
     EXPECT_EQ(book.sheets[0].Cell(1, 2).toString().toStdString(), "LEGRAND");
     EXPECT_TRUE(rig.messages.isEmpty()) << rig.messages.join('|').toStdString();
+}
+
+// The seven-zone page shown for the first time: its frame and its curves are those of the laid
+// out pictures, the same the page computes again when "4" then "7" zones are chosen.
+TEST_F(Program, TheSevenZonesFirstShowingIsThatOfTheLaidOutPictures) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_TRUE(CaptureStatic().isValid());
+    ASSERT_TRUE(CaptureDynamic().isValid());
+    fmVantriMain->ChargePageControl(kPageAnalyse);
+    fmAnalyse->pcAnalyse->setCurrentWidget(fmAnalyse->TS_ZONE);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(fmAnaZone && fmAnaZone7);
+    fmAnaZone->B_7zones->click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(fmAnaZone7->isVisible());
+    const TZone7View first = fmAnaZone7->View;
+    for (int f = 0; f < 2; ++f) {
+        SCOPED_TRACE(f == 0 ? "left foot" : "right foot");
+        EXPECT_EQ(first.picture[std::size_t(f)], fmAnaZone7->img[std::size_t(f)]->size())
+            << "computed for the picture shown";
+    }
+    fmAnaZone->rbNbZones->click(); // 4
+    QCoreApplication::processEvents();
+    fmAnaZone->rb7->click();
+    QCoreApplication::processEvents();
+    const TZone7View& again = fmAnaZone7->View;
+    for (int f = 0; f < 2; ++f) {
+        SCOPED_TRACE(f == 0 ? "left foot" : "right foot");
+        const std::size_t i = std::size_t(f);
+        EXPECT_EQ(first.geometry[i].frame, again.geometry[i].frame);
+        EXPECT_EQ(first.geometry[i].dots, again.geometry[i].dots);
+        ASSERT_EQ(first.curves[i].series.size(), again.curves[i].series.size());
+        for (std::size_t k = 0; k < first.curves[i].series.size(); ++k)
+            EXPECT_EQ(first.curves[i].series[k].points, again.curves[i].series[k].points) << "zone " << k + 1;
+    }
 }
 
 // "3D" on a posture recorded from the simulated board: the relief of the image shown over the
