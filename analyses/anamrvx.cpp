@@ -24,6 +24,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtCharts/QChartView>
@@ -68,7 +70,8 @@ TfmAnaMrvx::TfmAnaMrvx(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget*
     auto* il = new QVBoxLayout(info);
     il->setContentsMargins(0, 0, 0, 0);
     auto* iconRow = new QHBoxLayout;
-    iconRow->addSpacing(53);
+    iconIndent_ = new QSpacerItem(53, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    iconRow->addItem(iconIndent_);
     for (std::size_t i = 0; i < 3; ++i) {
         auto* l = new QLabel(info);
         l->setObjectName(QStringLiteral("im%1").arg(i));
@@ -88,14 +91,12 @@ TfmAnaMrvx::TfmAnaMrvx(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget*
     sgResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgResults->setSelectionMode(QAbstractItemView::NoSelection);
     sgResults->setFixedSize(kInfoWidth, 3 * 22 + 4);
-    sgResults->setColumnWidth(0, 53);
-    for (int c = 1; c < 4; ++c)
-        sgResults->setColumnWidth(c, (kInfoWidth - 53 - 4) / 3);
     sgResults->setEnabled(false);
     const std::array<QString, 3> titles = WalkResultsCaptions();
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
             sgResults->setItem(r, c, new QTableWidgetItem(c == 0 ? titles[std::size_t(r)] : QString()));
+    FitResultsColumns();
     il->addWidget(sgResults);
     auto* cadence = new QHBoxLayout;
     cadence->addWidget(new QLabel(tr("Cadence (pas/min) :"), info));
@@ -383,6 +384,31 @@ bool TfmAnaMrvx::ConvertToDyn() {
     // The walkway measurement may be gone: nothing of it is read again.
     if (!Measurement.Walkway()) SampleActif = nullptr;
     return done;
+}
+
+void TfmAnaMrvx::FitResultsColumns() {
+    const QFontMetrics fm(sgResults->font());
+    const int margin =
+        2 * (sgResults->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, sgResults) + 1);
+    int first = 53;
+    for (int r = 0; r < sgResults->rowCount(); ++r)
+        if (const QTableWidgetItem* item = sgResults->item(r, 0))
+            first = std::max(first, fm.horizontalAdvance(item->text()) + margin + 2);
+    sgResults->setColumnWidth(0, first);
+    for (int c = 1; c < 4; ++c)
+        sgResults->setColumnWidth(c, (kInfoWidth - first - 2 * sgResults->frameWidth()) / 3);
+    if (iconIndent_) {
+        iconIndent_->changeSize(first, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        if (QLayout* l = sgResults->parentWidget()->layout()) l->invalidate();
+    }
+}
+
+void TfmAnaMrvx::changeEvent(QEvent* event) {
+    TPictureScreen::changeEvent(event);
+    // (after the table itself took the new font)
+    if (event->type() == QEvent::FontChange && sgResults)
+        QMetaObject::invokeMethod(
+            this, [this] { FitResultsColumns(); }, Qt::QueuedConnection);
 }
 
 void TfmAnaMrvx::Relayout() {

@@ -53,6 +53,8 @@ inline constexpr const char* kMsgSameFootprintTwice =
 inline constexpr const char* kMsgFootprintsSameSide =
     "Les deux pas choisis sont du même pied : choisissez un pied gauche et un pied droit.";
 
+class QSpacerItem;
+
 class TfmAnaMrvx : public TPictureScreen {
     Q_OBJECT
 public:
@@ -103,8 +105,13 @@ protected:
     std::uint32_t CursorSommeMax() const override { return MeasuredSommeMax(); }
     void Relayout() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The results table's first column as wide as its captions in the table's font, the
+    // three values sharing the rest; the icons above them follow.
+    void FitResultsColumns();
+    QSpacerItem* iconIndent_ = nullptr;
     // Gives the gait and maximum line switches to the open measurement's owner (the comparison
     // draws with them) while this is the screen of the run.
     void PublishLines();

@@ -948,6 +948,10 @@ TfmAnaZone12::TfmAnaZone12(TOpenMeasurement& measurement, QWidget* parent)
     grid->addLayout(charts, 0, 2, 2, 1);
     grid->setColumnStretch(2, 1);
     View.grid = Zone12Grid({}, 1, 0);
+    for (int r = 0; r < 13; ++r)
+        for (int c = 0; c < 5; ++c)
+            ResGrid->item(r, c)->setText(View.grid[std::size_t(r)][std::size_t(c)]);
+    FitGrid();
 }
 
 void TfmAnaZone12::InitZone12(const QString& key, TZone12Event ev, TFoot foot) {
@@ -976,6 +980,26 @@ void TfmAnaZone12::UpdateGrid() {
     for (int r = 0; r < 13; ++r)
         for (int c = 0; c < 5; ++c)
             ResGrid->item(r, c)->setText(View.grid[std::size_t(r)][std::size_t(c)]);
+    FitGrid();
+}
+
+void TfmAnaZone12::FitGrid() {
+    // Columns of one width, that of the widest text, sharing what room the table has.
+    ResGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    ResGrid->resizeColumnsToContents();
+    int widest = 0;
+    for (int c = 0; c < ResGrid->columnCount(); ++c)
+        widest = std::max(widest, ResGrid->columnWidth(c));
+    ResGrid->setMinimumWidth(ResGrid->columnCount() * widest + 2 * ResGrid->frameWidth());
+    ResGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+}
+
+void TfmAnaZone12::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // (after the table itself took the new font)
+    if (event->type() == QEvent::FontChange)
+        QMetaObject::invokeMethod(
+            this, [this] { FitGrid(); }, Qt::QueuedConnection);
 }
 
 void TfmAnaZone12::ImagePaint() {

@@ -205,9 +205,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void showCharts();
+    // The table's columns as wide as their texts, and the table as wide as its columns.
+    void FitGrid();
     int dragAxis_ = 0, dragKind_ = 0;
     bool btDown_ = false;
     TZoneContext ctx_;

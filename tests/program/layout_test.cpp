@@ -7,6 +7,7 @@
 #include "acquisition/configplate.h"
 #include "acquisition/paramacq.h"
 #include "acquisition/typechoice.h"
+#include "analyses/anazone.h"
 #include "analyses/realsize.h"
 #include "analysis/analyse.h"
 #include "app/dbtest_util.h"
@@ -55,6 +56,7 @@
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -269,6 +271,29 @@ QString TextCut(QWidget* w) {
         const int room = e->width() - 2 * frame - m.left() - m.right() - 4; // the field's own side margins
         const int need = fm.horizontalAdvance(e->text());
         if (room < need) return QStringLiteral("text %1 px wide in %2 px").arg(need).arg(room);
+        return {};
+    }
+    if (auto* t = qobject_cast<QTableWidget*>(w)) {
+        // A cell's text wider than its column (the cell's own margins left), or a column past
+        // the table's visible width.
+        const int margin = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+        for (int c = 0; c < t->columnCount(); ++c) {
+            if (t->isColumnHidden(c)) continue;
+            if (t->columnViewportPosition(c) + t->columnWidth(c) > t->viewport()->width())
+                return QStringLiteral("column %1 past the table's visible width").arg(c);
+            for (int r = 0; r < t->rowCount(); ++r) {
+                const QTableWidgetItem* item = t->item(r, c);
+                if (!item || item->text().isEmpty() || t->isRowHidden(r)) continue;
+                // (an item without a font of its own is drawn in the table's)
+                const QFontMetrics fm(item->data(Qt::FontRole).isValid() ? item->font() : t->font());
+                const int need = fm.horizontalAdvance(item->text()) + margin;
+                if (need > t->columnWidth(c))
+                    return QStringLiteral("cell \"%1\" %2 px wide in a %3 px column")
+                        .arg(item->text())
+                        .arg(need)
+                        .arg(t->columnWidth(c));
+            }
+        }
         return {};
     }
     if (auto* t = qobject_cast<QTabBar*>(w)) {
@@ -643,6 +668,15 @@ TEST_P(SmallScreen, EveryAnalysisPageShowsWhole) {
                         if (!tabs->isTabEnabled(i) || (!tabs->isTabVisible(i) && i != 0)) continue;
                         tabs->setCurrentIndex(i);
                         look(where + QStringLiteral(" > ") + tabs->tabText(i));
+                        // Each analysis of the zone tab.
+                        if (tabs->widget(i) == fmAnalyse->TS_ZONE && fmAnaZone)
+                            for (QToolButton* b : {fmAnaZone->B_2zones, fmAnaZone->B_7zones,
+                                                   fmAnaZone->B_10zones, fmAnaZone->B_12zones}) {
+                                if (!b->isVisible() || !b->isEnabled()) continue;
+                                b->click();
+                                look(where + QStringLiteral(" > ") + tabs->tabText(i) + QStringLiteral(" ") +
+                                     b->text());
+                            }
                     }
                     tabs->setCurrentIndex(0);
                     QApplication::processEvents();
