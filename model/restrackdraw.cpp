@@ -108,11 +108,20 @@ void TResTrack::DrawLine(const SampleDrawContext& sdc, int NoSample, bool drawMa
     if (!sdc.C || n < 2) return;
     Canvas& C = *sdc.C;
     Canvas::StateGuard keep(C);
-    DrawPointPath(sdc, typeLine == tcCdp ? CdPTotal : MaxTotal, n, ColorToRgb(theColor),
-                  drawMark ? PathMark::Vertical : PathMark::None);
-    if (typeLine != tcCdp) return;
-
-    // Each footprint's own path, up to the frame shown.
+    if (typeLine != tcCdp) {
+        DrawPointPath(sdc, MaxTotal, n, ColorToRgb(theColor), drawMark ? PathMark::Vertical : PathMark::None);
+        return;
+    }
+    // The centre of pressure is a footprint's: the whole walkway's centre would cross the floor
+    // from one footprint's toes to the next heel while both feet are down. Each footprint's
+    // path up to the frame shown, in the line's colour with its marks, then wider in red.
+    for (int j = 0; j < nbFullFeet && std::size_t(j) < CdPFoot.size(); ++j) {
+        const int s0 = startImg[std::size_t(j)], e0 = endImg[std::size_t(j)];
+        if (s0 < 0 || e0 < 0 || n <= s0) continue;
+        const std::vector<TPointF>& path = CdPFoot[std::size_t(j)];
+        DrawPointPath(sdc, path, std::min(n, e0) - s0, ColorToRgb(theColor),
+                      drawMark ? PathMark::Vertical : PathMark::None);
+    }
     const QRgb red = ColorToRgb(clTrackLeft);
     C.Pen = CanvasPen{red, 2, PenStyle::Solid};
     for (int j = 0; j < nbFullFeet && std::size_t(j) < CdPFoot.size(); ++j) {

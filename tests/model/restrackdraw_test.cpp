@@ -179,6 +179,29 @@ TEST_F(TrackDrawTest, TrajectoryStopsAtTheFrameShown) {
     EXPECT_EQ(img.pixel(2 * 155 + 1, 2 * 15 + 1), kRed);
 }
 
+// The centre-of-pressure line is drawn footprint by footprint: nothing of the line's colour on
+// the floor between two footprints, though the walkway's whole centre of pressure crosses it
+// while both feet are down (frames 5, 6, 9 and 10).
+TEST_F(TrackDrawTest, CentreOfPressureLineStaysOnTheFootprints) {
+    auto r = results(threeSteps());
+    Picture pic(384, 128, kFill);
+    r->res->DrawLine(context(pic, *r->max), 16, true, 0x00FF00, tcCdp);
+    const QImage& img = pic.done();
+    int onPrints = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 384; ++x) {
+            if (img.pixel(x, y) != kGreen) continue;
+            const int cx = (x - 1) / 2, cy = (y - 1) / 2; // the cell under the pixel
+            bool inside = false;
+            for (const TRect& f : r->res->rectFoot)
+                inside = inside ||
+                         (cx >= f.Left - 2 && cx <= f.Right + 2 && cy >= f.Top - 2 && cy <= f.Bottom + 2);
+            ASSERT_TRUE(inside) << "line's colour at " << x << "," << y << " off the footprints";
+            ++onPrints;
+        }
+    EXPECT_GT(onPrints, 0) << "the line's marks show beside the footprints' red paths";
+}
+
 TEST_F(TrackDrawTest, MaximumTrajectoryHasNoFootprintPaths) {
     // Frames 1 .. 6 hold footprint 0 only, whose highest cell is its first cell (20, 10);
     // a spot moving one column a frame makes the maxima move.
