@@ -23,11 +23,22 @@ QString ValueOfLine(const QString& line) {
     return colon < 0 ? QString() : line.mid(colon + 2);
 }
 
+namespace {
+
+// The label of a line: the text before its first colon (the whole line without one). A value
+// (an adapter's description, a network's name) may hold any word: only labels are looked at.
+QString LabelOfLine(const QString& line) {
+    const qsizetype colon = line.indexOf(QLatin1Char(':'));
+    return colon < 0 ? line : line.left(colon);
+}
+
+} // namespace
+
 QList<TListedAdapter> ListInterfacesByGuid(const QStringList& lines) {
     QList<TListedAdapter> out;
     if (lines.size() < 3) return out;
     for (qsizetype i = 3; i < lines.size(); ++i) {
-        if (!lines[i].contains(QLatin1String("GUID"))) continue;
+        if (!LabelOfLine(lines[i]).contains(QLatin1String("GUID"))) continue;
         const QString name = ValueOfLine(lines[i - 2]);
         const QString description = ValueOfLine(lines[i - 1]);
         out.append({name + QStringLiteral(" : ") + description, name});
@@ -38,7 +49,7 @@ QList<TListedAdapter> ListInterfacesByGuid(const QStringList& lines) {
 QList<TListedAdapter> ListInterfacesByName(const QStringList& lines, const QString& nameWord) {
     QList<TListedAdapter> out;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!lines[i].contains(nameWord)) continue;
+        if (!LabelOfLine(lines[i]).contains(nameWord)) continue;
         const QString name = ValueOfLine(lines[i]);
         const QString description = i + 1 < lines.size() ? ValueOfLine(lines[i + 1]) : QString();
         out.append({name + QStringLiteral(" : ") + description, name});
@@ -48,7 +59,7 @@ QList<TListedAdapter> ListInterfacesByName(const QStringList& lines, const QStri
 
 QString FirstInterfaceName(const QStringList& lines, const QString& nameWord) {
     for (const QString& line : lines)
-        if (line.contains(nameWord)) return ValueOfLine(line);
+        if (LabelOfLine(line).contains(nameWord)) return ValueOfLine(line);
     return {};
 }
 

@@ -41,16 +41,17 @@ QString svrNameLabel(QLocale::Language language);
 // empty when the line has no colon.
 QString ValueOfLine(const QString& line);
 
-// Adapters of the GUID lines: for each line from the fourth on that contains "GUID", the name
-// is the value of the line two above and the description the value of the line above. Fewer
-// than three lines list nothing.
+// Adapters of the GUID lines: for each line from the fourth on whose label (the text before its
+// first colon) contains "GUID", the name is the value of the line two above and the
+// description the value of the line above. Fewer than three lines list nothing. Values are
+// never taken for labels, whatever words they hold.
 QList<TListedAdapter> ListInterfacesByGuid(const QStringList& lines);
 
-// Adapters of the name lines: for each line containing nameWord, the name is its value and the
-// description the value of the next line.
+// Adapters of the name lines: for each line whose label contains nameWord, the name is its
+// value and the description the value of the next line.
 QList<TListedAdapter> ListInterfacesByName(const QStringList& lines, const QString& nameWord);
 
-// The value of the first line containing nameWord; empty when there is none.
+// The value of the first line whose label contains nameWord; empty when there is none.
 QString FirstInterfaceName(const QStringList& lines, const QString& nameWord);
 
 // Writes the listing for the adapters, with nameWord as the label of the name lines.

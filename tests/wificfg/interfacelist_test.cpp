@@ -70,20 +70,24 @@ TEST(InterfaceList, NameWordOfEachLanguage) {
 }
 
 TEST(InterfaceList, FormattedListingReadsBack) {
+    // Values holding the labels' words (a maker's product name, a state) are values still.
     const QList<TWifiAdapterInfo> adapters = {
         {"wlan0", "Intel Corporation Wi-Fi 6: AX201", "/sys/devices/pci0000:00/net/wlan0", "A0:B1",
          "100 (connected)"},
         {"wlx001122", "Realtek RTL8188EUS\n802.11n", "/sys/devices/usb1/net/wlx001122", "00:11",
          "30 (disconnected)"},
+        {"wlan2", "GUID : Name : Nom", "/sys/devices/usb2/net/wlan2", "Name : x", "GUID"},
     };
     for (const QString& word : {QStringLiteral("Name"), QStringLiteral("Nom")}) {
         const QStringList lines = FormatInterfaceListing(adapters, word).split('\n');
         const QList<TListedAdapter> expected = {{"wlan0 : Intel Corporation Wi-Fi 6: AX201", "wlan0"},
-                                                {"wlx001122 : Realtek RTL8188EUS 802.11n", "wlx001122"}};
+                                                {"wlx001122 : Realtek RTL8188EUS 802.11n", "wlx001122"},
+                                                {"wlan2 : GUID : Name : Nom", "wlan2"}};
         EXPECT_EQ(ListInterfacesByGuid(lines), expected);
         EXPECT_EQ(ListInterfacesByName(lines, word), expected);
     }
     EXPECT_TRUE(ListInterfacesByGuid(FormatInterfaceListing({}, "Name").split('\n')).isEmpty());
+    EXPECT_EQ(FirstInterfaceName(FormatInterfaceListing(adapters.mid(2), "Nom").split('\n'), "Nom"), "wlan2");
 }
 
 } // namespace
