@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -109,6 +110,52 @@ std::unique_ptr<QLockFile> lockWorkFolder(const QString& work) {
     lock->setStaleLockTime(24 * 3600 * 1000);
     if (!lock->tryLock(0)) return nullptr;
     return lock;
+}
+
+// The journal of a run's publishing, in its work folder: the names of the files it moves into
+// place, one a line, after a first line naming the claim the run made ("claim:" and the
+// file's name, empty when it made none). It is written whole before the first move and
+// removed once the last has been made: a work folder that still holds it belongs to a run
+// that stopped while publishing, whose moves are undone.
+const QString kPublishJournal = QStringLiteral(".publishing");
+
+QString ReplacedName(const QString& name) {
+    return QStringLiteral(".replaced.") + name;
+}
+
+bool MoveFile(const QString& from, const QString& to) {
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(),
+                            error);
+    return !error;
+}
+
+// Undoes the moves of a publishing: each file this run put in place goes back to the work
+// folder, then the file of an earlier export it replaced (kept aside in the work folder) goes
+// back to its place. Each step can be taken again after a stop: a file already back in the
+// work folder is not moved twice, and an earlier file is put back only from where it was kept.
+void UndoPublishing(const QString& work, const QString& folder, const QStringList& names) {
+    const QDir w(work), f(folder);
+    for (const QString& name : names) {
+        const QString made = w.filePath(name), place = f.filePath(name),
+                      kept = w.filePath(ReplacedName(name));
+        if (!QFileInfo::exists(made) && QFileInfo(place).isFile()) MoveFile(place, made);
+        if (QFileInfo::exists(kept) && !QFileInfo::exists(place)) MoveFile(kept, place);
+    }
+}
+
+// The names of a journal's files and its claim, or nullopt without a readable journal.
+std::optional<std::pair<QStringList, QString>> ReadPublishJournal(const QString& work) {
+    QFile journal(QDir(work).filePath(kPublishJournal));
+    if (!journal.open(QIODevice::ReadOnly)) return std::nullopt;
+    QStringList lines = QString::fromUtf8(journal.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.isEmpty() || !lines.front().startsWith(QLatin1String("claim:"))) return std::nullopt;
+    const QString claim = lines.takeFirst().mid(6);
+    // Names of this folder only: a journal naming anything else is not one a run wrote.
+    for (const QString& n : lines)
+        if (n.contains(QLatin1Char('/')) || n == QLatin1String(".") || n == QLatin1String(".."))
+            return std::nullopt;
+    return std::pair{lines, claim};
 }
 
 // The root of the recipe's destination when it is accepted (an existing absolute folder, not a
@@ -681,43 +728,52 @@ QStringList TCadenoExport::publish(const QString& work, const QString& folder, b
     if (keep) {
         // Every file is whole before the first moves. A move that fails takes back those
         // already moved, and puts back the files of an earlier export they replaced (kept
-        // aside in the work folder meanwhile), so that the folder never holds part of a set.
-        std::vector<std::pair<QString, QString>> aside; // kept aside, its place
-        const auto move = [](const QString& a, const QString& b, std::error_code& error) {
-            std::filesystem::rename(QFile::encodeName(a).toStdString(), QFile::encodeName(b).toStdString(),
-                                    error);
-        };
-        for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        // aside in the work folder meanwhile), so that the folder never holds part of a set;
+        // the journal lets the next start do the same for a run stopped among its moves.
+        QStringList names;
+        for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+            names << f.fileName();
+        const QString claim = claimMade_.isEmpty() ? QString() : QFileInfo(claimMade_).fileName();
+        bool journal = true;
+        try {
+            WriteExportFile(dir.filePath(kPublishJournal),
+                            (QStringLiteral("claim:") + claim + QLatin1Char('\n') +
+                             names.join(QLatin1Char('\n')) + QLatin1Char('\n'))
+                                .toUtf8());
+        } catch (const std::exception& e) {
+            Failures << QString::fromUtf8(e.what());
+            journal = false;
+            keep = false;
+        }
+        for (const QString& name : journal ? names : QStringList()) {
             std::error_code error;
-            const QString target = to + f.fileName();
-            if (QFileInfo(target).isFile()) {
-                const QString kept = from + QStringLiteral(".replaced.") + f.fileName();
-                move(target, kept, error);
-                if (!error) aside.emplace_back(kept, target);
-            }
-            // Over a file of that name at once, as the temporary name of a single file would.
-            if (!error) move(f.filePath(), target, error);
+            const QString target = to + name;
+            const auto move = [&error](const QString& a, const QString& b) {
+                std::filesystem::rename(QFile::encodeName(a).toStdString(),
+                                        QFile::encodeName(b).toStdString(), error);
+            };
+            // Over a file of that name at once, as the temporary name of a single file would;
+            // the earlier file kept aside until the whole set is in place.
+            if (QFileInfo(target).isFile()) move(target, from + ReplacedName(name));
+            if (!error) move(from + name, target);
             if (!error) {
                 moved << target;
                 continue;
             }
             errno = error.value();
-            if (DiskFull(to + f.fileName())) {
-                reportDiskFull(DiskFullError(to + f.fileName()));
+            if (DiskFull(target)) {
+                reportDiskFull(DiskFullError(target));
             } else {
-                Failures << QStringLiteral("%1 : %2").arg(QDir::toNativeSeparators(to + f.fileName()),
+                Failures << QStringLiteral("%1 : %2").arg(QDir::toNativeSeparators(target),
                                                           QString::fromLocal8Bit(error.message().c_str()));
             }
-            for (const QString& m : std::as_const(moved))
-                QFile::remove(m);
+            UndoPublishing(work, folder, names);
             moved.clear();
-            for (const auto& [kept, place] : aside) {
-                std::error_code back;
-                move(kept, place, back);
-            }
             keep = false;
             break;
         }
+        // Published: the set is the folder's from now on.
+        if (keep) QFile::remove(dir.filePath(kPublishJournal));
     }
     QDir(work).removeRecursively();
     // The names the run reports are the final ones; what was not moved is not written.
@@ -1065,6 +1121,17 @@ void removeWorkFolders(const QString& folder, bool isRoot, QStringList& removed)
         if (workFolderName().match(entry.fileName()).hasMatch()) {
             const std::unique_ptr<QLockFile> running = lockWorkFolder(entry.filePath());
             if (!running) continue; // another program's export
+            // A run stopped while it published: its moves undone first, so that the folder
+            // holds the earlier export whole again, never part of this run's set.
+            if (QFileInfo::exists(QDir(entry.filePath()).filePath(kPublishJournal))) {
+                const auto journal = ReadPublishJournal(entry.filePath());
+                if (!journal) {
+                    qWarning("Export leftovers: unreadable journal kept in %s", qPrintable(entry.filePath()));
+                    continue;
+                }
+                UndoPublishing(entry.filePath(), folder, journal->first);
+                if (!journal->second.isEmpty()) QFile::remove(dir.filePath(journal->second));
+            }
             if (QDir(entry.filePath()).removeRecursively())
                 removed << entry.filePath();
             else

@@ -715,6 +715,95 @@ TEST_F(AutoExport, KillChildExportsMeasurements) {
     }
 }
 
+namespace {
+const char* const kPublishKillEnv = "VANTRI_PUBLISHKILL_CHILD";
+// A few files, so that a kill can be placed at each rename of the export.
+const QByteArray kDynamicFiles = R"(<export>
+  <item name="dynamic patient" enable="1"/>
+  <item name="dynamic matrix" enable="1"><file_ext>dat</file_ext></item>
+  <item name="dynamic apd" enable="1"/>
+</export>)";
+
+// The files of a folder (hidden ones too, not below it) and their bytes.
+QMap<QString, QByteArray> FilesOf(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+        files.insert(f.fileName(), Bytes(f.filePath()));
+    return files;
+}
+} // namespace
+
+// The child of KilledAtAnyRenameOfAnExportKeepsTheEarlierOne: stores its first dynamic
+// measurement, of 30 images, and exports it into the folder it is given.
+TEST_F(AutoExport, PublishKillChildExportsOnce) {
+    const QString folder = qEnvironmentVariable(kPublishKillEnv);
+    if (folder.isEmpty()) GTEST_SKIP() << "child process of KilledAtAnyRenameOfAnExportKeepsTheEarlierOne";
+    exporter->rootDir = folder;
+    Recipe(kDynamicFiles);
+    SaveDynamic(30);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+// An export that replaces an earlier one of the same measurement, killed at each rename it
+// makes (as it writes its files and as it moves them into place), leaves after the next start
+// the earlier export whole, byte for byte; run to its end, it leaves its own.
+TEST_F(AutoExport, KilledAtAnyRenameOfAnExportKeepsTheEarlierOne) {
+    if (!qEnvironmentVariableIsEmpty(kPublishKillEnv)) GTEST_SKIP();
+    const QString folder = tmp.filePath("published");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    exporter->rootDir = folder;
+    Recipe(kDynamicFiles);
+    SaveDynamic(24);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    const QMap<QString, QByteArray> earlier = FilesOf(folder);
+    const auto matrix = std::find_if(earlier.keyBegin(), earlier.keyEnd(),
+                                     [](const QString& n) { return n.endsWith("_MAT.dat"); });
+    ASSERT_NE(matrix, earlier.keyEnd()) << QStringList(earlier.keys()).join(' ').toStdString();
+    ASSERT_EQ(earlier.value(*matrix).size(), 24 * 48 * 48);
+
+    int kills = 0;
+    bool ranThrough = false;
+    for (int n = 1; n <= 100 && !ranThrough; ++n) {
+        SCOPED_TRACE(testing::Message() << "killed at rename " << n);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kPublishKillEnv, folder);
+        env.insert("LD_PRELOAD", VANTRI_KILL_AT_RENAME);
+        env.insert("VANTRI_KILL_AT_RENAME", QString::number(n));
+        env.insert("VANTRI_KILL_RENAME_MATCH", ".vantri-export.");
+        // (the sanitizers' runtime then comes after the preloaded library)
+        env.insert("ASAN_OPTIONS", "verify_asan_link_order=0:" + env.value("ASAN_OPTIONS"));
+        env.remove("GTEST_TOTAL_SHARDS");
+        env.remove("GTEST_SHARD_INDEX");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=AutoExport.PublishKillChildExportsOnce"});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        if (child.exitStatus() == QProcess::NormalExit) {
+            ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+            ranThrough = true;
+            continue;
+        }
+        ++kills;
+        // The next start.
+        RemoveExportLeftovers({folder});
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+            << "a work folder is left";
+        const QMap<QString, QByteArray> now = FilesOf(folder);
+        EXPECT_EQ(QStringList(now.keys()), QStringList(earlier.keys()));
+        for (auto it = earlier.cbegin(); it != earlier.cend(); ++it)
+            EXPECT_TRUE(now.value(it.key()) == it.value())
+                << it.key().toStdString() << " is not the earlier file";
+    }
+    ASSERT_TRUE(ranThrough) << "the child never ran through its export";
+    // Its files' writes and their moves into place, each replacing an earlier file.
+    EXPECT_GE(kills, 2 * (earlier.size() - 1)) << "kills placed inside the export";
+    const QMap<QString, QByteArray> after = FilesOf(folder);
+    EXPECT_EQ(QStringList(after.keys()), QStringList(earlier.keys())) << "the same measurement's names";
+    EXPECT_EQ(after.value(*matrix).size(), 30 * 48 * 48)
+        << "the export that ran through replaced the earlier";
+}
+
 // A program killed while it exports leaves, after the next start, only whole files of the
 // recipe beside each other: no work folder and no temporary file.
 TEST_F(AutoExport, KilledDuringAnExportLeavesOnlyWholeFiles) {
