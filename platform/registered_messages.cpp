@@ -1,10 +1,14 @@
 #include "platform/registered_messages.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -146,7 +150,9 @@ bool MessageBus::parseLine(const QByteArray& line, std::uint32_t& msg, qint64& w
 bool MessageBus::listen(const QString& name) {
     closeEndpoint();
     name_ = name;
-    if (!openServer()) {
+    const bool open = openServer();
+    // Without the name another program holds, the watch takes it once that program ends.
+    if (!open && !heldElsewhere_) {
         name_.clear();
         return false;
     }
@@ -156,30 +162,88 @@ bool MessageBus::listen(const QString& name) {
         connect(watchdog_, &QTimer::timeout, this, &MessageBus::reopenIfClosed);
     }
     watchdog_->start();
-    return true;
+    return open;
 }
 
+namespace {
+
+// The socket file's identity (device and inode); {0, 0} when there is none.
+std::pair<quint64, quint64> SocketIdentity(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISSOCK(st.st_mode))
+        return {0, 0};
+    return {quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+// Whether a program answers at the endpoint's name (a socket file a program that died left
+// behind refuses the connection).
+bool LiveEndpointAt(const QString& name) {
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    const bool live = probe.waitForConnected(200);
+    probe.abort();
+    return live;
+}
+
+} // namespace
+
 bool MessageBus::openServer() {
-    delete server_;
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(name_)) {
+    // A server whose name another program took is never closed: closing it would remove
+    // that program's socket file. It stays as it is, unreachable, for the rest of the run.
+    if (server_ && server_->isListening() && SocketIdentity(server_->fullServerName()) != socketIdentity_ &&
+        SocketIdentity(server_->fullServerName()) != std::pair<quint64, quint64>{0, 0}) {
+        server_->disconnect(this);
+        displaced_.append(server_);
+    } else {
+        delete server_;
+    }
+    server_ = nullptr;
+    socketIdentity_ = {0, 0};
+    // The name of a program that is running is its own: this one goes without an endpoint
+    // until that program ends.
+    if (LiveEndpointAt(name_)) {
+        if (!heldElsewhere_)
+            qWarning("Message endpoint %s is held by another running program", qPrintable(name_));
+        heldElsewhere_ = true;
+        const QString path =
+            QDir::isAbsolutePath(name_) ? name_ : QDir::tempPath() + QLatin1Char('/') + name_;
+        heldIdentity_ = SocketIdentity(path);
+        return false;
+    }
+    auto* server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(name_)) {
         // A previous run that died leaves its socket file behind.
         QLocalServer::removeServer(name_);
-        if (!server_->listen(name_)) {
-            delete server_;
-            server_ = nullptr;
+        if (!server->listen(name_)) {
+            delete server;
             return false;
         }
     }
+    server_ = server;
+    socketIdentity_ = SocketIdentity(server_->fullServerName());
+    heldElsewhere_ = false;
     connect(server_, &QLocalServer::newConnection, this, &MessageBus::onNewConnection);
     return true;
 }
 
 // QLocalServer closes itself (and removes its socket) when accepting fails; the endpoint is
-// opened again as soon as that succeeds. The peers already connected are kept.
+// opened again as soon as that succeeds. A socket file removed, or replaced by another
+// program's, is noticed too: the name is taken back once no program answers there. The peers
+// already connected are kept.
 void MessageBus::reopenIfClosed() {
-    if (name_.isEmpty() || (server_ && server_->isListening())) return;
+    if (name_.isEmpty()) return;
+    if (server_ && server_->isListening() && SocketIdentity(server_->fullServerName()) == socketIdentity_)
+        return;
+    // While another program holds the name, it is asked again every few looks, or at once
+    // when its socket file has changed.
+    if (heldElsewhere_) {
+        const QString path =
+            QDir::isAbsolutePath(name_) ? name_ : QDir::tempPath() + QLatin1Char('/') + name_;
+        const auto now = SocketIdentity(path);
+        if (now == heldIdentity_ && ++heldLooks_ % 8 != 0) return;
+        heldIdentity_ = now;
+    }
     openServer();
 }
 
@@ -197,10 +261,18 @@ void MessageBus::closeEndpoint() {
         delete p.timer;
     partial_.clear();
     if (server_) {
-        server_->close();
-        delete server_;
+        // (its socket file removed only while it is still this server's)
+        if (SocketIdentity(server_->fullServerName()) == socketIdentity_) {
+            server_->close();
+            delete server_;
+        } else {
+            server_->disconnect(this);
+            displaced_.append(server_);
+        }
         server_ = nullptr;
     }
+    socketIdentity_ = {0, 0};
+    heldElsewhere_ = false;
 }
 
 QString MessageBus::endpointName() const {

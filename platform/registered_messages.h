@@ -22,6 +22,10 @@
 // for it, and
 // an endpoint that stopped listening after an error (no descriptor left to accept with, say)
 // is opened again under its name.
+// The name is one program's: a program does not take it while another answers there (it goes
+// without an endpoint and says so once), and one whose socket file was removed or replaced
+// by another program's takes the name back as soon as no program answers there; it never
+// removes a socket file that is not its own.
 // A peer may name itself with the line  "title <text>"  (its window title, at most 255 bytes
 // in all); notifyTitled then writes a message only to the peers whose title contains a given
 // text, as "<registered name or decimal identifier> <wParam> <lParam>". Writing never waits
@@ -35,6 +39,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <utility>
 
 class QLocalServer;
 class QLocalSocket;
@@ -78,7 +83,8 @@ public:
     QStringList notifyTitled(const QString& titleText, std::uint32_t msg, qint64 wParam = 0,
                              qint64 lParam = 0);
 
-    // Opens the local endpoint under that name (default: one per user). False on failure.
+    // Opens the local endpoint under that name (default: one per user). False on failure, or
+    // while another running program holds the name (it is taken once that program ends).
     bool listen(const QString& name = defaultEndpointName());
     void closeEndpoint();
     QString endpointName() const;
@@ -106,6 +112,11 @@ private:
     void reopenIfClosed();
 
     QLocalServer* server_ = nullptr;
+    std::pair<quint64, quint64> socketIdentity_{0, 0}; // its socket file's device and inode
+    QList<QLocalServer*> displaced_;                   // servers whose name another program took
+    bool heldElsewhere_ = false;                       // the name is another running program's
+    std::pair<quint64, quint64> heldIdentity_{0, 0};   // that program's socket file when last asked
+    int heldLooks_ = 0;
     QString name_; // the endpoint's name while it is meant to be open
     QTimer* watchdog_ = nullptr;
     QList<QLocalSocket*> peers_;

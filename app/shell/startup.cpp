@@ -363,7 +363,10 @@ TVantriStartup::TResult TVantriStartup::FinishDatabase() {
 void TVantriStartup::StartEndpoint() {
     registerSynchroMessages();
     platform::RegisterPrivateMessage(QString::fromLatin1(kMsgTwPatient), TW_PATIENT);
-    if (!platform::MessageBus::instance().listen()) outstring(QStringLiteral("Message endpoint not started"));
+    // (held by another running program of the user, it is taken once that program ends)
+    if (!platform::MessageBus::instance().listen())
+        outstring(QStringLiteral("Message endpoint not started: another running program holds it, or it "
+                                 "cannot be opened"));
 }
 
 void TVantriStartup::CreateLoginWindows() {

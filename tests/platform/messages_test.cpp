@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTest>
@@ -265,4 +266,74 @@ TEST_F(EndpointTest, EndpointReopensAfterAnAcceptError) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return MessageBus::instance().endpointName() == name; },
                                 20 * MessageBus::kReopenInterval));
     ExpectEndpointServes(name);
+}
+
+// Another program at the endpoint's name: a server of its own that counts who reaches it.
+struct TOtherProgram {
+    QLocalServer server;
+    int reached = 0;
+    explicit TOtherProgram(const QString& name) {
+        QObject::connect(&server, &QLocalServer::newConnection, [this] {
+            while (QLocalSocket* s = server.nextPendingConnection()) {
+                ++reached;
+                s->deleteLater();
+            }
+        });
+        EXPECT_TRUE(server.listen(name)) << server.errorString().toStdString();
+    }
+    // Whether a program connecting to the name reaches this one.
+    bool Answers(const QString& name) {
+        const int before = reached;
+        QLocalSocket s;
+        s.connectToServer(name);
+        if (!s.waitForConnected(2000)) return false;
+        return QTest::qWaitFor([&] { return reached > before; }, 2000);
+    }
+};
+
+// A program started while another of the same user holds the endpoint leaves it that one's,
+// goes without, and takes the name once that program has ended.
+TEST(EndpointName, ASecondProgramLeavesTheNameToTheFirstAndTakesItWhenFree) {
+    const QString name = "vantri-test-" + QUuid::createUuid().toString(QUuid::Id128);
+    auto first = std::make_unique<TOtherProgram>(name);
+    EXPECT_FALSE(MessageBus::instance().listen(name)) << "held by a running program";
+    QTest::qWait(4 * MessageBus::kReopenInterval);
+    EXPECT_TRUE(first->Answers(name)) << "the first program keeps its endpoint";
+    EXPECT_TRUE(MessageBus::instance().endpointName().isEmpty());
+    first.reset(); // it ends, its socket file with it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MessageBus::instance().endpointName() == name; },
+                                40 * MessageBus::kReopenInterval));
+    ExpectEndpointServes(name);
+    MessageBus::instance().closeEndpoint();
+}
+
+// A program whose socket file another removes and replaces with its own notices it, never
+// removes that program's socket, and takes the name back once that program has ended; a
+// socket file merely removed is made again.
+TEST(EndpointName, AProgramWhoseNameWasTakenTakesItBackWhenFree) {
+    const QString name = "vantri-test-" + QUuid::createUuid().toString(QUuid::Id128);
+    ASSERT_TRUE(MessageBus::instance().listen(name));
+    // An earlier version of the program removes the socket and listens under its name.
+    QLocalServer::removeServer(name);
+    auto other = std::make_unique<TOtherProgram>(name);
+    ASSERT_TRUE(QTest::qWaitFor([] { return MessageBus::instance().endpointName().isEmpty(); },
+                                20 * MessageBus::kReopenInterval))
+        << "the program notices that the name is no longer its own";
+    QTest::qWait(4 * MessageBus::kReopenInterval);
+    EXPECT_TRUE(other->Answers(name)) << "the other program's socket is left alone";
+    other.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MessageBus::instance().endpointName() == name; },
+                                40 * MessageBus::kReopenInterval));
+    ExpectEndpointServes(name);
+    // Removed with nobody taking it.
+    QLocalServer::removeServer(name);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QLocalSocket s;
+            s.connectToServer(name);
+            return s.waitForConnected(100);
+        },
+        20 * MessageBus::kReopenInterval));
+    ExpectEndpointServes(name);
+    MessageBus::instance().closeEndpoint();
 }
