@@ -6,6 +6,7 @@
 #include "exchange/kvdzip.h"
 #include "model/datasettings.h"
 #include "model/inifile.h"
+#include "platform/diskfull.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -16,6 +17,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <cerrno>
+#include <filesystem>
 
 namespace {
 
@@ -189,7 +193,8 @@ public:
 
     // Copies an extracted file into `folder` for the name `target`, never replacing a file. The
     // copy keeps a marked temporary name until the rows are committed (see Keep()). False when
-    // the source is missing or the target is taken.
+    // the source is missing or the target is taken; a copy that cannot be written (a full disk
+    // says so) throws.
     bool Copy(const QString& storedName, const QString& folder, const QString& target) {
         if (!IsBareFileName(storedName) || !IsBareFileName(target)) return false;
         const QString source = QDir(extracted_).filePath(storedName);
@@ -199,9 +204,20 @@ public:
         if (Taken(final)) return false;
         const QString temp = QDir(folder).filePath(
             QStringLiteral(".%1.%2.part").arg(target, QUuid::createUuid().toString(QUuid::Id128)));
-        if (!QFile::copy(source, temp)) {
+        // A file of the archive that cannot be written stops the import: it is stored whole or
+        // not at all (the rows are not committed and the copies made are removed).
+        std::error_code error;
+        std::filesystem::copy_file(QFile::encodeName(source).toStdString(),
+                                   QFile::encodeName(temp).toStdString(), error);
+        if (error) {
             QFile::remove(temp);
-            return false;
+            errno = error.value();
+            if (DiskFull(temp, QFileInfo(source).size())) throw DiskFullError(folder);
+            throw TExchangeError(QCoreApplication::translate(
+                                     "TExchangeError", "Le fichier \"%1\" ne peut pas être écrit dans %2 : "
+                                                       "l'importation n'a rien enregistré.")
+                                     .arg(target, QDir::toNativeSeparators(folder))
+                                     .toStdString());
         }
         copied_.append({temp, final});
         return true;

@@ -1,5 +1,7 @@
 #include "exchange/kvdzip.h"
 
+#include "platform/diskfull.h"
+
 #include "platform/libzip.h"
 
 #include <QCoreApplication>
@@ -202,6 +204,7 @@ QStringList ExtractKvdArchive(const QString& source, const QString& folder, cons
                 }
                 if (out.write(buffer.constData(), n) != n) {
                     Libzip().zip_fclose(zf);
+                    ThrowIfDiskFull(out.fileName(), n, out.errorString());
                     Fail(QCoreApplication::translate("TKvdArchive", "Ecriture impossible de \"%1\" : %2")
                              .arg(name, out.errorString()));
                 }
@@ -210,8 +213,10 @@ QStringList ExtractKvdArchive(const QString& source, const QString& folder, cons
                 Fail(QCoreApplication::translate("TKvdArchive", "Entrée \"%1\" corrompue").arg(name));
             if (done != st.size)
                 Fail(QCoreApplication::translate("TKvdArchive", "Entrée \"%1\" tronquée").arg(name));
-            if (!out.flush())
+            if (!out.flush()) {
+                ThrowIfDiskFull(out.fileName(), 1, out.errorString());
                 Fail(QCoreApplication::translate("TKvdArchive", "Ecriture impossible de \"%1\"").arg(name));
+            }
         }
     } catch (...) {
         for (const QString& f : written)

@@ -342,6 +342,10 @@
         <source>Lecture du fichier impossible.</source>
         <translation>Cannot read the file.</translation>
     </message>
+    <message>
+        <source>Le fichier &quot;%1&quot; ne peut pas être écrit dans %2 : l&apos;importation n&apos;a rien enregistré.</source>
+        <translation>The file &quot;%1&quot; cannot be written to %2: the import stored nothing.</translation>
+    </message>
 </context>
 <context>
     <name>TKvdArchive</name>

@@ -1,6 +1,7 @@
 // Exchange archive: export and import round trip between two installations, the refusals of
 // crafted archives, and the edge cases of the export and the import.
 #include "common/settings_files.h"
+#include "common/tinydisk.h"
 #include "exchange/archivedb.h"
 #include "exchange/kvdzip.h"
 #include "exchange_fixture.h"
@@ -514,4 +515,39 @@ TEST_F(ArchiveRoundTrip, FailurePartWayStoresNothing) {
     EXPECT_EQ(FilesUnder(target->root + "/data/Scans"), QStringList());
     EXPECT_EQ(FilesUnder(target->root + "/data/Documents"), QStringList());
     EXPECT_EQ(TIniFile(target->settingsFile).ReadInteger("Video", "LastIndex", 1), 3);
+}
+
+// A disk too small for the archive's videos: nothing is stored, the message names the full
+// disk in French, nothing is left in the folder; once there is room, the same archive brings
+// the examinations with their videos.
+TEST_F(ArchiveRoundTrip, AFullDiskStoresNothingAndTheSameArchiveCompletesLater) {
+    TTinyDisk disk(64);
+    SKIP_WITHOUT_TINY_DISK(disk);
+    const qint64 pat = MakePatient();
+    source->WriteFile(source->folders.movies + "video1.avi", Payload('v', 200 * 1024));
+    TExchangeExport(source->Db(), source->folders).Export(Archive(), pat, examKeys);
+    TExchangeFolders small = target->folders;
+    small.movies = disk.Path() + "/";
+    try {
+        TExchangeImport(target->data->Session(), small, target->settingsFile, "1").Import(Archive());
+        FAIL() << "the import went through";
+    } catch (const TExchangeError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Le disque est plein")))
+            << e.what();
+    }
+    EXPECT_EQ(target->Count("PATIENT"), 0);
+    EXPECT_EQ(target->Count("EXAMEN"), 0);
+    EXPECT_EQ(target->Count("MESURE"), 0);
+    EXPECT_EQ(FilesUnder(disk.Path()), QStringList());
+
+    const TImportResult ir =
+        TExchangeImport(target->data->Session(), target->folders, target->settingsFile, "1")
+            .Import(Archive());
+    EXPECT_EQ(ir.cptExa, int(examKeys.size()));
+    EXPECT_TRUE(ir.missingMedia.isEmpty()) << ir.missingMedia.join(',').toStdString();
+    const auto videos = SelectRows(target->Db(), "MESURE", {"VIDEO_LEFT"}, "TYPE", "D");
+    ASSERT_FALSE(videos.isEmpty());
+    for (const auto& v : videos)
+        EXPECT_EQ(TInstallation::ReadFile(target->folders.movies + v.value("VIDEO_LEFT").toString()).size(),
+                  200 * 1024);
 }
