@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 namespace {
 
 [[noreturn]] void Fail(const QString& message) {
@@ -27,8 +29,60 @@ void NeedLibzip() {
     }
 }
 
+// What an archive error means, in the user's language; libzip's own words go to the trace.
 QString ZipErrorText(zip_error_t* error) {
-    return QString::fromUtf8(Libzip().zip_error_strerror(error));
+    const int code = error ? error->zip_err : ZIP_ER_INTERNAL;
+    const int system = error ? error->sys_err : 0;
+    qWarning("Archive: %s", error ? Libzip().zip_error_strerror(error) : "no error record");
+    if ((code == ZIP_ER_WRITE || code == ZIP_ER_CLOSE || code == ZIP_ER_TMPOPEN) &&
+        (system == ENOSPC || system == EDQUOT))
+        return QCoreApplication::translate("TKvdArchive", "le disque est plein");
+    switch (code) {
+    case ZIP_ER_NOZIP:
+        return QCoreApplication::translate("TKvdArchive", "ce n'est pas une archive ZIP");
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_EOF:
+        return QCoreApplication::translate("TKvdArchive", "le fichier est tronqué ou endommagé");
+    case ZIP_ER_OPEN:
+    case ZIP_ER_NOENT:
+        return QCoreApplication::translate("TKvdArchive", "le fichier ne peut pas être ouvert");
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+        return QCoreApplication::translate("TKvdArchive", "le fichier ne peut pas être lu");
+    case ZIP_ER_WRITE:
+    case ZIP_ER_CLOSE:
+    case ZIP_ER_TMPOPEN:
+    case ZIP_ER_RENAME:
+    case ZIP_ER_REMOVE:
+        return QCoreApplication::translate("TKvdArchive", "le fichier ne peut pas être écrit");
+    case ZIP_ER_MEMORY:
+        return QCoreApplication::translate("TKvdArchive", "la mémoire manque");
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+        return QCoreApplication::translate("TKvdArchive",
+                                           "l'archive utilise une méthode non prise en charge");
+    default:
+        return QCoreApplication::translate("TKvdArchive", "erreur d'archive %1").arg(code);
+    }
+}
+
+// What a file error means, in the user's language; Qt's own words go to the trace.
+QString FileErrorText(const QFileDevice& f) {
+    qWarning("Archive: %s: %s", qPrintable(f.fileName()), qPrintable(f.errorString()));
+    switch (f.error()) {
+    case QFileDevice::PermissionsError:
+        return QCoreApplication::translate("TKvdArchive", "accès refusé");
+    case QFileDevice::ResourceError:
+        return QCoreApplication::translate("TKvdArchive", "les ressources du système manquent");
+    case QFileDevice::OpenError:
+        return QCoreApplication::translate("TKvdArchive", "le fichier ne peut pas être ouvert");
+    case QFileDevice::ReadError:
+        return QCoreApplication::translate("TKvdArchive", "le fichier ne peut pas être lu");
+    default:
+        return QCoreApplication::translate("TKvdArchive", "le fichier ne peut pas être écrit");
+    }
 }
 
 QString OpenErrorText(int code) {
@@ -182,7 +236,7 @@ QStringList ExtractKvdArchive(const QString& source, const QString& folder, cons
             if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
                 Libzip().zip_fclose(zf);
                 Fail(QCoreApplication::translate("TKvdArchive", "Impossible d'extraire \"%1\" : %2")
-                         .arg(name, out.errorString()));
+                         .arg(name, FileErrorText(out)));
             }
             written << out.fileName();
             std::uint64_t done = 0;
@@ -190,7 +244,7 @@ QStringList ExtractKvdArchive(const QString& source, const QString& folder, cons
                 const zip_int64_t n =
                     Libzip().zip_fread(zf, buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
                 if (n < 0) {
-                    const QString text = QString::fromUtf8(Libzip().zip_file_strerror(zf));
+                    const QString text = ZipErrorText(Libzip().zip_file_get_error(zf));
                     Libzip().zip_fclose(zf);
                     Fail(QCoreApplication::translate("TKvdArchive", "Entrée \"%1\" corrompue : %2")
                              .arg(name, text));
@@ -206,7 +260,7 @@ QStringList ExtractKvdArchive(const QString& source, const QString& folder, cons
                     Libzip().zip_fclose(zf);
                     ThrowIfDiskFull(out.fileName(), n, out.errorString());
                     Fail(QCoreApplication::translate("TKvdArchive", "Ecriture impossible de \"%1\" : %2")
-                             .arg(name, out.errorString()));
+                             .arg(name, FileErrorText(out)));
                 }
             }
             if (Libzip().zip_fclose(zf) != 0)

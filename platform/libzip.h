@@ -15,6 +15,7 @@
     X(zip_error_strerror)                                                                                    \
     X(zip_fclose)                                                                                            \
     X(zip_file_add)                                                                                          \
+    X(zip_file_get_error)                                                                                    \
     X(zip_file_get_external_attributes)                                                                      \
     X(zip_file_strerror)                                                                                     \
     X(zip_fopen)                                                                                             \

@@ -457,6 +457,50 @@
         <source>Ecriture impossible de &quot;%1&quot;</source>
         <translation>Cannot write &quot;%1&quot;</translation>
     </message>
+    <message>
+        <source>le disque est plein</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>ce n&apos;est pas une archive ZIP</source>
+        <translation>it is not a ZIP archive</translation>
+    </message>
+    <message>
+        <source>le fichier est tronqué ou endommagé</source>
+        <translation>the file is truncated or damaged</translation>
+    </message>
+    <message>
+        <source>le fichier ne peut pas être ouvert</source>
+        <translation>the file cannot be opened</translation>
+    </message>
+    <message>
+        <source>le fichier ne peut pas être lu</source>
+        <translation>the file cannot be read</translation>
+    </message>
+    <message>
+        <source>le fichier ne peut pas être écrit</source>
+        <translation>the file cannot be written</translation>
+    </message>
+    <message>
+        <source>la mémoire manque</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
+        <source>l&apos;archive utilise une méthode non prise en charge</source>
+        <translation>the archive uses an unsupported method</translation>
+    </message>
+    <message>
+        <source>erreur d&apos;archive %1</source>
+        <translation>archive error %1</translation>
+    </message>
+    <message>
+        <source>accès refusé</source>
+        <translation>access denied</translation>
+    </message>
+    <message>
+        <source>les ressources du système manquent</source>
+        <translation>the system is out of resources</translation>
+    </message>
 </context>
 <context>
     <name>TOnlineService</name>

@@ -305,7 +305,7 @@ const HostileCase kHostile[] = {
      "write(b)"},
     {"truncated", "Archive illisible",
      "import sys\nb=open(sys.argv[4],'rb').read()\nopen(sys.argv[1],'wb').write(b[:len(b)//2])"},
-    {"not_a_zip", "Archive illisible",
+    {"not_a_zip", "Archive illisible ou corrompue : ce n'est pas une archive ZIP",
      "import sys\nopen(sys.argv[1],'wb').write(b'MZ'+bytes(range(256))*40)"},
     {"corrupt_data", "corrompue",
      "import "
@@ -368,7 +368,9 @@ TEST_P(HostileArchive, IsRefusedAndChangesNothing) {
         const QString what = QString::fromUtf8(e.what());
         EXPECT_NE(what.indexOf(QString::fromUtf8(GetParam().reason)), -1) << e.what();
         // The user reads French; the engine's English stays in the trace.
-        for (const char* english : {"valid database", "File size", "Cannot open", "expected"})
+        for (const char* english :
+             {"valid database", "File size", "Cannot open", "expected", "Not a zip", "Unknown error",
+              "inconsistent", "Read error", "CRC error", "Premature end", "Zlib error"})
             EXPECT_FALSE(what.contains(QLatin1String(english))) << e.what();
     }
     EXPECT_EQ(target.Count("PATIENT"), 1);
