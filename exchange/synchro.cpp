@@ -206,6 +206,9 @@ TfmSynchro::TfmSynchro(TDbSession& session, QString programFolder, QString setti
     silence_ = new QTimer(this);
     silence_->setSingleShot(true);
     connect(silence_, &QTimer::timeout, this, &TfmSynchro::SilenceExpired);
+    exchange_ = new QTimer(this);
+    exchange_->setSingleShot(true);
+    connect(exchange_, &QTimer::timeout, this, &TfmSynchro::ExchangeExpired);
 
     Listen();
     UpdateQRCode();
@@ -276,6 +279,7 @@ void TfmSynchro::NewConnection() {
         accepted_ = acceptedPeers_.contains(pendingPeer_);
         if (accepted_) {
             lState->setText(tr("Réception en cours (%1)...").arg(pendingPeer_));
+            exchange_->start(ExchangeTimeoutMs);
         } else {
             // Nothing is read beyond what is held until the practitioner decides.
             socket->setReadBufferSize(kPendingBytes);
@@ -320,6 +324,7 @@ void TfmSynchro::ClientRead() {
 void TfmSynchro::Drop(const QString& why) {
     transferFailed_ = true;
     silence_->stop();
+    exchange_->stop();
     lState->setText(why);
     if (client_) {
         QTcpSocket* socket = client_;
@@ -341,10 +346,20 @@ void TfmSynchro::SilenceExpired() {
     Drop(tr("L'appareil %1 n'envoyait rien : connexion fermée. En attente du mobile...").arg(pendingPeer_));
 }
 
+void TfmSynchro::ExchangeExpired() {
+    if (!client_) return;
+    qWarning("Synchronisation: connection from %s closed, its transfer not ended after %d ms",
+             qPrintable(pendingPeer_), ExchangeTimeoutMs);
+    Drop(tr("L'appareil %1 n'a pas terminé son envoi en %2 s : connexion fermée. En attente du mobile...")
+             .arg(pendingPeer_)
+             .arg(ExchangeTimeoutMs / 1000));
+}
+
 void TfmSynchro::ClientGone() {
     auto* socket = qobject_cast<QTcpSocket*>(sender());
     if (!socket || socket != client_) return;
     silence_->stop();
+    exchange_->stop();
     client_ = nullptr;
     socket->deleteLater();
     if (!accepted_ && !transferFailed_ && !closed_) {
@@ -375,6 +390,7 @@ void TfmSynchro::AcceptPeer() {
             if (!replies.isEmpty()) client_->write(replies);
             lState->setText(tr("Réception en cours (%1)...").arg(pendingPeer_));
             silence_->start(SilenceTimeoutMs);
+            exchange_->start(ExchangeTimeoutMs);
         }
     } catch (const std::exception& e) {
         Drop(QCoreApplication::translate("TExchangeError", e.what()));
@@ -415,11 +431,14 @@ void TfmSynchro::Conclude(std::unique_ptr<TSynchroReceiver> receiver) {
         try {
             const QString file = receiver->Finish(settings_.delFile);
             if (!file.isEmpty()) {
-                LoadJson(file);
+                const bool read = LoadJson(file);
                 if (settings_.delFile) QFile::remove(file);
-                lState->setText(tr("Données reçues."));
+                // What arrived, as the phone grid shows it.
+                const int patients = read && data_ ? int(data_->patients.size()) : 0;
+                lState->setText(patients > 0 ? tr("Données reçues : %n patient(s).", nullptr, patients)
+                                             : tr("Rien d'utilisable n'a été reçu. En attente du mobile..."));
             } else {
-                lState->setText(tr("En attente du mobile..."));
+                lState->setText(tr("Rien n'a été reçu. En attente du mobile..."));
             }
         } catch (const std::exception& e) {
             lState->setText(QCoreApplication::translate("TExchangeError", e.what()));

@@ -15,8 +15,9 @@
 // accepted that device ("Accepter"; "Refuser" closes the connection). Until then its bytes are
 // held (at most kPendingBytes, the rest waits in the network) and no reply is sent. A device
 // accepted once is accepted for as long as the window stays open. A connection that sends
-// nothing for SilenceTimeoutMs while the window waits on it is closed, so that a silent device
-// cannot keep the phone out.
+// nothing for SilenceTimeoutMs while the window waits on it is closed, and so is an accepted
+// one that has not ended its transfer ExchangeTimeoutMs after it was accepted, so that neither
+// a silent device nor one that sends a byte now and then can keep the phone out.
 #include "exchange/mobilesync.h"
 
 #include <QDialog>
@@ -69,6 +70,8 @@ public:
 
     // Time a connection may stay silent while the window waits on it; shortened by tests.
     static inline int SilenceTimeoutMs = 20000;
+    // Time an accepted device has for its whole transfer; shortened by tests.
+    static inline int ExchangeTimeoutMs = 5 * 60 * 1000;
     // Bytes held from a device that has not been accepted yet.
     static constexpr qint64 kPendingBytes = qint64(1) << 20;
 
@@ -98,6 +101,7 @@ private:
     void AcceptPeer();
     void RefusePeer();
     void SilenceExpired();
+    void ExchangeExpired();
     void ShowPeer(const QString& address);
     void Drop(const QString& why);
     void Conclude(std::unique_ptr<TSynchroReceiver> receiver);
@@ -114,8 +118,9 @@ private:
     QTcpServer server_;
     QPointer<QTcpSocket> client_;
     QTimer* silence_ = nullptr;
-    bool accepted_ = false;    // the connected device may transfer
-    bool pendingGone_ = false; // a device not yet accepted sent its bytes and left
+    QTimer* exchange_ = nullptr; // the accepted device's whole transfer
+    bool accepted_ = false;      // the connected device may transfer
+    bool pendingGone_ = false;   // a device not yet accepted sent its bytes and left
     QString pendingPeer_;
     QByteArray pending_; // bytes of a device not yet accepted
     QStringList acceptedPeers_;

@@ -897,10 +897,6 @@ Files not imported:
         <translation>Device %1 refused. Waiting for the mobile...</translation>
     </message>
     <message>
-        <source>Données reçues.</source>
-        <translation>Data received.</translation>
-    </message>
-    <message>
         <source>Traitement en cours ... Patientez</source>
         <translation>Processing ... Please wait</translation>
     </message>
@@ -915,6 +911,25 @@ Files not imported:
     <message>
         <source>ORDINATEUR</source>
         <translation>COMPUTER</translation>
+    </message>
+    <message>
+        <source>L&apos;appareil %1 n&apos;a pas terminé son envoi en %2 s : connexion fermée. En attente du mobile...</source>
+        <translation>Device %1 did not finish sending within %2 s: connection closed. Waiting for the phone...</translation>
+    </message>
+    <message numerus="yes">
+        <source>Données reçues : %n patient(s).</source>
+        <translation>
+            <numerusform>Data received: %n patient.</numerusform>
+            <numerusform>Data received: %n patients.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Rien d&apos;utilisable n&apos;a été reçu. En attente du mobile...</source>
+        <translation>Nothing usable was received. Waiting for the phone...</translation>
+    </message>
+    <message>
+        <source>Rien n&apos;a été reçu. En attente du mobile...</source>
+        <translation>Nothing was received. Waiting for the phone...</translation>
     </message>
 </context>
 <context>

@@ -124,9 +124,11 @@ protected:
     }
     void TearDown() override {
         TfmSynchro::SilenceTimeoutMs = silenceDefault;
+        TfmSynchro::ExchangeTimeoutMs = exchangeDefault;
         ExchangeFixture::TearDown();
     }
     int silenceDefault = TfmSynchro::SilenceTimeoutMs;
+    int exchangeDefault = TfmSynchro::ExchangeTimeoutMs;
     QStringList TransferFiles() const { return QDir(program).entryList({"Synch*.json"}, QDir::Files); }
     quint16 port = 0;
     QString program;
@@ -326,6 +328,55 @@ TEST_F(SynchroWindow, ASilentDeviceIsDroppedAndThePhoneGetsThrough) {
     phone.socket.disconnectFromHost();
     ASSERT_TRUE(done.wait(10000));
     EXPECT_TRUE(w->Received());
+}
+
+// An accepted device that sends a byte now and then, never silent for long, has its whole
+// transfer's time and no more: then the connection is closed and the phone gets through; the
+// status line says what arrived, and that nothing usable did.
+TEST_F(SynchroWindow, ADeviceThatDripsIsDroppedAndTheStatusSaysWhatArrived) {
+    TfmSynchro::SilenceTimeoutMs = 400;
+    TfmSynchro::ExchangeTimeoutMs = 1500;
+    auto w = Window();
+    {
+        Phone drip(port);
+        ASSERT_TRUE(drip.connected);
+        AcceptLoopback(*w);
+        QElapsedTimer clock;
+        clock.start();
+        while (drip.socket.state() == QAbstractSocket::ConnectedState && clock.elapsed() < 8000) {
+            drip.socket.write("[");
+            drip.socket.flush();
+            QTest::qWait(150);
+        }
+        EXPECT_EQ(drip.socket.state(), QAbstractSocket::UnconnectedState) << "still connected after 8 s";
+        EXPECT_LT(clock.elapsed(), 4000);
+        EXPECT_TRUE(w->lState->text().contains("n'a pas terminé son envoi"))
+            << w->lState->text().toStdString();
+        EXPECT_FALSE(w->Received());
+    }
+    // A device that ends its transfer with nothing a patient could be read from.
+    {
+        Phone junk(port);
+        ASSERT_TRUE(junk.connected);
+        EXPECT_EQ(junk.Send("@init_001#", 3), QByteArray("\x64\x01\xff", 3));
+        EXPECT_EQ(junk.Send("not a list of patients@fini_001#", 3), QByteArray("\x64\x01\xff", 3));
+        QSignalSpy done(w.get(), &TfmSynchro::TransferDone);
+        junk.socket.disconnectFromHost();
+        ASSERT_TRUE(done.wait(10000));
+        EXPECT_FALSE(w->Received());
+        EXPECT_TRUE(w->lState->text().startsWith("Rien d'utilisable")) << w->lState->text().toStdString();
+    }
+    Phone phone(port);
+    ASSERT_TRUE(phone.connected);
+    const QByteArray text =
+        "[" + PatientJson("Lea", "Martin", 0, 1) + "," + PatientJson("Paul", "Durand", 0, 1) + "]";
+    EXPECT_EQ(phone.Send("@init_001#", 3), QByteArray("\x64\x01\xff", 3));
+    EXPECT_EQ(phone.Send(text + "@fini_001#", 3), QByteArray("\x64\x01\xff", 3));
+    QSignalSpy done(w.get(), &TfmSynchro::TransferDone);
+    phone.socket.disconnectFromHost();
+    ASSERT_TRUE(done.wait(10000));
+    ASSERT_TRUE(w->Received());
+    EXPECT_EQ(w->lState->text().toStdString(), "Données reçues : 2 patient(s).");
 }
 
 } // namespace
