@@ -495,13 +495,34 @@ TMobilePayload DecodeMobileMeasure(const QJsonObject& measure, double sorvanVers
 
 // ---- import ----
 
+namespace {
+
+// A phone's name as the patient row stores it: without control characters (a NUL ends
+// nothing: what follows it is kept), cut to its column.
+QString StoredName(const QString& column, const QString& name) {
+    QString clean;
+    for (const QChar c : name)
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7F) clean += c;
+    return StoredText(QStringLiteral("PATIENT"), column, clean);
+}
+
+// A name as the practitioner can read it: its control characters shown as "?".
+QString Printable(const QString& name) {
+    QString shown = name;
+    for (QChar& c : shown)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char('?');
+    return shown;
+}
+
+} // namespace
+
 std::optional<std::pair<QString, QString>> MatchMobilePatient(const QSqlDatabase& db, const QString& nom,
                                                               const QString& prenom) {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT \"NOM\", \"PRENOM\" FROM \"PATIENT\" WHERE UPPER(\"NOM\") = ? AND "
                              "UPPER(\"PRENOM\") = ? ORDER BY \"PK_PAT\""));
-    q.addBindValue(StoredText(QStringLiteral("PATIENT"), QStringLiteral("NOM"), nom).toUpper());
-    q.addBindValue(StoredText(QStringLiteral("PATIENT"), QStringLiteral("PRENOM"), prenom).toUpper());
+    q.addBindValue(StoredName(QStringLiteral("NOM"), nom).toUpper());
+    q.addBindValue(StoredName(QStringLiteral("PRENOM"), prenom).toUpper());
     if (!q.exec() || !q.next()) return std::nullopt;
     return std::make_pair(q.value(0).toString(), q.value(1).toString());
 }
@@ -529,9 +550,10 @@ public:
 
 private:
     qint64 FindOrAddPatient(const TMobilePatient& p) {
-        // Names longer than their columns are stored cut: look for them as they were stored.
-        const QString nom = StoredText(QStringLiteral("PATIENT"), QStringLiteral("NOM"), p.nom);
-        const QString prenom = StoredText(QStringLiteral("PATIENT"), QStringLiteral("PRENOM"), p.prenom);
+        // Names longer than their columns are stored cut, without their control characters:
+        // look for them as they were stored.
+        const QString nom = StoredName(QStringLiteral("NOM"), p.nom);
+        const QString prenom = StoredName(QStringLiteral("PRENOM"), p.prenom);
         QSqlQuery q(db_);
         q.prepare(QStringLiteral(
             "SELECT \"PK_PAT\", \"BIRTHDT\" FROM \"PATIENT\" WHERE \"NOM\" = ? AND \"PRENOM\" = ? "
@@ -559,6 +581,10 @@ private:
         row[QStringLiteral("POIDS")] = IntegerOrNull(p.poids);
         InsertRow(db_, QStringLiteral("PATIENT"), row);
         ++result_.newPatients;
+        if (nom != p.nom || prenom != p.prenom)
+            result_.changedNames << QCoreApplication::translate("TMobileImport",
+                                                                "« %1 %2 » enregistré sous « %3 %4 »")
+                                        .arg(Printable(p.nom), Printable(p.prenom), nom, prenom);
         patientRow_ = row;
         return key;
     }

@@ -164,6 +164,9 @@ struct TMobileImportOptions {
 struct TMobileImportResult {
     int newPatients = 0, newExams = 0, newMeasures = 0, skippedMeasures = 0;
     QStringList failures; // one line per measurement that could not be stored
+    // One line per new patient whose name was stored otherwise than the phone sent it (cut to
+    // its column, its control characters taken out).
+    QStringList changedNames;
 };
 
 // Imports the patients (each in one transaction with its examinations and measurements). A

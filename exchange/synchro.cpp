@@ -595,11 +595,15 @@ void TfmSynchro::B_OKClick() {
     QGuiApplication::restoreOverrideCursor();
     if (ExchangePorts.AfterSyncImport) ExchangePorts.AfterSyncImport();
     RemovePartFiles();
-    if (lastImport_.failures.isEmpty()) {
-        Message(tr("Opération réussie..."));
-    } else {
-        Message(tr(kImportFailed) + QLatin1Char('\n') + lastImport_.failures.join(QLatin1Char('\n')));
-    }
+    QString text = lastImport_.failures.isEmpty()
+                       ? tr("Opération réussie...")
+                       : tr(kImportFailed) + QLatin1Char('\n') + lastImport_.failures.join(QLatin1Char('\n'));
+    // Every name stored otherwise than the phone sent it is told.
+    if (!lastImport_.changedNames.isEmpty())
+        text += QStringLiteral("\n\n") +
+                tr("Noms enregistrés autrement (trop longs ou avec des caractères non imprimables) :") +
+                QLatin1Char('\n') + lastImport_.changedNames.join(QLatin1Char('\n'));
+    Message(text);
     accept();
 }
 

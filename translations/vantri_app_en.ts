@@ -396,6 +396,10 @@
         <source>Colonne %1 inconnue dans %2</source>
         <translation>Unknown column %1 in %2</translation>
     </message>
+    <message>
+        <source>Le texte « %1 » est trop long pour la colonne %2 : %3 caractères au plus</source>
+        <translation>The text “%1” is too long for the column %2: %3 characters at most</translation>
+    </message>
 </context>
 <context>
     <name>TDatabase</name>

@@ -503,6 +503,13 @@
     </message>
 </context>
 <context>
+    <name>TMobileImport</name>
+    <message>
+        <source>« %1 %2 » enregistré sous « %3 %4 »</source>
+        <translation>“%1 %2” stored as “%3 %4”</translation>
+    </message>
+</context>
+<context>
     <name>TOnlineService</name>
     <message>
         <source>Service en ligne injoignable : %1</source>
@@ -930,6 +937,10 @@ Files not imported:
     <message>
         <source>Rien n&apos;a été reçu. En attente du mobile...</source>
         <translation>Nothing was received. Waiting for the phone...</translation>
+    </message>
+    <message>
+        <source>Noms enregistrés autrement (trop longs ou avec des caractères non imprimables) :</source>
+        <translation>Names stored otherwise (too long or with unprintable characters):</translation>
     </message>
 </context>
 <context>

@@ -93,6 +93,15 @@ QVariant Normalise(const TColumnDef& c, const QVariant& v) {
 // A value as it is bound to a statement.
 QVariant ToDatabase(const TColumnDef& c, const QVariant& v) {
     if (!v.isValid()) return {};
+    // A text longer than its column is told here, in the user's language, rather than by the
+    // engine in its own words.
+    if ((c.type == TColumnType::Text || c.type == TColumnType::FixedText) && c.size > 0) {
+        const QString text = v.toString();
+        if (text.toUcs4().size() > c.size)
+            Fail(TDataTableTx::tr("Le texte « %1 » est trop long pour la colonne %2 : %3 caractères au plus")
+                     .arg(text.left(40) + (text.size() > 40 ? QStringLiteral("…") : QString()), c.name)
+                     .arg(c.size));
+    }
     if (c.type == TColumnType::TextBlob) return v.toString().toUtf8();
     return v;
 }

@@ -117,7 +117,15 @@ TEST_F(DataTable, EditPostCancelAndFailedPost) {
     data->tPat->Edit();
     data->tPat->SetField("PRENOM", "Claire");
     data->tPat->SetField("SEXE", "MF");
-    EXPECT_THROW(data->tPat->Post(), TDatabaseError);
+    try {
+        data->tPat->Post();
+        ADD_FAILURE() << "an over-long value was posted";
+    } catch (const TDatabaseError& e) {
+        // In the user's language, not in the engine's words.
+        const QString what = QString::fromUtf8(e.what());
+        EXPECT_TRUE(what.contains("trop long pour la colonne SEXE")) << e.what();
+        EXPECT_FALSE(what.contains("arithmetic") || what.contains("truncation")) << e.what();
+    }
     EXPECT_EQ(data->tPat->State(), TDataTable::dsEdit);
     EXPECT_EQ(data->tPat->AsString("PRENOM"), "Claire");
     data->tPat->SetField("SEXE", "F");

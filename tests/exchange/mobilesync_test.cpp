@@ -494,6 +494,43 @@ TEST_F(SynchroImport, NamesLongerThanTheirColumnsMatchTheRowStoredBefore) {
     }
 }
 
+// A name cut to its column or holding control characters (a tab, a NUL with text after it) is
+// stored without them, whole after a NUL, and each such patient is listed for the practitioner;
+// a name stored as sent is not.
+TEST_F(SynchroImport, NamesStoredOtherwiseThanSentAreListed) {
+    struct Case {
+        QString last, first, storedLast, storedFirst;
+        bool listed;
+    };
+    const QList<Case> cases = {
+        {QString(40, 'L'), "Jean", QString(30, 'L'), "Jean", true},
+        {QString("MAR") + QChar(0) + "TIN", "Paul", "MARTIN", "Paul", true},
+        {"DUPONT", "Anne\tMarie\x01", "DUPONT", "AnneMarie", true},
+        {"DURAND", "Léa", "DURAND", "Léa", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storedLast.toStdString());
+        const auto data = ParseMobileJson(ArrayText({Patient(
+            c.first, c.last, "1970-05-17", {Measure(0, 15, {Capture(1, 8, 8, 3)}, "2026-01-02 10:00:00")})}));
+        ASSERT_TRUE(data);
+        const TMobileImportResult r = ImportMobilePatients(target->data->Session(), *data, Options());
+        EXPECT_TRUE(r.failures.isEmpty()) << r.failures.join('\n').toStdString();
+        ASSERT_EQ(r.newPatients, 1);
+        const auto match = MatchMobilePatient(target->Db(), c.last, c.first);
+        ASSERT_TRUE(match);
+        EXPECT_EQ(match->first, c.storedLast);
+        EXPECT_EQ(match->second, c.storedFirst);
+        ASSERT_EQ(r.changedNames.size(), c.listed ? 1 : 0);
+        if (c.listed) {
+            EXPECT_TRUE(
+                r.changedNames[0].endsWith(QStringLiteral("« %1 %2 »").arg(c.storedLast, c.storedFirst)))
+                << r.changedNames[0].toStdString();
+        }
+        // Found again as stored.
+        EXPECT_EQ(ImportMobilePatients(target->data->Session(), *data, Options()).newPatients, 0);
+    }
+}
+
 TEST(SynchroParse, UnreadableTextsGiveNothing) {
     for (const QByteArray& bad : {QByteArray(""), QByteArray("[]"), QByteArray("{\"a\":1}"),
                                   QByteArray("[{\"Fir"), QByteArray("\x00\xff", 2)})
