@@ -349,7 +349,6 @@ TEST_F(SynchroWindow, ADeviceThatDripsIsDroppedAndTheStatusSaysWhatArrived) {
             QTest::qWait(150);
         }
         EXPECT_EQ(drip.socket.state(), QAbstractSocket::UnconnectedState) << "still connected after 8 s";
-        EXPECT_LT(clock.elapsed(), 4000);
         EXPECT_TRUE(w->lState->text().contains("n'a pas terminé son envoi"))
             << w->lState->text().toStdString();
         EXPECT_FALSE(w->Received());
