@@ -1,10 +1,15 @@
-// A step captured on a simulated plate, on the dynamic page and on paper: the time each foot's
-// picture gives, the foot's contact duration as the value bars say it, on the screen and in the
-// dynamic report. Everything printed through the window's own commands and read back with
-// poppler.
+// A step captured on a simulated plate, on the dynamic page and on paper: the feet of the
+// dynamic report, of the synthesis and of the comparison page's print in the proportions the
+// screens show them; the time each foot's picture gives, the foot's contact duration as the
+// value bars say it, on the screen and in print. Everything printed through the window's own
+// commands and read back with poppler.
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
+#include "app/dialogs/shareddialogs.h"
+#include "compare/comparepage.h"
+#include "compare/compchild.h"
 #include "plate_choices.h"
+#include "printedpage.h"
 #include "program_fixture.h"
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
@@ -26,6 +31,11 @@
 #include <string_view>
 
 namespace {
+
+// The resolution the printed pages are read at.
+constexpr int kDpi = 300;
+// How far a printed foot's length over width may be from the screen's.
+constexpr double kProportion = 0.02;
 
 // A plate of the platform configuration in a language of the interface.
 struct TPrintCase {
@@ -132,6 +142,33 @@ protected:
 
     // A foot's picture on the dynamic page, as the screen shows it.
     QImage Shown(TFoot foot) const { return screen->ReferenceImage(foot)->grab().toImage(); }
+    // The one foot of a picture, its length over its width.
+    static double FootProportion(const QImage& picture, const std::string& where) {
+        const printedpage::TFootprints f = printedpage::FootprintsIn(picture, picture.rect());
+        EXPECT_EQ(f.feet.size(), 1u) << where;
+        return printedpage::LengthOverWidth(f.ink);
+    }
+    // The page `page` of a print as a reader renders it.
+    QImage Page(const TPrint& p, int page = 1) {
+        const QImage png = pdftest::Render(p.pdf, page, kDpi, prints.path());
+        EXPECT_FALSE(png.isNull()) << p.pdf.toStdString();
+        return png;
+    }
+    // The feet printed in the picture `name` of the first page, left to right.
+    static std::vector<QRect> PrintedFeetIn(const QImage& page, const TPrint& p, const QString& name) {
+        const QRectF box = printedpage::PictureBoxPt(p.report, 0, name);
+        EXPECT_FALSE(box.isNull()) << name.toStdString();
+        const printedpage::TFootprints f = printedpage::ReadFootprints(page, box, kDpi);
+        EXPECT_TRUE(f.Whole()) << name.toStdString() << ": a foot cut by its box";
+        return f.feet;
+    }
+    // Where a person can look at a page the test read.
+    std::string Kept(const QImage& page, const QString& what) const {
+        const QString file =
+            QDir(pdftest::GoldenFolder())
+                .filePath(QStringLiteral("printedfeet_%1_%2.png").arg(GetParam().name, what));
+        return page.save(file) ? " (the page: " + file.toStdString() + ")" : std::string();
+    }
     // The value bars' durations of the left and right foot, as the dynamic page shows them.
     std::array<int, 2> ShownDurations() const {
         std::array<int, 2> ms{-1, -1};
@@ -151,6 +188,61 @@ protected:
     QTemporaryDir prints;
     TfmAnaDyn* screen = nullptr;
 };
+
+// Each foot on paper has the length over width the screen shows it with: the dynamic report
+// ("Imprimer"), the synthesis' feet drawn normally, and the comparison page's print.
+TEST_P(PrintedFeet, KeepTheProportionsTheScreenShows) {
+    const std::map<TFoot, double> shown = {
+        {tfLeft, FootProportion(Shown(tfLeft), "left foot on the screen")},
+        {tfRight, FootProportion(Shown(tfRight), "right foot on the screen")}};
+    for (const auto& [foot, proportion] : shown)
+        ASSERT_GT(proportion, 1.5) << "an upright foot on the screen";
+
+    const auto expectAsShown = [](const std::vector<QRect>& feet, const std::vector<double>& screen,
+                                  const std::string& where) {
+        ASSERT_EQ(feet.size(), screen.size()) << where;
+        for (std::size_t i = 0; i < feet.size(); ++i) {
+            const double printed = printedpage::LengthOverWidth(feet[i]);
+            EXPECT_NEAR(printed / screen[i], 1.0, kProportion)
+                << where << ", foot " << i + 1 << ": " << printed << " on paper (" << feet[i].width() << " x "
+                << feet[i].height() << " pixels at " << kDpi << " dpi), " << screen[i] << " on the screen";
+        }
+    };
+
+    const TPrint report = Printed([] { fmAnalyse->B_Print->click(); });
+    ASSERT_FALSE(report.pdf.isEmpty());
+    const QImage reportPage = Page(report);
+    const std::string keptReport = Kept(reportPage, QStringLiteral("report"));
+    expectAsShown(PrintedFeetIn(reportPage, report, QStringLiteral("ppDyn2Image1")), {shown.at(tfLeft)},
+                  "dynamic report, left foot" + keptReport);
+    expectAsShown(PrintedFeetIn(reportPage, report, QStringLiteral("ppDyn2Image3")), {shown.at(tfRight)},
+                  "dynamic report, right foot" + keptReport);
+
+    WhenModal<TfmInputPhrase>([](TfmInputPhrase* d) { d->accept(); });
+    const TPrint synthesis = Printed([] { fmAnalyse->popPrintSynthDyn->trigger(); });
+    ASSERT_FALSE(synthesis.pdf.isEmpty());
+    const QImage synthesisPage = Page(synthesis);
+    const std::string keptSynthesis = Kept(synthesisPage, QStringLiteral("synthesis"));
+    expectAsShown(PrintedFeetIn(synthesisPage, synthesis, QStringLiteral("ppSynthDynImage1")),
+                  {shown.at(tfLeft)}, "synthesis, left foot" + keptSynthesis);
+    expectAsShown(PrintedFeetIn(synthesisPage, synthesis, QStringLiteral("ppSynthDynImage2")),
+                  {shown.at(tfRight)}, "synthesis, right foot" + keptSynthesis);
+
+    // The comparison page with the step: its two pictures, and their print side by side.
+    fmVantriMain->ChargePageControl(kPageCompare);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(fmCompare);
+    ASSERT_EQ(fmCompare->Children().size(), 1u);
+    const TfmCompChild& child = *fmCompare->Children().front();
+    const std::vector<double> compared = {
+        FootProportion(child.Image1->grab().toImage(), "left foot on the comparison page"),
+        FootProportion(child.Image2->grab().toImage(), "right foot on the comparison page")};
+    const TPrint comparison = Printed([] { fmCompare->B_Print->click(); });
+    ASSERT_FALSE(comparison.pdf.isEmpty());
+    const QImage comparisonPage = Page(comparison);
+    expectAsShown(PrintedFeetIn(comparisonPage, comparison, QStringLiteral("pp2imgsImg1")), compared,
+                  "comparison" + Kept(comparisonPage, QStringLiteral("comparison")));
+}
 
 // The time the picture of each foot gives at its maximum image (the screen's default) is the
 // foot's contact duration that the value bars give, not the length of the recording: on the
