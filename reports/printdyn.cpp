@@ -1,6 +1,7 @@
 #include "reports/printdyn.h"
 #include "charts/charts.h"
 
+#include "model/rounding.h"
 #include "reports/chartlook.h"
 
 #include <QCoreApplication>
@@ -19,13 +20,20 @@ constexpr QSize kCurve(470, 230), kFlatCurve(470, 120), kDonut(120, 120), kBars(
 // The colours of the CPEI scale by class: pronation orange, normal grey, supination aqua.
 const QColor kCpeiBands[3] = {QColor(0xFF, 0x95, 0x02), QColor(0xA0, 0xA0, 0xA4), QColor(0x00, 0xFF, 0xFF)};
 
-// `scale`: the foot drawn that many times larger than its place, so that its frame texts,
-// of a fixed pixel size, stay small beside it.
+// The height in pixels a foot's picture has on the dynamic screen, about: drawn as high, a
+// printed foot has the screen's outline, and its frame texts (of a fixed pixel size) are as
+// large beside it as on the screen.
+constexpr double kFootPixels = 600;
+
+// `scale`: the foot drawn that many times larger than its place, so that its frame texts stay
+// small beside it; by default as many times as draw it about kFootPixels high.
 TImageSave FootSave(const TDynFootRender& render, TFoot foot, int numImg, TDrawModes mode, bool phases,
-                    int scale = 1) {
+                    int scale = 0) {
     return [render, foot, numImg, mode, phases, scale](const QRect& rect, QImage& target) {
-        if (!render) return false;
-        target = render(foot, numImg, mode, phases, rect.size() * scale);
+        if (!render || rect.height() < 1) return false;
+        const int times =
+            scale > 0 ? scale : std::max(1, vantri::RoundHalfEvenInt(kFootPixels / rect.height()));
+        target = render(foot, numImg, mode, phases, rect.size() * times);
         return !target.isNull();
     };
 }
@@ -207,13 +215,14 @@ TReport BuildDyn2(const TDynReportView& view, const TReportData& data, const TRe
     TReportBand& d = r.Detail(0);
     const double w = r.ContentSize(0).width();
 
-    // The feet, the phase donuts and the legends between them, the colour scale.
+    // The feet, the phase donuts and the legends between them, the colour scale. Each foot is
+    // drawn in the proportions of the screen's picture, fitted into its frame and centred.
     const double top = 32, foot = MmToUnits(84.7), mid = MmToUnits(21.2) + 8;
     d.Add(ShapeItem("ppDyn2RectImage1", {0, top, foot, foot}, Qt::transparent));
-    d.Add(Stretched("ppDyn2Image1", {0, top, foot, foot}));
+    d.Add(PictureItem("ppDyn2Image1", {0, top, foot, foot}));
     const double rightX = foot + mid;
     d.Add(ShapeItem("ppDyn2RectImage3", {rightX, top, foot, foot}, Qt::transparent));
-    d.Add(Stretched("ppDyn2Image3", {rightX, top, foot, foot}));
+    d.Add(PictureItem("ppDyn2Image3", {rightX, top, foot, foot}));
     d.Add(Stretched("ppDyn2Image2", {rightX + foot + 4, top, 12, foot}));
     const double mx = foot + 4, donut = MmToUnits(21.2);
     d.Add(PictureItem("ppDyn2_PhasesL", {mx, top, donut, donut}));

@@ -497,9 +497,12 @@ SampleDrawContext PaintDynFoot(Canvas& C, QSize size, const TAcqDynamique& acq, 
     const TSample& shown = showMax ? *max : list[numImg - 1];
     shown.DrawAxes(sdc, o.DisplayAxe, o.DisplayAxe, o.DisplayDiaPos, o.DisplayHorPos, true);
     const int k = showMax ? n : numImg;
+    // The maximum image gives the foot's contact duration (the value bars' "Durée"), an image
+    // its time in the recording.
     const QString number =
         showMax ? QStringLiteral("G/%1").arg(n) : QStringLiteral("%1/%2").arg(numImg).arg(n);
-    shown.DrawTiming(sdc, number, QStringLiteral("%1 ms").arg(acq.Freq ? k * 1000 / acq.Freq : 0));
+    const int ms = showMax ? FootContactMs(acq, foot) : acq.Freq ? numImg * 1000 / acq.Freq : 0;
+    shown.DrawTiming(sdc, number, QStringLiteral("%1 ms").arg(ms));
     if (!o.MaxLine) shown.DrawMax(sdc);
     if (o.GaitLine) res->DrawLine(sdc, k, true, gait, tcCdp);
     if (o.MaxLine) res->DrawLine(sdc, k, true, maxLine, tcMax);

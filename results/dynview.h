@@ -155,8 +155,9 @@ struct TDynPaintOptions {
 // The drawing context of a foot in a picture of `size` pixels under a zoom rectangle: the
 // foot keeps its proportion at the picture's height and is centred across a wider picture.
 SampleDrawContext DynDrawContext(Canvas* C, QSize size, const QRect& zoom, const TSample* sample);
-// Paints image numImg of a foot (past its image count: its maximum image) with its stamp,
-// maximum marker, lines and phases; in the accumulated modes 4..6 the accumulated view on
+// Paints image numImg of a foot (past its image count: its maximum image) with its stamp (the
+// image's number and time, or "G/<count>" and the foot's contact duration), maximum marker,
+// lines and phases; in the accumulated modes 4..6 the accumulated view on
 // the colour scale the two feet share. Returns the context (empty without a maximum image).
 SampleDrawContext PaintDynFoot(Canvas& C, QSize size, const TAcqDynamique& acq, TFoot foot, int numImg,
                                const TDynPaintOptions& o);

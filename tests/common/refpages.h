@@ -4,8 +4,8 @@
 //
 // A page is compared block by block: both pictures are cut into squares of kBlock pixels and
 // the mean grey of each square is compared. Font rendering (hinting, anti-aliasing, a glyph a
-// pixel to the side) moves a square's mean a little; a picture that is turned, cut, missing or
-// moved changes whole rows of squares by much more. A page passes when its size is the
+// pixel to the side) moves a square's mean a little; a picture that is turned, cut, squashed,
+// missing or moved changes whole rows of squares by much more. A page passes when its size is the
 // reference's and at most a few squares differ by more than kBlockTolerance grey levels. The
 // texts of a report are compared apart (pdftotext), word by word.
 //

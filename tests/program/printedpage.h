@@ -149,9 +149,11 @@ struct TFootprints {
     }
 };
 
-inline TFootprints ReadFootprints(const QImage& page, const QRectF& boxPt, int dpi) {
+// The footprints inside a box of a picture (pixels): a printed page's box, or a whole picture of
+// the screen (its black or white background, grey lines and texts left out alike).
+inline TFootprints FootprintsIn(const QImage& page, const QRect& box) {
     TFootprints f;
-    f.box = PixelBox(boxPt, dpi) & page.rect();
+    f.box = box & page.rect();
     std::vector<int> columnTop(std::size_t(std::max(f.box.width(), 0)), -1),
         columnBottom(columnTop.size(), -1);
     for (int y = f.box.top(); y <= f.box.bottom(); ++y)
@@ -180,6 +182,15 @@ inline TFootprints ReadFootprints(const QImage& page, const QRectF& boxPt, int d
         empty = 0;
     }
     return f;
+}
+
+inline TFootprints ReadFootprints(const QImage& page, const QRectF& boxPt, int dpi) {
+    return FootprintsIn(page, PixelBox(boxPt, dpi));
+}
+
+// A foot's length over its width.
+inline double LengthOverWidth(const QRect& foot) {
+    return foot.width() > 0 ? double(foot.height()) / foot.width() : 0;
 }
 
 } // namespace printedpage

@@ -182,8 +182,9 @@ protected:
     }
     // A dynamic capture as the practitioner makes it: "Nouveau", "Dynamique", the parameters
     // accepted as they are (or as `setParameters` sets them in the open parameters dialog), and
-    // each question of the capture answered with its Ok button; `afterClick` runs right after
-    // each click, with the question answered. Ends with the measurement stored.
+    // each question of the capture, in the language of the run, answered with its Ok button;
+    // `afterClick` runs right after each click, with the question answered. Ends with the
+    // measurement stored.
     static void CaptureDynamicAnswered(const std::function<void(const QString& question)>& afterClick = {},
                                        const std::function<void()>& setParameters = {}) {
         ASSERT_TRUE(fmAcqui && fmParamAcq && fmType);
@@ -204,9 +205,11 @@ protected:
         params.start();
         fmType->B_Dyn->click();
         ASSERT_TRUE(fmAcqui->Measuring());
-        const QString correct = QStringLiteral("L'acquisition est-elle correcte ?");
-        for (const QString& question : {QStringLiteral("Attente pied gauche"), correct,
-                                        QStringLiteral("Attente pied droit"), correct}) {
+        // The questions in the language of the run.
+        const auto asked = [](const char* text) { return QCoreApplication::translate("TfmAcqui", text); };
+        const QString correct = asked(kMsgAcqCorrecte);
+        for (const QString& question :
+             {asked(kMsgAttenteGauche), correct, asked(kMsgAttenteDroit), correct}) {
             QMessageBox* found = nullptr;
             ASSERT_TRUE(WaitFor([&] { return (found = OpenBox(question)) != nullptr; }, 60000))
                 << question.toStdString();

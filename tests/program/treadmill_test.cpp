@@ -17,6 +17,7 @@
 #include "results/openmeasurement.h"
 #include "results/runview.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,8 +1,9 @@
 #pragma once
 // Reading the PDF files of the reports back with the poppler tools: pdftotext for the text
 // (and its words with their boxes), pdfinfo for the pages and their sizes, pdftoppm for the
-// pixels of a page.
+// pixels of a page, pdfimages for the pictures it holds.
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRectF>
@@ -84,6 +85,23 @@ inline QImage Render(const QString& pdf, int page, int dpi, const QString& workD
                                      QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                                      QString::number(page), QStringLiteral("-singlefile"), pdf, prefix});
     return QImage(prefix + QStringLiteral(".png"));
+}
+
+// The pictures of a page as the file holds them (pdfimages), in the order the page draws them,
+// at their own pixel sizes.
+inline std::vector<QImage> Pictures(const QString& pdf, int page, const QString& workDir) {
+    const QString prefix = QDir(workDir).filePath(QStringLiteral("picture-p%1").arg(page));
+    Run(QStringLiteral("pdfimages"), {QStringLiteral("-png"), QStringLiteral("-f"), QString::number(page),
+                                      QStringLiteral("-l"), QString::number(page), pdf, prefix});
+    std::vector<QImage> pictures;
+    QDir dir(workDir);
+    const QStringList files =
+        dir.entryList({QFileInfo(prefix).fileName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name);
+    for (const QString& file : files) {
+        pictures.emplace_back(dir.filePath(file));
+        dir.remove(file);
+    }
+    return pictures;
 }
 
 // Where the tests leave pictures for a person to look at.

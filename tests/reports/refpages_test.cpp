@@ -1,6 +1,6 @@
 // The comparison of pages with their references: a page drawn twice with another font
-// rendering passes; a page whose footprint is turned, cut, missing or moved, or a turned page,
-// fails; a missing or new word of the text fails.
+// rendering passes; a page whose footprint is turned, cut, squashed, missing or moved, or a
+// turned page, fails; a missing or new word of the text fails.
 #include "common/refpages.h"
 #include "devices/simfeet.h"
 
@@ -68,7 +68,7 @@ QImage DrawPage(const TPageDrawing& d) {
     return page;
 }
 
-TEST(ReferencePageComparison, FontRenderingPassesAndATurnedCutMissingOrMovedPictureFails) {
+TEST(ReferencePageComparison, FontRenderingPassesAndATurnedCutSquashedMissingOrMovedPictureFails) {
     const QImage reference = DrawPage({});
     const struct {
         const char* what;
@@ -96,6 +96,20 @@ TEST(ReferencePageComparison, FontRenderingPassesAndATurnedCutMissingOrMovedPict
          [](TPageDrawing& d) {
              d.drawPicture = [](QPainter& p, const QImage& feet, const QRect& at) {
                  p.drawImage(QPoint(-feet.width() / 2, at.top()), feet);
+             };
+         },
+         false},
+        {"picture squashed to four fifths of its height",
+         [](TPageDrawing& d) {
+             d.drawPicture = [](QPainter& p, const QImage& feet, const QRect& at) {
+                 p.drawImage(QRect(at.topLeft(), QSize(at.width(), at.height() * 4 / 5)), feet);
+             };
+         },
+         false},
+        {"picture squashed to four fifths of its width",
+         [](TPageDrawing& d) {
+             d.drawPicture = [](QPainter& p, const QImage& feet, const QRect& at) {
+                 p.drawImage(QRect(at.topLeft(), QSize(at.width() * 4 / 5, at.height())), feet);
              };
          },
          false},
