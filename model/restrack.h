@@ -110,7 +110,12 @@ public:
     int CalcStartEndFoot2();
     // Contact frames; -1 when more footprints than MAX_FOOT, else 1.
     int CalcStartEndImg();
-    // Progression angle of footprint Foot: 1, or -1 (outputs untouched) on failure.
+    // Progression angle of footprint Foot (degrees) and the line it is measured on, y = Aprog x
+    // + Bprog (cells of the walkway): the line through the medial edge of the footprint's rear
+    // half and of its front half, its angle with the direction of walking positive towards the
+    // walker's left (a left foot turned outwards positive, a right foot turned outwards
+    // negative; a right foot is measured as the mirror image of a left one, so mirrored feet
+    // read opposite angles). 1, or -1 (outputs untouched) on failure.
     int CalcAngle2(int Foot, float& Aprog, float& angleOut, float& Bprog) const;
     static void SwapInt(std::int32_t& A, std::int32_t& B);
 
