@@ -493,8 +493,12 @@ int TResTrack::Calculate() {
     const auto f = [&](int i) { return at(startFoot, i); };
     const double pitch = RefMax->DimCptX;
 
-    const double T = (e(n - 1) - s(0)) * ms;
-    if (T > 0) vitesse = float((at(endFoot, n - 1) - f(0)) * pitch / T);
+    // Speed: the heels' travel from the first heel strike to the last one over its time (the
+    // first heel to the last toes over the first strike to the last lift-off added a foot's
+    // length and a stance to whole steps: a walker at 1.28 m/s read 0.79 m/s on two
+    // footprints). A single footprint has none.
+    const double T = (s(n - 1) - s(0)) * ms;
+    if (n > 1 && T > 0) vitesse = float((f(n - 1) - f(0)) * pitch / T);
     if (n > 1) {
         const double P = (n < 4 ? s(1) - s(0) : s(2) - s(1)) * ms;
         if (P > 0) cadence = float(60000.0 / P);

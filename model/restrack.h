@@ -81,7 +81,7 @@ public:
     std::uint8_t LoadFilter = 0;
     std::vector<std::int32_t> startImg; // first frame of contact; -1 unset
     std::vector<std::int32_t> endImg;   // frame after the last frame of contact; -1 unset
-    float vitesse = 0;                  // m/s
+    float vitesse = 0;                  // m/s, heel strike to heel strike; 0 with one footprint
     float cadence = 0;                  // steps per minute
     // Per foot, [0] left, [1] right; [2] is not computed. Times in ms, lengths in mm.
     std::array<std::int32_t, 3> stepTime{}, gaitCycle{}, sglSupportTime{}, dblSupportTime{}, ambulationTime{},

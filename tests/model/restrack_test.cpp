@@ -117,10 +117,11 @@ TEST_P(KnownGait, MatchesWithinAPitchAndAFrame) {
     // Cadence: the step period it comes from is within a frame of the known one.
     ASSERT_GT(r.cadence, 0);
     EXPECT_NEAR(60000.0 / r.cadence, g.StepFrames() * ms, ms);
-    // Speed: first heel to last toe over first contact to last lift-off.
-    const double span = (g.Steps - 1) * g.StepLength + (r.endFoot[0] - r.startFoot[0] + 1) * g.Pitch;
-    const double time = (g.Start(g.Steps - 1) + g.StanceFrames() - g.Start(0)) * ms;
-    EXPECT_NEAR(r.vitesse, span / time, 2 * g.Pitch / time + span * ms / (time * time));
+    // Speed: the walker's, the heels' travel over the time between their strikes, within a
+    // pitch and a frame.
+    const double span = (g.Steps - 1) * g.StepLength;
+    const double time = (g.Start(g.Steps - 1) - g.Start(0)) * ms;
+    EXPECT_NEAR(r.vitesse, span / time, g.Pitch / time + span * ms / (time * time));
 }
 
 const GaitCase kGaits[] = {
@@ -253,8 +254,8 @@ TEST_F(ResTrackTest, NoFootprintGivesOneFootprintOverTheWalkwayAndAllFrames) {
     EXPECT_EQ(r.endFoot[0], 191);
     EXPECT_EQ(r.startImg[0], 0);
     EXPECT_EQ(r.endImg[0], 11);
-    // Speed over the whole walkway and recording; no second footprint, no cadence.
-    EXPECT_FLOAT_EQ(r.vitesse, 191 * 8.0f / 110.0f);
+    // No second footprint: no speed, no cadence.
+    EXPECT_EQ(r.vitesse, 0);
     EXPECT_EQ(r.cadence, 0);
 }
 

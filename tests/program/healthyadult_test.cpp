@@ -21,8 +21,8 @@
 //   highest pressure of the heel (the rear 30 % of the footprint) on the maximum image.
 // - Walking on the walkway: stance about 62 % of the gait cycle (60 to 64 %), double support
 //   20 to 24 % of it (Perry J (1992) Gait analysis: normal and pathological function), read
-//   from the spatio-temporal table (stance = cycle - swing); cadence and step length measured
-//   back within 5 % of the simulation's settings; a pass on the 1.5 m walkway holds at least
+//   from the spatio-temporal table (stance = cycle - swing); cadence, step length and speed
+//   measured back within 5 % of the simulation's settings; a pass on the 1.5 m walkway holds at least
 //   four footprints, so that both feet's cycles and supports are there. The 1 m walkway keeps
 //   three footprints at most (its data model) and holds two steps of the default length.
 // - The twelve zones of a step: the medial and lateral tangents run along the print's edges
@@ -262,6 +262,8 @@ void HealthyAdult::CheckWalkway(bool longWalkway) {
         return grid[std::size_t(row)][std::size_t(foot + 1)].toDouble();
     };
     EXPECT_NEAR(res.cadence, gait.CadenceSpm, kGaitTolerance * gait.CadenceSpm) << "cadence";
+    const double speed = gait.StepLengthMm * gait.CadenceSpm / 60000.0; // m/s
+    EXPECT_NEAR(res.vitesse, speed, kGaitTolerance * speed) << "speed";
     for (int foot = 0; foot < (longWalkway ? 2 : 1); ++foot) {
         SCOPED_TRACE(foot == 0 ? "left foot" : "right foot");
         EXPECT_NEAR(60000.0 / value(1, foot), gait.CadenceSpm, kGaitTolerance * gait.CadenceSpm)
