@@ -21,16 +21,16 @@ constexpr int kShortRun = 8; // runs of columns this long or shorter are noise
 constexpr int kJoinGap = 11; // runs this close belong to one footprint
 
 // Middle of the first run of non-zero cells of a row within columns c0 .. c1; -1 when the row
-// has none there. The end of the run is only taken once the run starts past column 0.
+// has none there. A run that reaches c1 ends there.
 int firstRunMiddle(const TSample& s, int row, int c0, int c1) {
-    int d1 = -1, d2 = -1;
     const std::uint8_t* p = s.Buffer.data() + std::size_t(row) * s.NbrCptX;
-    for (int c = c0; c <= c1; ++c) {
-        if (d1 == -1 && p[c] > 0)
-            d1 = c;
-        else if (d1 > 0 && d2 == -1 && p[c] == 0)
-            d2 = c;
-    }
+    int d1 = c0;
+    while (d1 <= c1 && p[d1] == 0)
+        ++d1;
+    if (d1 > c1) return -1;
+    int d2 = d1;
+    while (d2 <= c1 && p[d2] != 0)
+        ++d2;
     return d1 + (d2 - d1) / 2;
 }
 
@@ -493,8 +493,12 @@ int TResTrack::Calculate() {
     const auto f = [&](int i) { return at(startFoot, i); };
     const double pitch = RefMax->DimCptX;
 
-    const double T = (e(n - 1) - s(0)) * ms;
-    if (T > 0) vitesse = float((at(endFoot, n - 1) - f(0)) * pitch / T);
+    // Speed: the heels' travel from the first heel strike to the last one over its time (the
+    // first heel to the last toes over the first strike to the last lift-off added a foot's
+    // length and a stance to whole steps: a walker at 1.28 m/s read 0.79 m/s on two
+    // footprints). A single footprint has none.
+    const double T = (s(n - 1) - s(0)) * ms;
+    if (n > 1 && T > 0) vitesse = float((f(n - 1) - f(0)) * pitch / T);
     if (n > 1) {
         const double P = (n < 4 ? s(1) - s(0) : s(2) - s(1)) * ms;
         if (P > 0) cadence = float(60000.0 / P);
@@ -539,68 +543,39 @@ int TResTrack::Calculate() {
 
 int TResTrack::CalcAngle2(int Foot, float& Aprog, float& angleOut, float& Bprog) const {
     const int s = at(startFoot, Foot), e = at(endFoot, Foot);
-    if (s < 0 || e < 0 || e >= X || e < s) return -1;
+    if (s < 0 || e < 0 || e >= X || e < s || Y < 2) return -1;
+    // A right foot is measured as the mirror image of a left one (its rows read from the last
+    // row up), so that mirrored feet get mirrored lines and angles.
+    const bool right = GetFootSide(Foot) != tfLeft;
+    const auto row = [&](int r) { return right ? Y - 1 - r : r; };
     const int h = (e - s) / 2;
     const int r0 = s, r1 = s + h, f0 = s + h, f1 = e;
-    int L, K;
-    if (GetFootSide(Foot) == tfLeft) {
-        L = Y - 1;
-        int sum;
-        do {
-            sum = rowSum(*RefMax, L, r0, r1);
-            --L;
-        } while (L > 0 && sum == 0);
-        if (L <= 0 || L >= Y) return -1;
-        K = L;
-        do {
-            sum = rowSum(*RefMax, K, f0, f1);
-            --K;
-        } while (K > 0 && sum == 0);
-    } else {
-        L = 0;
-        int sum;
-        do {
-            sum = rowSum(*RefMax, L, r0, r1);
-            ++L;
-        } while (L < Y && sum == 0);
-        if (L <= 0 || L >= Y) return -1;
-        K = L;
-        do {
-            sum = rowSum(*RefMax, K, f0, f1);
-            ++K;
-        } while (K < Y && sum == 0);
+    // The medial edge of a left foot in each half: its loaded row nearest the walkway's last
+    // row (the walker's right).
+    const auto edge = [&](int c0, int c1) {
+        int r = Y - 1;
+        while (r >= 0 && rowSum(*RefMax, row(r), c0, c1) == 0)
+            --r;
+        return r;
+    };
+    const int L = edge(r0, r1), K = edge(f0, f1);
+    if (L < 0 || K < 0) return -1;
+    const int d = firstRunMiddle(*RefMax, row(L), r0, r1);
+    const int f = firstRunMiddle(*RefMax, row(K), f0, f1);
+    // The line through the middles of the two edge runs, y = a x + b, back on the walkway's
+    // rows for a right foot.
+    float a = f == d ? float(K - L) / 0.001f : float(K - L) / float(f - d);
+    float b = float(L) - a * float(d);
+    if (right) {
+        a = -a;
+        b = float(Y - 1) - b;
     }
-    if (K <= 0 || K >= Y) return -1;
-    --L;
-    --K;
-
-    const int d = firstRunMiddle(*RefMax, L, r0, r1);
-    const int f = firstRunMiddle(*RefMax, K, f0, f1);
-    const float a = f == d ? float(K - L) / 0.001f : float(K - L) / float(f - d);
-    const float b = float(L) - a * float(d);
-
-    const float m = float(Y) / 2.0f;
-    const int t = a != 0 ? vantri::RoundHalfEvenInt((m - b) / a) : 1;
-    const int rc = vantri::RoundHalfEvenInt(double(t) * a + b);
-    const int v = vantri::RoundHalfEvenInt(double(s) * a + b);
-    const int c = vantri::RoundHalfEvenInt(m);
-    const int u1x = s - t, u1y = v - rc, u2x = e - t, u2y = c - rc;
-    if (u1x > 192 || u2x > 192 || u1y > 64 || u2y > 64) return -1;
-
-    const float D = std::sqrt(float(u1x) * float(u1x) + float(u1y) * float(u1y)) *
-                    std::sqrt(float(u2x) * float(u2x) + float(u2y) * float(u2y));
-    if (D == 0) return -1;
-    const float cosA = (float(u1x) * float(u2x) + float(u1y) * float(u2y)) / D;
-    float alpha;
-    if (std::fabs(cosA) <= 0.00001f)
-        alpha = 90.0f;
-    else // parallel vectors may round |cos| just past 1: the angle is then 0
-        alpha =
-            float(std::atan(std::sqrt(std::max(0.0f, 1.0f - cosA * cosA)) / cosA) * 180.0 / std::numbers::pi);
-    if (rc < 0) alpha = -alpha;
+    // The angle of that line with the direction of walking (growing columns), positive when
+    // it turns towards the walker's left (the first rows): a left foot turned outwards reads a
+    // positive angle, a right foot turned outwards the same angle negative.
     Aprog = a;
     Bprog = b;
-    angleOut = alpha;
+    angleOut = a == 0 ? 0.0f : float(std::atan(-double(a)) * 180.0 / std::numbers::pi);
     return 1;
 }
 

@@ -81,7 +81,7 @@ public:
     std::uint8_t LoadFilter = 0;
     std::vector<std::int32_t> startImg; // first frame of contact; -1 unset
     std::vector<std::int32_t> endImg;   // frame after the last frame of contact; -1 unset
-    float vitesse = 0;                  // m/s
+    float vitesse = 0;                  // m/s, heel strike to heel strike; 0 with one footprint
     float cadence = 0;                  // steps per minute
     // Per foot, [0] left, [1] right; [2] is not computed. Times in ms, lengths in mm.
     std::array<std::int32_t, 3> stepTime{}, gaitCycle{}, sglSupportTime{}, dblSupportTime{}, ambulationTime{},
@@ -110,7 +110,12 @@ public:
     int CalcStartEndFoot2();
     // Contact frames; -1 when more footprints than MAX_FOOT, else 1.
     int CalcStartEndImg();
-    // Progression angle of footprint Foot: 1, or -1 (outputs untouched) on failure.
+    // Progression angle of footprint Foot (degrees) and the line it is measured on, y = Aprog x
+    // + Bprog (cells of the walkway): the line through the medial edge of the footprint's rear
+    // half and of its front half, its angle with the direction of walking positive towards the
+    // walker's left (a left foot turned outwards positive, a right foot turned outwards
+    // negative; a right foot is measured as the mirror image of a left one, so mirrored feet
+    // read opposite angles). 1, or -1 (outputs untouched) on failure.
     int CalcAngle2(int Foot, float& Aprog, float& angleOut, float& Bprog) const;
     static void SwapInt(std::int32_t& A, std::int32_t& B);
 

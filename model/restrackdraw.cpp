@@ -84,11 +84,7 @@ void TResTrack::DrawCalculs(const SampleDrawContext& sdc, int /*NoSample*/, cons
     for (int i = 0; i < nbFullFeet; ++i) {
         float a = 0, alpha = 0, b = 0;
         if (CalcAngle2(i, a, alpha, b) != 1) continue;
-        const auto rowAt = [&](int x) {
-            int y = int(vantri::RoundHalfEven(double(x) * a + b));
-            if (y < Y / 2) y += 2;
-            return y;
-        };
+        const auto rowAt = [&](int x) { return int(vantri::RoundHalfEven(double(x) * a + b)); };
         const int xa = startFoot[std::size_t(i)] - 3, xb = endFoot[std::size_t(i)] + 3;
         const int ya = rowAt(xa), yb = rowAt(xb);
         C.MoveTo(sdc.ScaleX(float(xa)), sdc.ScaleY(float(ya)));

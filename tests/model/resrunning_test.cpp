@@ -358,7 +358,8 @@ TEST_P(KnownTreadmillGait, VirtualWalkwayStepsMatch) {
         if (i > 0) {
             EXPECT_NEAR((r.startFoot[i] - r.startFoot[i - 1]) * g.Pitch, travel(i), g.Pitch);
         }
-        EXPECT_NEAR(r.angle[i], g.FootAngle, 4.0);
+        // Turned outwards: positive for a left foot, negative for a right one.
+        EXPECT_NEAR(r.angle[i], g.Left(i) ? g.FootAngle : -g.FootAngle, 4.0);
     }
     const int first = g.FirstLeft ? 0 : 1;
     EXPECT_NEAR(r.stepLength[first], travel(1), g.Pitch);

@@ -66,7 +66,9 @@ TEST_P(KnownGait, MatchesWithinAPitchAndAFrame) {
         EXPECT_NEAR(r.startImg[i], g.Start(i), 1);
         EXPECT_NEAR(r.endImg[i], g.Start(i) + g.StanceFrames(), 1);
         // The angle follows whole rows: one row over the heel-to-forefoot distance is ~4 degrees.
-        EXPECT_NEAR(r.angle[i], g.FootAngle, 4.0);
+        // Turned outwards: towards the walker's left for a left foot (positive), towards the
+        // right for a right foot (negative).
+        EXPECT_NEAR(r.angle[i], g.Left(i) ? g.FootAngle : -g.FootAngle, 4.0);
         EXPECT_NEAR((r.endFoot[i] - r.startFoot[i] + 1) * g.Pitch, g.FootLength, 3 * g.Pitch);
         if (i > 0) {
             EXPECT_NEAR((r.startFoot[i] - r.startFoot[i - 1]) * g.Pitch, g.StepLength, g.Pitch);
@@ -115,10 +117,11 @@ TEST_P(KnownGait, MatchesWithinAPitchAndAFrame) {
     // Cadence: the step period it comes from is within a frame of the known one.
     ASSERT_GT(r.cadence, 0);
     EXPECT_NEAR(60000.0 / r.cadence, g.StepFrames() * ms, ms);
-    // Speed: first heel to last toe over first contact to last lift-off.
-    const double span = (g.Steps - 1) * g.StepLength + (r.endFoot[0] - r.startFoot[0] + 1) * g.Pitch;
-    const double time = (g.Start(g.Steps - 1) + g.StanceFrames() - g.Start(0)) * ms;
-    EXPECT_NEAR(r.vitesse, span / time, 2 * g.Pitch / time + span * ms / (time * time));
+    // Speed: the walker's, the heels' travel over the time between their strikes, within a
+    // pitch and a frame.
+    const double span = (g.Steps - 1) * g.StepLength;
+    const double time = (g.Start(g.Steps - 1) - g.Start(0)) * ms;
+    EXPECT_NEAR(r.vitesse, span / time, g.Pitch / time + span * ms / (time * time));
 }
 
 const GaitCase kGaits[] = {
@@ -127,10 +130,44 @@ const GaitCase kGaits[] = {
     {"Walkway192Straight", walk(192, 4, true, 0, 360, 120)},
     {"Walkway128ThreeFootprints", walk(128, 3, true, 6, 330, 105)},
     {"Walkway128TwoFootprints", walk(128, 2, false, 10, 400, 90)},
+    {"Walkway192TurnedInwards", walk(192, 4, true, -5, 380, 110)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Gaits, KnownGait, ::testing::ValuesIn(kGaits),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The same pass mirrored across the walkway's long axis (the walker's left and right feet
+// exchanged, cell for cell): every footprint reads the opposite angle, on the mirrored line.
+TEST_F(ResTrackTest, MirroredPassReadsOppositeAnglesOnMirroredLines) {
+    for (const GaitCase& c : kGaits) {
+        SCOPED_TRACE(c.name);
+        TSampleList list = gaitfixture::record(c.gait), mirrored;
+        mirrored.Freq = list.Freq;
+        for (int f = 0; f < list.Count(); ++f) {
+            auto s = std::make_unique<TSample>(list[f]);
+            const int X = s->NbrCptX, Y = s->NbrCptY;
+            for (int y = 0; y < Y; ++y)
+                for (int x = 0; x < X; ++x)
+                    s->Buffer[std::size_t(x + y * X)] = list[f].Buffer[std::size_t(x + (Y - 1 - y) * X)];
+            mirrored.Add(std::move(s));
+        }
+        auto a = compute(std::move(list)), b = compute(std::move(mirrored));
+        const TResTrack &r = *a->res, &m = *b->res;
+        ASSERT_EQ(m.nbFullFeet, r.nbFullFeet);
+        EXPECT_NE(m.firstFoot, r.firstFoot);
+        const int Y = a->max->NbrCptY;
+        for (int i = 0; i < r.nbFullFeet; ++i) {
+            SCOPED_TRACE(i);
+            float ra = 0, ralpha = 0, rb = 0, ma = 0, malpha = 0, mb = 0;
+            ASSERT_EQ(r.CalcAngle2(i, ra, ralpha, rb), 1);
+            ASSERT_EQ(m.CalcAngle2(i, ma, malpha, mb), 1);
+            EXPECT_NEAR(malpha, -ralpha, 1e-4);
+            EXPECT_NEAR(m.angle[std::size_t(i)], -r.angle[std::size_t(i)], 1e-4);
+            EXPECT_NEAR(ma, -ra, 1e-4);
+            EXPECT_NEAR(mb, Y - 1 - rb, 1e-3);
+        }
+    }
+}
 
 // ---- Hand-made walkways ------------------------------------------------------------------------
 
@@ -217,8 +254,8 @@ TEST_F(ResTrackTest, NoFootprintGivesOneFootprintOverTheWalkwayAndAllFrames) {
     EXPECT_EQ(r.endFoot[0], 191);
     EXPECT_EQ(r.startImg[0], 0);
     EXPECT_EQ(r.endImg[0], 11);
-    // Speed over the whole walkway and recording; no second footprint, no cadence.
-    EXPECT_FLOAT_EQ(r.vitesse, 191 * 8.0f / 110.0f);
+    // No second footprint: no speed, no cadence.
+    EXPECT_EQ(r.vitesse, 0);
     EXPECT_EQ(r.cadence, 0);
 }
 

@@ -21,8 +21,8 @@
 //   highest pressure of the heel (the rear 30 % of the footprint) on the maximum image.
 // - Walking on the walkway: stance about 62 % of the gait cycle (60 to 64 %), double support
 //   20 to 24 % of it (Perry J (1992) Gait analysis: normal and pathological function), read
-//   from the spatio-temporal table (stance = cycle - swing); cadence and step length measured
-//   back within 5 % of the simulation's settings; a pass on the 1.5 m walkway holds at least
+//   from the spatio-temporal table (stance = cycle - swing); cadence, step length and speed
+//   measured back within 5 % of the simulation's settings; a pass on the 1.5 m walkway holds at least
 //   four footprints, so that both feet's cycles and supports are there. The 1 m walkway keeps
 //   three footprints at most (its data model) and holds two steps of the default length.
 // - The twelve zones of a step: the medial and lateral tangents run along the print's edges
@@ -48,7 +48,9 @@
 #include "model/settings.h"
 #include "model/zonecalc.h"
 #include "plate_choices.h"
+#include "printedpage.h"
 #include "program_fixture.h"
+#include "reports/printcore.h"
 #include "results/dynview.h"
 #include "results/openmeasurement.h"
 #include "results/walkview.h"
@@ -69,6 +71,7 @@ constexpr double kForefootLowKPa = 635, kForefootHighKPa = 740;
 constexpr double kStanceLow = 60, kStanceHigh = 64;
 constexpr double kDoubleLow = 20, kDoubleHigh = 24;
 constexpr double kGaitTolerance = 0.05;
+constexpr double kMirroredAngleDeg = 0.5; // mirrored feet's angles, degrees
 
 // The arch index of one foot of a standing print, as Cavanagh and Rodgers measure it: the
 // loaded cells (above the noise filter) of the foot's half, toes at the first rows; the toes
@@ -156,6 +159,24 @@ protected:
     void CheckWalkingPressures();
     void CheckWalkway(bool longWalkway);
 
+    // The lines of the report that the analysis page's "Imprimer" prints, as a reader reads
+    // them.
+    std::vector<QStringList> PrintedLines() {
+        EXPECT_TRUE(prints.isValid());
+        PrintRedirect = {prints.path(), {}};
+        EXPECT_TRUE(fmAnalyse->B_Print->isEnabled());
+        fmAnalyse->B_Print->click();
+        QCoreApplication::processEvents();
+        const std::vector<QString> files = PrintRedirect.files;
+        PrintRedirect = {};
+        EXPECT_EQ(files.size(), 1u);
+        if (files.empty()) return {};
+        const std::vector<pdftest::TWordPage> pages = pdftest::Words(files.back());
+        return pages.empty() ? std::vector<QStringList>{} : printedpage::Lines(pages.front());
+    }
+
+    QTemporaryDir prints;
+
 private:
     TTypeAcq savedTypeAcq_ = taStatic;
 };
@@ -241,6 +262,8 @@ void HealthyAdult::CheckWalkway(bool longWalkway) {
         return grid[std::size_t(row)][std::size_t(foot + 1)].toDouble();
     };
     EXPECT_NEAR(res.cadence, gait.CadenceSpm, kGaitTolerance * gait.CadenceSpm) << "cadence";
+    const double speed = gait.StepLengthMm * gait.CadenceSpm / 60000.0; // m/s
+    EXPECT_NEAR(res.vitesse, speed, kGaitTolerance * speed) << "speed";
     for (int foot = 0; foot < (longWalkway ? 2 : 1); ++foot) {
         SCOPED_TRACE(foot == 0 ? "left foot" : "right foot");
         EXPECT_NEAR(60000.0 / value(1, foot), gait.CadenceSpm, kGaitTolerance * gait.CadenceSpm)
@@ -257,6 +280,16 @@ void HealthyAdult::CheckWalkway(bool longWalkway) {
         EXPECT_NEAR(value(9, foot), 2 * gait.StepLengthMm, kGaitTolerance * 2 * gait.StepLengthMm)
             << "stride";
     }
+    // The feet are laid parallel to the walkway, the right one the mirror of the left: both
+    // read no turn, mirrored angles (the same size, opposite signs), in the table and on the
+    // walkway's report.
+    ASSERT_FALSE(grid[10][1].isEmpty());
+    ASSERT_FALSE(grid[10][2].isEmpty());
+    EXPECT_NEAR(value(10, 0), -value(10, 1), kMirroredAngleDeg)
+        << "left " << grid[10][1].toStdString() << ", right " << grid[10][2].toStdString();
+    EXPECT_NEAR(value(10, 0), 0, kMirroredAngleDeg) << "parallel to the walkway";
+    const QStringList printed = printedpage::ValuesAfter(PrintedLines(), QStringLiteral("Angle (°) :"), 2);
+    EXPECT_EQ(printed, QStringList{grid[10][1] + QLatin1Char(' ') + grid[10][2]});
 }
 
 TEST_P(HealthyAdult, MeasuresBackTheFiguresOfTheLiterature) {
