@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -84,12 +85,17 @@ void AddCpeiFrame(TReportBand& d, const QString& side, const QRectF& frame) {
     d.Add(ShapeItem("ppDyn2_valCPEI" + side, {frame.x() + 6, frame.y() + 20, 4, 18}, Qt::black, 0));
 }
 
+// A foot's index and class as the screen's CPEI panel shows them ("17.3 - NORMAL").
+QString CpeiText(const TCpeiPanel& p) {
+    return p.Value + QStringLiteral(" - ") + p.Label;
+}
+
 // The scale redrawn from the screen's panel (its pixels are report units): each class's bar
 // at its offset from the text's left, the marker at the panel's marker position.
 void FillCpeiFrame(TReport& r, const QString& side, const TCpeiPanel& p) {
     const QString caption = side == "_L" ? QStringLiteral("ppDyn2L_CPEIG") : QStringLiteral("ppDyn2L_CPEID");
     TReportItem& text = r.Item(caption);
-    text.text = QStringLiteral("CPEI : ") + p.Value + QStringLiteral(" - ") + p.Label;
+    text.text = QStringLiteral("CPEI : ") + CpeiText(p);
     text.textColor = p.Red ? QColor(Qt::red) : QColor(Qt::black);
     const double x0 = text.rect.x();
     for (int k = 0; k < 3; ++k) {
@@ -383,20 +389,22 @@ TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const
     p1.Add(TextItem("ppSynthDynTitreCPEI", {6, cpeiTop + 2, 100, 20}, QStringLiteral("CPEI"), 11, true));
     p1.Add(PictureItem("ppImCPEI_G", {6, cpeiTop + 24, 90, 104}));
     p1.Add(PictureItem("ppImCPEI_D", {w - 96, cpeiTop + 24, 90, 104}));
-    p1.Add(TextItem("ppSynthDyn_CPEIG", {104, cpeiTop + 24, 160, 20}, QString(), 10, true));
-    p1.Add(TextItem("ppSynthDyn_CPEID", {w - 264, cpeiTop + 24, 160, 20}, QString(), 10, true,
-                    Qt::AlignRight | Qt::AlignVCenter));
-    // The legend of the classes, from over-pronation to over-supination.
-    static const char* const classes[5] = {"OverPronation", "Pronation", "Normal", "Supination",
-                                           "OverSupination"};
+    // Each foot's index and class as the screen's CPEI panel shows them, between its picture
+    // and the legend.
+    const double legendX = w / 2 - 70, cpeiTextW = legendX - 8 - 104;
+    p1.Add(TextItem("ppSynthDyn_CPEIG", {104, cpeiTop + 24, cpeiTextW, 20}, QString(), 10, true));
+    p1.Add(TextItem("ppSynthDyn_CPEID", {w - 104 - cpeiTextW, cpeiTop + 24, cpeiTextW, 20}, QString(), 10,
+                    true, Qt::AlignRight | Qt::AlignVCenter));
+    // The legend of the classes, from over-pronation to over-supination, named as the screen
+    // names them (class indices 3, 0, 1, 2, 4).
+    static const int classes[5] = {3, 0, 1, 2, 4};
     const QColor classColours[5] = {Qt::red, kCpeiBands[0], kCpeiBands[1], kCpeiBands[2], Qt::red};
-    const double legendX = w / 2 - 70;
     for (int i = 0; i < 5; ++i) {
         const double y = cpeiTop + 26 + i * 20;
         p1.Add(
             ShapeItem("ppSynthCpeiKey" + QString::number(i), {legendX, y + 3, 14, 12}, classColours[i], 0.5));
-        p1.Add(TextItem("ppSynthCpeiLab" + QString::number(i), {legendX + 20, y, 120, 18},
-                        QString::fromLatin1(classes[i]), 9));
+        p1.Add(TextItem("ppSynthCpeiLab" + QString::number(i), {legendX + 20, y, 140, 18},
+                        LabelCpei(classes[i]), 9));
     }
     const double calcTop = cpeiTop + cpeiH + 8;
     const double calcH = AddCalculs(p1, QStringLiteral("ppSynthDyn"), calcTop, w, true);
@@ -497,8 +505,12 @@ TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const
             item.name == "ppSynthDynTitreCPEI")
             item.visible = view.cpeiVisible;
     if (view.cpeiVisible) {
-        r.Item("ppSynthDyn_CPEIG").text = view.cpeiLeft.Label;
-        r.Item("ppSynthDyn_CPEID").text = view.cpeiRight.Label;
+        for (const auto& [name, panel] : {std::pair{"ppSynthDyn_CPEIG", &view.cpeiLeft},
+                                          std::pair{"ppSynthDyn_CPEID", &view.cpeiRight}}) {
+            TReportItem& text = r.Item(QLatin1String(name));
+            text.text = CpeiText(*panel);
+            text.textColor = panel->Red ? QColor(Qt::red) : QColor(Qt::black);
+        }
         const QDir pepites(view.pepites);
         const QString left = pepites.filePath(QStringLiteral("CPEIg_%1.jpg").arg(view.cpeiLeft.Index));
         const QString right = pepites.filePath(QStringLiteral("CPEId_%1.jpg").arg(view.cpeiRight.Index));

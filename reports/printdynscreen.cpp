@@ -14,6 +14,7 @@
 #include "reports/reportrender.h"
 #include "results/dynview.h"
 #include "results/openmeasurement.h"
+#include "results/picture3d.h"
 #include "results/picturevalues.h"
 #include "results/zoneviews.h"
 
@@ -118,6 +119,25 @@ TDynFootRender FootRender(const TAcqDynamique& acq, const TDynView& view) {
     };
 }
 
+// The 3-D picture of a foot's image numImg (past its image count or before the first: its
+// maximum image) in the printer look, filling the size asked: the 3-D view of the foot whatever
+// the 3-D view on the screen last showed.
+QImage FootPicture3D(const TAcqDynamique& acq, TFoot foot, int numImg, QSize size) {
+    const TSampleList& list = foot == tfRight ? acq.SampleRight : acq.SampleLeft;
+    const TSample* max = foot == tfRight ? acq.SampleMaxRight.get() : acq.SampleMaxLeft.get();
+    const TSample* image = numImg >= 1 && numImg <= list.Count() ? &list[numImg - 1] : max;
+    return image ? Picture3D(*image, size) : QImage();
+}
+
+// The feet as FootRender draws them, the 3-D mode through the 3-D picture of the foot's image.
+TDynFootRender FootRenderWith3D(const TAcqDynamique& acq, const TDynView& view) {
+    return [&acq, flat = FootRender(acq, view)](TFoot foot, int numImg, TDrawModes mode, bool phases,
+                                                QSize size) {
+        if (mode == DrawMode3D) return FootPicture3D(acq, foot, numImg, size);
+        return flat ? flat(foot, numImg, mode, phases, size) : QImage();
+    };
+}
+
 // The zone page of the synthesis: the two- and ten-zone analyses of the loaded measurement as
 // the zone screens show them; nothing while the window shows no zone page.
 std::optional<TSynthZones> SynthZonesOf() {
@@ -160,7 +180,7 @@ TDynReportView CurrentDynReportView() {
     const TDynView& s = DynamicView(acq);
     const TViewChoices& c = OpenMeasurement().Choices();
     TDynReportView v;
-    v.render = FootRender(acq, s);
+    v.render = FootRenderWith3D(acq, s);
     v.posLeft = FootImage(c.DynImageLeft);
     v.posRight = FootImage(c.DynImageRight);
     v.curImage = c.CurImage;

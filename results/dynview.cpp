@@ -178,9 +178,11 @@ std::array<QString, 4> DynValueCaptions(int lang) {
 // --- CPEI ---------------------------------------------------------------------------------------
 
 QString LabelCpei(int index) {
-    static const char* const kLabels[5] = {"Pronation", "Normal", "Supination", "OverPronation",
-                                           "OverSupination"};
-    return index >= 0 && index < 5 ? QString::fromLatin1(kLabels[index]) : QString();
+    static const char* const kLabels[5] = {
+        QT_TRANSLATE_NOOP("DynamicValues", "Pronation"), QT_TRANSLATE_NOOP("DynamicValues", "Normal"),
+        QT_TRANSLATE_NOOP("DynamicValues", "Supination"), QT_TRANSLATE_NOOP("DynamicValues", "OverPronation"),
+        QT_TRANSLATE_NOOP("DynamicValues", "OverSupination")};
+    return index >= 0 && index < 5 ? DynamicValuesTx::tr(kLabels[index]) : QString();
 }
 
 bool IsMan(const QString& sexe) {

@@ -68,7 +68,8 @@ std::array<QString, 4> DynValueCaptions(int lang);
 
 // Class limits in hundredths: [0..3] women, [4..7] men.
 inline constexpr std::array<std::int32_t, 8> kLimitCpei{-2530, 1020, 2340, 4220, -1120, 610, 1920, 3790};
-// Class names by index: Pronation, Normal, Supination, OverPronation, OverSupination.
+// Class names by index: Pronation, Normal, Supination, OverPronation, OverSupination, in the
+// language of the run's catalogue (the screen's panels and the prints say them alike).
 QString LabelCpei(int index);
 // PATIENT.SEXE holds the code "M" for men (compared as stored, never as a translated text).
 bool IsMan(const QString& sexe);

@@ -217,6 +217,26 @@
         <source>L&apos;enregistrement du pied gauche n&apos;a aucune image</source>
         <translation>FillRes: the left recording has no image</translation>
     </message>
+    <message>
+        <source>Pronation</source>
+        <translation>Pronation</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Supination</source>
+        <translation>Supination</translation>
+    </message>
+    <message>
+        <source>OverPronation</source>
+        <translation>Overpronation</translation>
+    </message>
+    <message>
+        <source>OverSupination</source>
+        <translation>Oversupination</translation>
+    </message>
 </context>
 <context>
     <name>PostureValues</name>

@@ -1,8 +1,9 @@
 // A step captured on a simulated plate, on the dynamic page and on paper: the feet of the
 // dynamic report, of the synthesis and of the comparison page's print in the proportions the
 // screens show them; the time each foot's picture gives, the foot's contact duration as the
-// value bars say it, on the screen and in print. Everything printed through the window's own
-// commands and read back with poppler.
+// value bars say it, on the screen and in print; the synthesis' CPEI box as the screen's CPEI
+// panels say it, in the language of the run, and no picture in the first row that shows next to
+// nothing. Everything printed through the window's own commands and read back with poppler.
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "app/dialogs/shareddialogs.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtCharts/QAbstractBarSeries>
@@ -42,6 +44,8 @@ struct TPrintCase {
     const char* name;
     TPlateChoice plate;
     int language; // [Main] Language: 5 French, 2 English
+    // The CPEI classes from over-pronation to over-supination as the catalogue names them.
+    const char* classes[5];
 };
 
 std::ostream& operator<<(std::ostream& os, const TPrintCase& c) {
@@ -56,9 +60,18 @@ const TPlateChoice& Plate(std::string_view name) {
 }
 
 const TPrintCase kCases[] = {
-    {"Torvo48_French", Plate("Torvo48_1515"), 5},
-    {"Z91_English", Plate("Z91_1688"), 2},
-    {"Trivano60x40_French", Plate("Trivano60x40_1699"), 5},
+    {"Torvo48_French",
+     Plate("Torvo48_1515"),
+     5,
+     {"OverPronation", "Pronation", "Normal", "Supination", "OverSupination"}},
+    {"Z91_English",
+     Plate("Z91_1688"),
+     2,
+     {"Overpronation", "Pronation", "Normal", "Supination", "Oversupination"}},
+    {"Trivano60x40_French",
+     Plate("Trivano60x40_1699"),
+     5,
+     {"OverPronation", "Pronation", "Normal", "Supination", "OverSupination"}},
 };
 
 // One print of the window: its file and the report it holds.
@@ -275,6 +288,70 @@ TEST_P(PrintedFeet, CaptionsGiveEachFootsContactDuration) {
             EXPECT_GT(CaptionMismatch(picture, ms(recording)), 0.25)
                 << "the caption reads the recording's length";
         }
+    }
+}
+
+// The synthesis' CPEI box: the legend names the classes as the catalogue of the run does, the
+// screen's CPEI panels show the same names, and each foot's index and class are printed as the
+// panels show them. The first row's pictures show feet, each over a third of its box's height
+// (no picture that shows next to nothing beside the feet).
+TEST_P(PrintedFeet, SynthesisCpeiBoxAsTheScreenSaysIt) {
+    WhenModal<TfmInputPhrase>([](TfmInputPhrase* d) { d->accept(); });
+    const TPrint synthesis = Printed([] { fmAnalyse->popPrintSynthDyn->trigger(); });
+    ASSERT_FALSE(synthesis.pdf.isEmpty());
+    const std::vector<pdftest::TWordPage> pages = pdftest::Words(synthesis.pdf);
+    ASSERT_FALSE(pages.empty());
+    const std::vector<QStringList> lines = printedpage::Lines(pages[0]);
+    QStringList all;
+    for (const QStringList& l : lines)
+        all << l.join(QLatin1Char(' '));
+    const std::string page = all.join('\n').toStdString();
+
+    // The legend, over-pronation first, one class a line.
+    const QStringList classes = [] {
+        QStringList c;
+        for (const char* name : GetParam().classes)
+            c << QString::fromUtf8(name);
+        return c;
+    }();
+    for (const QString& name : classes)
+        EXPECT_TRUE(printedpage::Shows(lines, name)) << name.toStdString() << " not on the page:\n" << page;
+    int order = -1;
+    for (const QString& name : classes) {
+        int at = -1;
+        for (int i = 0; i < int(lines.size()); ++i)
+            if (lines[std::size_t(i)].contains(name)) at = i;
+        EXPECT_GT(at, order) << name.toStdString() << " out of the legend's order:\n" << page;
+        order = at;
+    }
+    // Each foot's panel on the screen: its class among the legend's names, and its index and
+    // class on the page.
+    for (int f = 0; f < 2; ++f) {
+        const QString shownClass = screen->lbl_Cpei[std::size_t(f)]->text();
+        const QString shownIndex = screen->val_Cpei[std::size_t(f)]->text().simplified();
+        ASSERT_FALSE(shownIndex.isEmpty());
+        bool named = false;
+        for (const QString& name : classes)
+            named = named || name.toUpper() == shownClass;
+        EXPECT_TRUE(named) << shownClass.toStdString() << " on the screen is none of the legend's classes";
+        EXPECT_TRUE(printedpage::Shows(lines, shownIndex + QStringLiteral(" - ") + shownClass))
+            << (f == 0 ? "left" : "right") << " foot's " << shownIndex.toStdString() << " - "
+            << shownClass.toStdString() << " not on the page:\n"
+            << page;
+    }
+
+    // The first row: the feet drawn normally and in 3-D.
+    const QImage png = pdftest::Render(synthesis.pdf, 1, kDpi, prints.path());
+    ASSERT_FALSE(png.isNull());
+    for (const char* name :
+         {"ppSynthDynImage1", "ppSynthDynImage2", "ppSynthDynImage5", "ppSynthDynImage6"}) {
+        const QRectF box = printedpage::PictureBoxPt(synthesis.report, 0, QLatin1String(name));
+        ASSERT_FALSE(box.isNull()) << name;
+        const QRect inner = printedpage::PixelBox(box, kDpi);
+        const printedpage::TFootprints f = printedpage::ReadFootprints(png, box, kDpi);
+        EXPECT_GT(f.ink.height(), inner.height() / 3)
+            << name << ": a foot " << f.ink.width() << " x " << f.ink.height() << " pixels in a box "
+            << inner.width() << " x " << inner.height() << Kept(png, QStringLiteral("synthesis_cpei"));
     }
 }
 
