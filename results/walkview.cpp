@@ -16,6 +16,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdint>
 
 // --- Per-foot results ---------------------------------------------------------------------------
 
@@ -26,9 +27,7 @@ bool WalkFootIsRight(int j, TFoot first) {
 
 namespace {
 
-TResultGlo Entry(const TSample& image, const TRect& rect, int poids, int sommeRef) {
-    TResPression r(&image);
-    r.ComputeRaw(rect);
+TResultGlo Entry(TResPression& r, int poids, int sommeRef) {
     r.ComputePressions(std::uint16_t(std::clamp(poids, 0, 65535)), sommeRef, 0);
     TResultGlo g;
     g.Surface = float(r.Surface * CoeffUnitSurface);
@@ -36,6 +35,31 @@ TResultGlo Entry(const TSample& image, const TRect& rect, int poids, int sommeRe
     g.Average = float(r.MoyennePression * CoeffUnitPressure);
     g.Force = float(ForceNewtons(r.MoyennePression, r.Surface));
     return g;
+}
+
+// The raw load that stands for the body weight in a pass of `frames` images, from the summed
+// raw loads of each footprint (one per image of its contact, over its rectangle); 0 without a
+// whole footprint and a second one. Steady walking neither rises nor sinks from one step to the
+// next: over a step the feet carry the body weight on average, and a footprint's load summed
+// over its contact is the load of its whole step, the other foot's share of that step (its late
+// stance) being the same as this foot's own late stance.
+int WalkWeightReference(const TResTrack& res, int frames,
+                        const std::vector<std::vector<std::uint32_t>>& footprintSums) {
+    const int feet = std::min<int>(res.nbFullFeet, int(footprintSums.size()));
+    double load = 0;
+    std::int64_t stepFrames = 0;
+    for (int i = 0; i < feet && feet >= 2; ++i) {
+        const std::size_t u = std::size_t(i);
+        const int s = res.startImg[u], e = res.endImg[u];
+        // A contact cut by the recording's start or end is not whole.
+        if (s <= 0 || e >= frames || e <= s) continue;
+        const int step = i + 1 < feet ? res.startImg[u + 1] - s : s - res.startImg[u - 1];
+        if (step <= 0) continue;
+        for (const std::uint32_t v : footprintSums[u])
+            load += v;
+        stepFrames += step;
+    }
+    return stepFrames > 0 ? int(vantri::RoundHalfEven(load / double(stepFrames))) : 0;
 }
 
 } // namespace
@@ -46,23 +70,44 @@ TWalkResults FillResTrack(const TSampleList& list, const TSample& max, const TRe
     for (auto& a : w.lstMes)
         a.assign(std::size_t(n), TResultGlo{});
     w.firstFoot = res.firstFoot == tfRight ? tfRight : tfLeft;
-    // The frames' largest raw sum, from the scan the results were built from when they hold it.
-    const int sommeRef =
-        res.RefSample == &list && res.FramesRawSumMax >= 0 ? int(res.FramesRawSumMax) : list.CalculSommeMax();
     const int feet = std::clamp(res.nbFullFeet, 0, int(res.rectFoot.size()));
     w.nbFullFeet = feet;
-    w.resFoot.resize(std::size_t(feet));
+    // Each footprint's load on the maximum image (entry 0) and in each image of its contact.
+    std::vector<std::vector<TResPression>> loads(static_cast<std::size_t>(feet));
+    std::vector<std::vector<std::uint32_t>> sums(static_cast<std::size_t>(feet));
     for (int i = 0; i < feet; ++i) {
         const std::size_t u = std::size_t(i);
         const int s = res.startImg[u], e = res.endImg[u];
         const TRect& rect = res.rectFoot[u];
-        std::vector<TResultGlo>& foot = w.resFoot[u];
-        foot.assign(std::size_t(std::max(e - s + 1, 1)), TResultGlo{});
-        foot[0] = Entry(max, rect, poids, sommeRef);
+        std::vector<TResPression>& foot = loads[u];
+        foot.assign(std::size_t(std::max(e - s + 1, 1)), TResPression{});
+        foot[0].Create(&max);
+        foot[0].ComputeRaw(rect);
         for (int k = 1; k <= e - s; ++k) {
             const int img = s + k - 1;
             if (img < 0 || img >= n) continue;
-            foot[std::size_t(k)] = Entry(list[img], rect, poids, sommeRef);
+            foot[std::size_t(k)].Create(&list[img]);
+            foot[std::size_t(k)].ComputeRaw(rect);
+            sums[u].push_back(foot[std::size_t(k)].SommePressionRaw);
+        }
+    }
+    // The body weight's raw load: from the steps when the pass has whole ones, else the
+    // frames' largest raw sum (from the scan the results were built from when they hold it).
+    int sommeRef = WalkWeightReference(res, n, sums);
+    if (sommeRef <= 0)
+        sommeRef = res.RefSample == &list && res.FramesRawSumMax >= 0 ? int(res.FramesRawSumMax)
+                                                                      : list.CalculSommeMax();
+    w.resFoot.resize(std::size_t(feet));
+    for (int i = 0; i < feet; ++i) {
+        const std::size_t u = std::size_t(i);
+        const int s = res.startImg[u], e = res.endImg[u];
+        std::vector<TResultGlo>& foot = w.resFoot[u];
+        foot.assign(loads[u].size(), TResultGlo{});
+        foot[0] = Entry(loads[u][0], poids, sommeRef);
+        for (int k = 1; k <= e - s; ++k) {
+            const int img = s + k - 1;
+            if (img < 0 || img >= n) continue;
+            foot[std::size_t(k)] = Entry(loads[u][std::size_t(k)], poids, sommeRef);
             w.ForceMax = std::max(w.ForceMax, foot[std::size_t(k)].Force);
         }
         // The later footprint of a side wins an image both cover.

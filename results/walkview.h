@@ -45,7 +45,14 @@ struct TWalkResults {
 bool WalkFootIsRight(int j, TFoot first);
 
 // The results of a recording with its maximum image and its computed walkway results (Calculate
-// and FillRectFoot done). `poids` is EXAMEN.POIDS (kg).
+// and FillRectFoot done). `poids` is EXAMEN.POIDS (kg). The pressures and forces are scaled
+// to the weight by the pass's steps: over a step of steady walking the feet carry the body
+// weight on average, so the weight is a whole footprint's raw load summed over its contact
+// divided by its step's images (to the next footprint's strike, the last one's from the
+// previous strike; a contact cut by the recording's start or end is not whole). A pass
+// without a whole footprint and a second one is scaled by its image of largest load
+// (TSampleList::CalculSommeMax), as it was: that image holds both feet in double support, and
+// a step's force then peaked at 87 % of the weight where it peaks above it.
 TWalkResults FillResTrack(const TSampleList& list, const TSample& max, const TResTrack& res, int poids);
 // The same from the recording alone: its maximum image and walkway results are computed here.
 // An empty recording gives empty results.

@@ -34,6 +34,7 @@
 #include "acquisition/paramacq.h"
 #include "analyses/anamrvx.h"
 #include "analyses/anazone.h"
+#include "analyses/multitrack.h"
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "common/settings_files.h"
@@ -71,7 +72,8 @@ constexpr double kForefootLowKPa = 635, kForefootHighKPa = 740;
 constexpr double kStanceLow = 60, kStanceHigh = 64;
 constexpr double kDoubleLow = 20, kDoubleHigh = 24;
 constexpr double kGaitTolerance = 0.05;
-constexpr double kMirroredAngleDeg = 0.5; // mirrored feet's angles, degrees
+constexpr double kMirroredAngleDeg = 0.5;                     // mirrored feet's angles, degrees
+constexpr double kStepForceLow = 1.05, kStepForceHigh = 1.25; // a step's force peak, body weights
 
 // The arch index of one foot of a standing print, as Cavanagh and Rodgers measure it: the
 // loaded cells (above the noise filter) of the foot's half, toes at the first rows; the toes
@@ -313,6 +315,75 @@ TEST_P(HealthyAdult, MeasuresBackTheFiguresOfTheLiterature) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plates, HealthyAdult, ::testing::ValuesIn(kPlateChoices),
+                         [](const testing::TestParamInfo<TPlateChoice>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The multiple-pass capture of the walkway, as the practitioner makes it ("Nouveau", "Dynamique
+// multiple", the parameters answered): in the force curves of every pass, each step's vertical
+// force peaks above the body weight, at 1.05 to 1.25 weights, as a healthy adult's does (two
+// peaks of about 110 to 120 % of the weight; Perry J (1992) Gait analysis: normal and
+// pathological function).
+class HealthyPasses : public HealthyAdult {};
+
+TEST_P(HealthyPasses, StepForcesOfTheMultipleCapturePeakAboveTheWeight) {
+    AddPatient("MARCHE", "Lucie");
+    WeighThePatient();
+    modeExpert = true;
+    fmVantriMain->ChargePageControl(kPageAcquisition);
+    // The walkway's deferred rate, three seconds: the whole pass.
+    TAcqParams params;
+    params.FreqAcq = 200;
+    params.NbImgAcq = 600;
+    params.DureeAcq = 3000;
+    fmAcqui->Hooks.ParamAcq = [params](int, bool) -> std::optional<TAcqParams> { return params; };
+    ASSERT_TRUE(fmAcqui->B_New->isEnabled());
+    fmAcqui->B_New->click();
+    ASSERT_TRUE(WaitFor([] { return fmType->isVisible(); }, 5000));
+    fmType->B_DynMulti->click();
+    constexpr int kPasses = 2;
+    ASSERT_TRUE(WaitFor([] { return fmMultitrack && fmMultitrack->curScan >= kPasses; }, 60000))
+        << (fmMultitrack ? fmMultitrack->LoopError.toStdString() : std::string("no window"));
+    TfmMultitrack* w = fmMultitrack;
+    ASSERT_EQ(w->RgParam, 0) << "the forces shown first";
+    constexpr double kStandardGravity = 9.80665;
+    const double weightN = kWeightKg * kStandardGravity;
+    for (int k = 0; k < kPasses; ++k)
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(testing::Message()
+                         << "pass " << k + 1 << (side == 0 ? ", left foot" : ", right foot"));
+            const TCurveSeries& curve = w->Curves.series[std::size_t(2 * k + side)];
+            // The steps of a foot: its curve's stretches above 0, each one contact.
+            std::vector<double> peaks;
+            bool down = false;
+            for (const QPointF& p : curve.points) {
+                if (p.y() <= 0) {
+                    down = false;
+                    continue;
+                }
+                if (!down) peaks.push_back(0);
+                down = true;
+                peaks.back() = std::max(peaks.back(), p.y());
+            }
+            ASSERT_FALSE(peaks.empty()) << "a step of that foot";
+            for (const double peak : peaks) {
+                EXPECT_GE(peak / weightN, kStepForceLow) << peak << " N";
+                EXPECT_LE(peak / weightN, kStepForceHigh) << peak << " N";
+            }
+        }
+    // Cancelled: the window asks, the practitioner says Ok, nothing is stored.
+    w->btnClose->click();
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = OpenBox(QStringLiteral("Voulez-vous quitter ?"))) != nullptr; }));
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([] { return fmMultitrack == nullptr; }));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// The walkways.
+INSTANTIATE_TEST_SUITE_P(Plates, HealthyPasses,
+                         ::testing::ValuesIn(std::begin(kPlateChoices) + kStepPlateCount,
+                                             std::end(kPlateChoices)),
                          [](const testing::TestParamInfo<TPlateChoice>& info) {
                              return std::string(info.param.name);
                          });
