@@ -101,9 +101,7 @@ std::pair<TSample, std::vector<TPointF>> UprightLeftFoot(const TSample& max, std
     }
     if (foot == tfRight) {
         const int W = image.NbrCptX;
-        for (int r = 0; r < image.NbrCptY; ++r)
-            std::reverse(image.Buffer.begin() + std::ptrdiff_t(r) * W,
-                         image.Buffer.begin() + std::ptrdiff_t(r + 1) * W);
+        image.Mirror();
         for (TPointF& p : path)
             if (HasCdp(p)) p.X = float(W - 1) - p.X;
     }

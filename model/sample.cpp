@@ -282,6 +282,12 @@ void TSample::Crop(int debX, int nbX) {
     NbrCptX = std::uint16_t(nbX);
 }
 
+void TSample::Mirror() {
+    const std::ptrdiff_t w = NbrCptX;
+    for (std::ptrdiff_t r = 0; r < NbrCptY && (r + 1) * w <= std::ptrdiff_t(Buffer.size()); ++r)
+        std::reverse(Buffer.begin() + r * w, Buffer.begin() + (r + 1) * w);
+}
+
 void TSample::Rotate(bool Right) {
     if (NbrCptX > kMaxCells || NbrCptY > kMaxCells)
         throw std::invalid_argument(

@@ -73,6 +73,8 @@ public:
     void Center(bool Horizontal, bool Vertical);
     void Crop(int debX, int nbX);
     void Rotate(bool Right);
+    // Reverses the columns of every row: the image seen in a mirror (a left foot for a right).
+    void Mirror();
     std::unique_ptr<TSample> Prepare(bool Dir) const;
 
     void WriteToStream(QIODevice& S, bool Partial) const;

@@ -912,10 +912,7 @@ void CalculAxes(TZone12Axes& a, const TSample& max, TFoot foot, TZone12Event ev)
         // A right foot is built as the mirror image of a left one, so that mirrored feet get
         // mirrored axes to the cell.
         TSample mirrored = max;
-        for (int r = 0; r < max.NbrCptY; ++r)
-            for (int c = 0; c < max.NbrCptX; ++c)
-                mirrored.Buffer[std::size_t(r) * max.NbrCptX + std::size_t(c)] =
-                    max.Buffer[std::size_t(r) * max.NbrCptX + std::size_t(max.NbrCptX - 1 - c)];
+        mirrored.Mirror();
         MirrorAxesAlong(a, max.NbrCptX);
         CalculAxes(a, mirrored, tfLeft, ev);
         MirrorAxesAlong(a, max.NbrCptX);

@@ -237,6 +237,16 @@ TEST_F(SampleTest, CropRefusesMoreColumnsThanTheImage) {
     EXPECT_THROW(s.Crop(-1, 11), std::invalid_argument);
 }
 
+TEST_F(SampleTest, MirrorReversesEachRowAndTwiceGivesTheImageBack) {
+    TSample s = makeImage(3, 2, {{0, 0, 1}, {1, 0, 2}, {2, 0, 3}, {0, 1, 4}, {1, 1, 5}, {2, 1, 6}});
+    TSample m = s;
+    m.Mirror();
+    EXPECT_EQ(m.NbrCptX, 3);
+    EXPECT_EQ(m.Buffer, (std::vector<std::uint8_t>{3, 2, 1, 6, 5, 4}));
+    m.Mirror();
+    EXPECT_EQ(m.Buffer, s.Buffer);
+}
+
 TEST_F(SampleTest, RotateTurnsAndKeepsThePitch) {
     TSample s = makeImage(3, 2, {{0, 0, 1}, {1, 0, 2}, {2, 0, 3}, {0, 1, 4}, {1, 1, 5}, {2, 1, 6}});
     s.DimCptX = 5;
