@@ -123,11 +123,10 @@ QString ReplacedName(const QString& name) {
     return QStringLiteral(".replaced.") + name;
 }
 
-bool MoveFile(const QString& from, const QString& to) {
-    std::error_code error;
+// Moves a file over any file of that name at once; `error` says why it could not.
+void MoveFile(const QString& from, const QString& to, std::error_code& error) {
     std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(),
                             error);
-    return !error;
 }
 
 // Undoes the moves of a publishing: each file this run put in place goes back to the work
@@ -139,8 +138,9 @@ void UndoPublishing(const QString& work, const QString& folder, const QStringLis
     for (const QString& name : names) {
         const QString made = w.filePath(name), place = f.filePath(name),
                       kept = w.filePath(ReplacedName(name));
-        if (!QFileInfo::exists(made) && QFileInfo(place).isFile()) MoveFile(place, made);
-        if (QFileInfo::exists(kept) && !QFileInfo::exists(place)) MoveFile(kept, place);
+        std::error_code error; // a step that fails is taken again at the next start
+        if (!QFileInfo::exists(made) && QFileInfo(place).isFile()) MoveFile(place, made, error);
+        if (QFileInfo::exists(kept) && !QFileInfo::exists(place)) MoveFile(kept, place, error);
     }
 }
 
@@ -748,14 +748,10 @@ QStringList TCadenoExport::publish(const QString& work, const QString& folder, b
         for (const QString& name : journal ? names : QStringList()) {
             std::error_code error;
             const QString target = to + name;
-            const auto move = [&error](const QString& a, const QString& b) {
-                std::filesystem::rename(QFile::encodeName(a).toStdString(),
-                                        QFile::encodeName(b).toStdString(), error);
-            };
             // Over a file of that name at once, as the temporary name of a single file would;
             // the earlier file kept aside until the whole set is in place.
-            if (QFileInfo(target).isFile()) move(target, from + ReplacedName(name));
-            if (!error) move(from + name, target);
+            if (QFileInfo(target).isFile()) MoveFile(target, from + ReplacedName(name), error);
+            if (!error) MoveFile(from + name, target, error);
             if (!error) {
                 moved << target;
                 continue;

@@ -175,6 +175,11 @@ std::pair<quint64, quint64> SocketIdentity(const QString& path) {
     return {quint64(st.st_dev), quint64(st.st_ino)};
 }
 
+// The socket file of an endpoint's name, where QLocalServer puts it.
+QString SocketPath(const QString& name) {
+    return QDir::isAbsolutePath(name) ? name : QDir::tempPath() + QLatin1Char('/') + name;
+}
+
 // Whether a program answers at the endpoint's name (a socket file a program that died left
 // behind refuses the connection).
 bool LiveEndpointAt(const QString& name) {
@@ -205,9 +210,7 @@ bool MessageBus::openServer() {
         if (!heldElsewhere_)
             qWarning("Message endpoint %s is held by another running program", qPrintable(name_));
         heldElsewhere_ = true;
-        const QString path =
-            QDir::isAbsolutePath(name_) ? name_ : QDir::tempPath() + QLatin1Char('/') + name_;
-        heldIdentity_ = SocketIdentity(path);
+        heldIdentity_ = SocketIdentity(SocketPath(name_));
         return false;
     }
     auto* server = new QLocalServer(this);
@@ -238,9 +241,7 @@ void MessageBus::reopenIfClosed() {
     // While another program holds the name, it is asked again every few looks, or at once
     // when its socket file has changed.
     if (heldElsewhere_) {
-        const QString path =
-            QDir::isAbsolutePath(name_) ? name_ : QDir::tempPath() + QLatin1Char('/') + name_;
-        const auto now = SocketIdentity(path);
+        const auto now = SocketIdentity(SocketPath(name_));
         if (now == heldIdentity_ && ++heldLooks_ % 8 != 0) return;
         heldIdentity_ = now;
     }

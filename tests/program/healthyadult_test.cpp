@@ -157,6 +157,20 @@ protected:
         ASSERT_EQ(fmAnalyse->LoadedKey, key);
     }
 
+    // A weighed patient on the acquisition page in expert mode, and the parameters of a pass:
+    // the walkway's deferred rate, three seconds.
+    TAcqParams WalkwayPatientOnTheAcquisitionPage() {
+        AddPatient("MARCHE", "Lucie");
+        WeighThePatient();
+        modeExpert = true;
+        fmVantriMain->ChargePageControl(kPageAcquisition);
+        TAcqParams params;
+        params.FreqAcq = 200;
+        params.NbImgAcq = 600;
+        params.DureeAcq = 3000;
+        return params;
+    }
+
     void CheckStanding();
     void CheckWalkingPressures();
     void CheckWalkway(bool longWalkway);
@@ -243,15 +257,7 @@ void HealthyAdult::CheckWalkingPressures() {
 }
 
 void HealthyAdult::CheckWalkway(bool longWalkway) {
-    AddPatient("MARCHE", "Lucie");
-    WeighThePatient();
-    modeExpert = true;
-    fmVantriMain->ChargePageControl(kPageAcquisition);
-    // The walkway's deferred rate, three seconds: the whole pass.
-    TAcqParams params;
-    params.FreqAcq = 200;
-    params.NbImgAcq = 600;
-    params.DureeAcq = 3000;
+    const TAcqParams params = WalkwayPatientOnTheAcquisitionPage();
     const QVariant key = CaptureDynamicWith(params);
     ASSERT_NO_FATAL_FAILURE(OpenOnTheAnalysisPage(key));
     ASSERT_TRUE(OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->Res);
@@ -327,15 +333,7 @@ INSTANTIATE_TEST_SUITE_P(Plates, HealthyAdult, ::testing::ValuesIn(kPlateChoices
 class HealthyPasses : public HealthyAdult {};
 
 TEST_P(HealthyPasses, StepForcesOfTheMultipleCapturePeakAboveTheWeight) {
-    AddPatient("MARCHE", "Lucie");
-    WeighThePatient();
-    modeExpert = true;
-    fmVantriMain->ChargePageControl(kPageAcquisition);
-    // The walkway's deferred rate, three seconds: the whole pass.
-    TAcqParams params;
-    params.FreqAcq = 200;
-    params.NbImgAcq = 600;
-    params.DureeAcq = 3000;
+    const TAcqParams params = WalkwayPatientOnTheAcquisitionPage();
     fmAcqui->Hooks.ParamAcq = [params](int, bool) -> std::optional<TAcqParams> { return params; };
     ASSERT_TRUE(fmAcqui->B_New->isEnabled());
     fmAcqui->B_New->click();
