@@ -43,6 +43,7 @@
 //   the metatarsal heads in the forefoot zones; the mirrored right foot gives the mirrored
 //   tangents and zones, cell for cell, and the same zone table.
 #include "acquisition/paramacq.h"
+#include "acquisition/xacqdyn.h"
 #include "analyses/anamrvx.h"
 #include "analyses/anazone.h"
 #include "analyses/multitrack.h"
@@ -389,26 +390,32 @@ INSTANTIATE_TEST_SUITE_P(Plates, SlowerWalker, ::testing::Values(kPlateChoices[k
 // force peaks above the body weight, at 1.05 to 1.25 weights, as a healthy adult's does (two
 // peaks of about 110 to 120 % of the weight; Perry J (1992) Gait analysis: normal and
 // pathological function).
-class HealthyPasses : public HealthyAdult {};
+class HealthyPasses : public HealthyAdult {
+protected:
+    static constexpr int kPasses = 2;
+    // The multiple-pass capture from the acquisition page, until it holds kPasses passes.
+    void RecordPasses() {
+        AddPatient("MARCHE", "Lucie");
+        WeighThePatient();
+        modeExpert = true;
+        fmVantriMain->ChargePageControl(kPageAcquisition);
+        // The walkway's deferred rate, three seconds: the whole pass.
+        TAcqParams params;
+        params.FreqAcq = 200;
+        params.NbImgAcq = 600;
+        params.DureeAcq = 3000;
+        fmAcqui->Hooks.ParamAcq = [params](int, bool) -> std::optional<TAcqParams> { return params; };
+        ASSERT_TRUE(fmAcqui->B_New->isEnabled());
+        fmAcqui->B_New->click();
+        ASSERT_TRUE(WaitFor([] { return fmType->isVisible(); }, 5000));
+        fmType->B_DynMulti->click();
+        ASSERT_TRUE(WaitFor([] { return fmMultitrack && fmMultitrack->curScan >= kPasses; }, 60000))
+            << (fmMultitrack ? fmMultitrack->LoopError.toStdString() : std::string("no window"));
+    }
+};
 
 TEST_P(HealthyPasses, StepForcesOfTheMultipleCapturePeakAboveTheWeight) {
-    AddPatient("MARCHE", "Lucie");
-    WeighThePatient();
-    modeExpert = true;
-    fmVantriMain->ChargePageControl(kPageAcquisition);
-    // The walkway's deferred rate, three seconds: the whole pass.
-    TAcqParams params;
-    params.FreqAcq = 200;
-    params.NbImgAcq = 600;
-    params.DureeAcq = 3000;
-    fmAcqui->Hooks.ParamAcq = [params](int, bool) -> std::optional<TAcqParams> { return params; };
-    ASSERT_TRUE(fmAcqui->B_New->isEnabled());
-    fmAcqui->B_New->click();
-    ASSERT_TRUE(WaitFor([] { return fmType->isVisible(); }, 5000));
-    fmType->B_DynMulti->click();
-    constexpr int kPasses = 2;
-    ASSERT_TRUE(WaitFor([] { return fmMultitrack && fmMultitrack->curScan >= kPasses; }, 60000))
-        << (fmMultitrack ? fmMultitrack->LoopError.toStdString() : std::string("no window"));
+    ASSERT_NO_FATAL_FAILURE(RecordPasses());
     TfmMultitrack* w = fmMultitrack;
     ASSERT_EQ(w->RgParam, 0) << "the forces shown first";
     constexpr double kStandardGravity = 9.80665;
@@ -442,6 +449,49 @@ TEST_P(HealthyPasses, StepForcesOfTheMultipleCapturePeakAboveTheWeight) {
     ASSERT_TRUE(WaitFor([&] { return (box = OpenBox(QStringLiteral("Voulez-vous quitter ?"))) != nullptr; }));
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     EXPECT_TRUE(WaitFor([] { return fmMultitrack == nullptr; }));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// The pass the window proposes, printed from the window and kept: its report shows its step
+// and leaves empty what two footprints cannot give; kept, it opens on the analysis page with
+// its two footprints and the same step.
+TEST_P(HealthyPasses, ProposedPassPrintsAndIsKeptWithWhatItsFootprintsGive) {
+    ASSERT_NO_FATAL_FAILURE(RecordPasses());
+    TfmMultitrack* w = fmMultitrack;
+    ASSERT_GE(w->idxSelect, 0);
+    const TSimGait gait; // the simulated patient of the default settings
+    PrintRedirect = {prints.path(), {}};
+    ASSERT_TRUE(w->btnPrint->isEnabled());
+    w->btnPrint->click();
+    QCoreApplication::processEvents();
+    const std::vector<QString> files = PrintRedirect.files;
+    PrintRedirect = {};
+    ASSERT_EQ(files.size(), 1u);
+    const std::vector<pdftest::TWordPage> pages = pdftest::Words(files.back());
+    ASSERT_FALSE(pages.empty());
+    const std::vector<QStringList> lines = printedpage::Lines(pages.front());
+    const QStringList step = printedpage::ValuesAfter(lines, QStringLiteral("Longueur du Pas (mm) :"), 2);
+    ASSERT_EQ(step.size(), 1) << step.join('|').toStdString();
+    EXPECT_NEAR(step.front().toDouble(), gait.StepLengthMm, kGaitTolerance * gait.StepLengthMm)
+        << step.front().toStdString();
+    for (const char* caption :
+         {"Durée du Cycle (ms) :", "Durée du Double Appui (ms) :", "Longueur du Cycle (mm) :"})
+        EXPECT_EQ(printedpage::ValuesAfter(lines, QString::fromUtf8(caption), 2), QStringList{QString()})
+            << caption;
+
+    // Ok, then "Enregistrer la sélection": the proposed pass is stored as a walkway measurement.
+    const QVariant before = fmAcqui->LastStored;
+    WhenModal<TfmSaveMulti>([](TfmSaveMulti* d) { d->btnSaveSel->click(); });
+    w->btnValidate->click();
+    ASSERT_TRUE(WaitFor([&] {
+        return fmMultitrack == nullptr && !fmAcqui->Measuring() && fmAcqui->LastStored.isValid() &&
+               fmAcqui->LastStored != before;
+    }));
+    ASSERT_NO_FATAL_FAILURE(OpenOnTheAnalysisPage(fmAcqui->LastStored));
+    ASSERT_TRUE(OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->Res);
+    const TResTrack& res = *OpenMeasurement().Walkway()->Res;
+    EXPECT_EQ(res.nbFullFeet, 2);
+    EXPECT_EQ(SpacioTempGrid(&res)[8][1], step.front());
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
