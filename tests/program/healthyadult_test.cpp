@@ -326,9 +326,10 @@ void HealthyAdult::CheckGaitCycle() {
     const auto value = [&](int row, int foot) {
         return grid[std::size_t(row)][std::size_t(foot + 1)].toDouble();
     };
+    const double cadence = TSimGait{}.CadenceSpm; // the default's
     for (int foot = 0; foot < 2; ++foot) {
         SCOPED_TRACE(foot == 0 ? "left foot" : "right foot");
-        EXPECT_NEAR(60000.0 / value(1, foot), 110, kGaitTolerance * 110) << "step time";
+        EXPECT_NEAR(60000.0 / value(1, foot), cadence, kGaitTolerance * cadence) << "step time";
         EXPECT_NEAR(value(8, foot), stepLengthMm, kGaitTolerance * stepLengthMm) << "step length";
         const double cycle = value(2, foot), doubleSupport = value(4, foot), swing = value(5, foot);
         ASSERT_GT(cycle, 0) << "the cycle is there";
