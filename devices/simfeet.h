@@ -40,8 +40,9 @@ struct TSimGait {
     double WeightKg = 70;       // "Weight": body weight
     double FootLengthMm = 260;  // "FootLength": heel to toe
     double CadenceSpm = 110;    // "Cadence": steps per minute (walking)
-    double StepLengthMm = 400;  // "StepLength": heel to heel of two successive steps (four
-                                // whole steps on a 1.5 m walkway)
+    double StepLengthMm = 700;  // "StepLength": heel to heel of two successive steps: with the
+                                // cadence a comfortable adult walk of 1.28 m/s (two whole steps
+                                // on a 1.5 m walkway, as on the 1 m one)
     double SpeedKmh = 8;        // "Speed": treadmill belt speed, km/h (running)
     double RunCadenceSpm = 170; // "RunCadence": steps per minute on the treadmill
     double SwayMm = 3;          // "Sway": amplitude of the standing sway of the centre of pressure

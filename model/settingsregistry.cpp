@@ -785,8 +785,8 @@ TSetting<double> SimCadence{{"acqsettings::SimCadence", TSettingFile::Main, "Sim
 TSetting<double> SimStepLength{{"acqsettings::SimStepLength", TSettingFile::Main, "Simulation", "StepLength",
                                 "step length of the simulated patient in mm, 200 to 1200", 200, 1200,
                                 TOutOfRange::Default},
-                               400,
-                               400};
+                               700,
+                               700};
 TSetting<double> SimSpeed{{"acqsettings::SimSpeed", TSettingFile::Main, "Simulation", "Speed",
                            "belt speed of the simulated treadmill in km/h, 1 to 25", 1, 25,
                            TOutOfRange::Default},

@@ -196,6 +196,40 @@ TEST_F(WalkwayTable, RightFirstPassFeedsTheRightFootFirst) {
     EXPECT_EQ(again.ForceMax, w.ForceMax);
 }
 
+// The body weight the per-foot forces are scaled to. A pass with whole steps: over a step in
+// its middle (from the second footprint's strike to the third's) the feet's mean force is the
+// weight, steady walking neither rising nor sinking. A pass of one footprint has no step: its
+// image of largest load carries the weight.
+TEST_F(WalkwayTable, ForcesCarryTheWeightOverAStep) {
+    constexpr int kPoids = 70;
+    const double weight = kPoids * 0.09807 * 100; // N: kg x 1000 g x 0.09807 / 10 (ForceNewtons)
+    const struct {
+        const char* name;
+        Gait gait;
+    } cases[] = {
+        {"four footprints, left first", Walk(192, 4, true, 380, 110)},
+        {"three footprints, right first", Walk(128, 3, false, 330, 105)},
+        {"four footprints, a long double support", Walk(192, 4, true, 360, 100, 1.35f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto t = Compute(c.gait);
+        ASSERT_GE(t->res->nbFullFeet, 3);
+        const TWalkResults w = FillResTrack(t->list, *t->max, *t->res, kPoids);
+        const int s1 = t->res->startImg[1], s2 = t->res->startImg[2];
+        ASSERT_GT(s2, s1);
+        double sum = 0;
+        for (int img = s1; img < s2; ++img)
+            sum += w.lstMes[0][std::size_t(img)].Force + w.lstMes[1][std::size_t(img)].Force;
+        EXPECT_NEAR(sum / (s2 - s1), weight, 0.02 * weight);
+    }
+    // One footprint: its highest force is the weight.
+    auto t = Compute(Walk(192, 1, true, 380, 110));
+    ASSERT_EQ(t->res->nbFullFeet, 1);
+    const TWalkResults w = FillResTrack(t->list, *t->max, *t->res, kPoids);
+    EXPECT_NEAR(w.ForceMax, weight, 0.001 * weight);
+}
+
 TEST_F(WalkwayTable, GridLeavesColumnsWithoutFootprintEmpty) {
     auto t = Compute(Walk(128, 2, true, 400, 100));
     const TWalkResults w = FillResTrack(t->list, *t->max, *t->res, 70);

@@ -214,11 +214,13 @@ TEST_F(ReferencePages, DynamicComparisons) {
     ExpectPrinted("compare_medial");
 }
 
+// The default walk (two footprints on the walkway) beside a slower one of shorter steps (three
+// footprints: the first foot's cycle is there).
 TEST_F(ReferencePages, WalkwayComparison) {
     AddSimWalkway(Gait(70));
-    TSimGait longer = Gait(70);
-    longer.StepLengthMm = 720;
-    AddSimWalkway(longer);
+    TSimGait shorter = Gait(70);
+    shorter.StepLengthMm = 450;
+    AddSimWalkway(shorter);
     page->B_PrintClick();
     ExpectPrinted("compare_walkway");
 }

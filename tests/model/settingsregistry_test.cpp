@@ -237,7 +237,7 @@ const std::vector<Row>& Table() {
         {"acqsettings::SimWeight", F::Main, "Simulation", "Weight", V(70.), V(70.)},
         {"acqsettings::SimFootLength", F::Main, "Simulation", "FootLength", V(260.), V(260.)},
         {"acqsettings::SimCadence", F::Main, "Simulation", "Cadence", V(110.), V(110.)},
-        {"acqsettings::SimStepLength", F::Main, "Simulation", "StepLength", V(400.), V(400.)},
+        {"acqsettings::SimStepLength", F::Main, "Simulation", "StepLength", V(700.), V(700.)},
         {"acqsettings::SimSpeed", F::Main, "Simulation", "Speed", V(8.), V(8.)},
         {"acqsettings::SimRunCadence", F::Main, "Simulation", "RunCadence", V(170.), V(170.)},
         {"acqsettings::SimSway", F::Main, "Simulation", "Sway", V(3.), V(3.)},

@@ -19,12 +19,23 @@
 //   simulated peaks by about 2 %, well inside them. Read as the program shows them, in kPa:
 //   the dynamic screen's P.Max (the forefoot's peak, under the metatarsal heads) and the
 //   highest pressure of the heel (the rear 30 % of the footprint) on the maximum image.
-// - Walking on the walkway: stance about 62 % of the gait cycle (60 to 64 %), double support
-//   20 to 24 % of it (Perry J (1992) Gait analysis: normal and pathological function), read
-//   from the spatio-temporal table (stance = cycle - swing); cadence, step length and speed
-//   measured back within 5 % of the simulation's settings; a pass on the 1.5 m walkway holds at least
-//   four footprints, so that both feet's cycles and supports are there. The 1 m walkway keeps
-//   three footprints at most (its data model) and holds two steps of the default length.
+// - Walking on the walkway, at the default gait, a comfortable adult walk (0.7 m steps at 110
+//   steps/min, 1.28 m/s, where healthy adults walk at 1.2 to 1.4 m/s with 0.65 to 0.75 m steps
+//   at 105 to 120 steps/min): cadence, step length and speed measured back within 5 % of the
+//   simulation's settings. A pass leaves two whole footprints on either walkway (heels at 15
+//   and 715 mm, the toes 260 mm on; the third step's toes would reach 1675 mm, past the 1.5 m
+//   walkway's end), so the spatio-temporal table shows the first foot's step and leaves empty
+//   every value that needs a foot twice or a third footprint. The feet, laid parallel to the
+//   walkway and mirrored, read mirrored angles (the same size, opposite signs) within 0.5°.
+// - The gait cycle: stance about 62 % of it (60 to 64 %), double support 20 to 24 % of it
+//   (Perry J (1992) Gait analysis: normal and pathological function), read from the
+//   spatio-temporal table (stance = cycle - swing), stride twice the step. A cycle needs a
+//   foot twice, both feet's cycles four footprints, more than a 1.5 m walkway holds at the
+//   default gait: measured on a slower walker of the same cadence (0.4 m steps, 0.73 m/s, set
+//   in the simulation's settings), four of whose footprints fit on the 1.5 m walkway.
+// - The multiple-pass capture of the walkway: each step's vertical force peaks at 1.05 to 1.25
+//   body weights in the force curves (two peaks of about 110 to 120 % of the weight, Perry
+//   1992).
 // - The twelve zones of a step: the medial and lateral tangents run along the print's edges
 //   (the medial one from the medial heel to the first metatarsal head), and every zone that
 //   a healthy foot presses (the heel, the lateral midfoot, the metatarsal heads and the toes)
@@ -32,6 +43,7 @@
 //   the metatarsal heads in the forefoot zones; the mirrored right foot gives the mirrored
 //   tangents and zones, cell for cell, and the same zone table.
 #include "acquisition/paramacq.h"
+#include "acquisition/xacqdyn.h"
 #include "analyses/anamrvx.h"
 #include "analyses/anazone.h"
 #include "analyses/multitrack.h"
@@ -41,6 +53,7 @@
 #include "devices/platetorvo15.h"
 #include "devices/simfeet.h"
 #include "model/acquisition.h"
+#include "model/acquisitionsettings.h"
 #include "model/cushion.h"
 #include "model/plategeometry.h"
 #include "model/preferences.h"
@@ -126,6 +139,8 @@ protected:
         typeAcq = taStatic;
         // Pressures in kPa, as the literature gives them.
         testsettings::WriteSetting(home.path(), PressureUnit, std::uint8_t(1));
+        if (stepLengthMm > 0)
+            testsettings::WriteSetting(home.path(), acqsettings::SimStepLength, stepLengthMm);
         Open(GetParam().carte, GetParam().matrice);
         st->CreateSettingsFiles();
         ASSERT_NO_FATAL_FAILURE(StartProgram());
@@ -173,7 +188,10 @@ protected:
 
     void CheckStanding();
     void CheckWalkingPressures();
-    void CheckWalkway(bool longWalkway);
+    // A pass on the walkway recorded from the acquisition page and opened on the analysis page.
+    void RecordAPass();
+    void CheckWalkway();
+    void CheckGaitCycle();
 
     // The lines of the report that the analysis page's "Imprimer" prints, as a reader reads
     // them.
@@ -192,6 +210,8 @@ protected:
     }
 
     QTemporaryDir prints;
+    // The simulated patient's step length set in the settings before the start; 0: the default.
+    double stepLengthMm = 0;
 
 private:
     TTypeAcq savedTypeAcq_ = taStatic;
@@ -256,38 +276,39 @@ void HealthyAdult::CheckWalkingPressures() {
     }
 }
 
-void HealthyAdult::CheckWalkway(bool longWalkway) {
+void HealthyAdult::RecordAPass() {
     const TAcqParams params = WalkwayPatientOnTheAcquisitionPage();
     const QVariant key = CaptureDynamicWith(params);
     ASSERT_NO_FATAL_FAILURE(OpenOnTheAnalysisPage(key));
     ASSERT_TRUE(OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->Res);
+}
+
+void HealthyAdult::CheckWalkway() {
+    ASSERT_NO_FATAL_FAILURE(RecordAPass());
     const TResTrack& res = *OpenMeasurement().Walkway()->Res;
     const TSimGait gait; // the simulated patient of the default settings
-    EXPECT_GE(res.nbFullFeet, longWalkway ? 4 : 2) << "footprints of the pass";
-    // As the screen's spatio-temporal table shows them.
+    ASSERT_EQ(res.nbFullFeet, 2) << "footprints of the pass";
+    ASSERT_EQ(res.firstFoot, tfLeft);
+    // As the screen's spatio-temporal table shows them: the left foot's column first.
     const TSpacioTempGrid grid = SpacioTempGrid(&res);
     const auto value = [&](int row, int foot) {
         return grid[std::size_t(row)][std::size_t(foot + 1)].toDouble();
     };
     EXPECT_NEAR(res.cadence, gait.CadenceSpm, kGaitTolerance * gait.CadenceSpm) << "cadence";
+    EXPECT_NEAR(60000.0 / value(1, 0), gait.CadenceSpm, kGaitTolerance * gait.CadenceSpm) << "step time";
+    EXPECT_NEAR(value(8, 0), gait.StepLengthMm, kGaitTolerance * gait.StepLengthMm) << "step length";
     const double speed = gait.StepLengthMm * gait.CadenceSpm / 60000.0; // m/s
     EXPECT_NEAR(res.vitesse, speed, kGaitTolerance * speed) << "speed";
-    for (int foot = 0; foot < (longWalkway ? 2 : 1); ++foot) {
-        SCOPED_TRACE(foot == 0 ? "left foot" : "right foot");
-        EXPECT_NEAR(60000.0 / value(1, foot), gait.CadenceSpm, kGaitTolerance * gait.CadenceSpm)
-            << "step time";
-        EXPECT_NEAR(value(8, foot), gait.StepLengthMm, kGaitTolerance * gait.StepLengthMm) << "step length";
-        if (!longWalkway) continue;
-        const double cycle = value(2, foot), doubleSupport = value(4, foot), swing = value(5, foot);
-        ASSERT_GT(cycle, 0) << "the cycle is there";
-        const double stance = 100.0 * (cycle - swing) / cycle, both = 100.0 * doubleSupport / cycle;
-        EXPECT_GE(stance, kStanceLow) << "stance, % of the cycle";
-        EXPECT_LE(stance, kStanceHigh) << "stance, % of the cycle";
-        EXPECT_GE(both, kDoubleLow) << "double support, % of the cycle";
-        EXPECT_LE(both, kDoubleHigh) << "double support, % of the cycle";
-        EXPECT_NEAR(value(9, foot), 2 * gait.StepLengthMm, kGaitTolerance * 2 * gait.StepLengthMm)
-            << "stride";
-    }
+    // What two footprints cannot give stays empty: the right foot's step (a third footprint),
+    // and every cycle, support, swing and stride (a foot twice).
+    for (const int row : {1, 8})
+        EXPECT_TRUE(grid[std::size_t(row)][2].isEmpty())
+            << grid[std::size_t(row)][0].toStdString() << ": " << grid[std::size_t(row)][2].toStdString();
+    for (const int row : {2, 3, 4, 5, 6, 9})
+        for (int foot = 0; foot < 2; ++foot)
+            EXPECT_TRUE(grid[std::size_t(row)][std::size_t(foot + 1)].isEmpty())
+                << grid[std::size_t(row)][0].toStdString() << ": "
+                << grid[std::size_t(row)][std::size_t(foot + 1)].toStdString();
     // The feet are laid parallel to the walkway, the right one the mirror of the left: both
     // read no turn, mirrored angles (the same size, opposite signs), in the table and on the
     // walkway's report.
@@ -296,8 +317,35 @@ void HealthyAdult::CheckWalkway(bool longWalkway) {
     EXPECT_NEAR(value(10, 0), -value(10, 1), kMirroredAngleDeg)
         << "left " << grid[10][1].toStdString() << ", right " << grid[10][2].toStdString();
     EXPECT_NEAR(value(10, 0), 0, kMirroredAngleDeg) << "parallel to the walkway";
-    const QStringList printed = printedpage::ValuesAfter(PrintedLines(), QStringLiteral("Angle (°) :"), 2);
+    const std::vector<QStringList> lines = PrintedLines();
+    const QStringList printed = printedpage::ValuesAfter(lines, QStringLiteral("Angle (°) :"), 2);
     EXPECT_EQ(printed, QStringList{grid[10][1] + QLatin1Char(' ') + grid[10][2]});
+    // The report's step line: the first foot's step length only.
+    EXPECT_EQ(printedpage::ValuesAfter(lines, grid[8][0] + QStringLiteral(" :"), 2), QStringList{grid[8][1]});
+}
+
+void HealthyAdult::CheckGaitCycle() {
+    ASSERT_NO_FATAL_FAILURE(RecordAPass());
+    const TResTrack& res = *OpenMeasurement().Walkway()->Res;
+    ASSERT_EQ(res.nbFullFeet, 4) << "footprints of the pass";
+    const TSpacioTempGrid grid = SpacioTempGrid(&res);
+    const auto value = [&](int row, int foot) {
+        return grid[std::size_t(row)][std::size_t(foot + 1)].toDouble();
+    };
+    const double cadence = TSimGait{}.CadenceSpm; // the default's
+    for (int foot = 0; foot < 2; ++foot) {
+        SCOPED_TRACE(foot == 0 ? "left foot" : "right foot");
+        EXPECT_NEAR(60000.0 / value(1, foot), cadence, kGaitTolerance * cadence) << "step time";
+        EXPECT_NEAR(value(8, foot), stepLengthMm, kGaitTolerance * stepLengthMm) << "step length";
+        const double cycle = value(2, foot), doubleSupport = value(4, foot), swing = value(5, foot);
+        ASSERT_GT(cycle, 0) << "the cycle is there";
+        const double stance = 100.0 * (cycle - swing) / cycle, both = 100.0 * doubleSupport / cycle;
+        EXPECT_GE(stance, kStanceLow) << "stance, % of the cycle";
+        EXPECT_LE(stance, kStanceHigh) << "stance, % of the cycle";
+        EXPECT_GE(both, kDoubleLow) << "double support, % of the cycle";
+        EXPECT_LE(both, kDoubleHigh) << "double support, % of the cycle";
+        EXPECT_NEAR(value(9, foot), 2 * stepLengthMm, kGaitTolerance * 2 * stepLengthMm) << "stride";
+    }
 }
 
 TEST_P(HealthyAdult, MeasuresBackTheFiguresOfTheLiterature) {
@@ -305,7 +353,8 @@ TEST_P(HealthyAdult, MeasuresBackTheFiguresOfTheLiterature) {
     const TPlateGeometry g = UnconnectedGeometry(c.code);
     const bool walkway = PlateTypeMajor(c.code) == 14;
     if (walkway) {
-        CheckWalkway(c.code == 1484);
+        CheckWalkway();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
         return;
     }
     // Standing: on every plate a foot fits on (the 40 x 20 plate is 20 cm deep, shorter than a
@@ -325,23 +374,47 @@ INSTANTIATE_TEST_SUITE_P(Plates, HealthyAdult, ::testing::ValuesIn(kPlateChoices
                              return std::string(info.param.name);
                          });
 
+// The gait cycle of a walker slower than the default, whose four footprints fit on the 1.5 m
+// walkway (see the head of the file).
+class SlowerWalker : public HealthyAdult {
+protected:
+    SlowerWalker() { stepLengthMm = 400; }
+};
+
+TEST_P(SlowerWalker, StanceAndDoubleSupportOfBothFeet) {
+    ASSERT_NO_FATAL_FAILURE(CheckGaitCycle());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+static_assert(kPlateChoices[kStepPlateCount + 1].code == 1484, "the 1.5 m walkway");
+INSTANTIATE_TEST_SUITE_P(Plates, SlowerWalker, ::testing::Values(kPlateChoices[kStepPlateCount + 1]),
+                         [](const testing::TestParamInfo<TPlateChoice>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // The multiple-pass capture of the walkway, as the practitioner makes it ("Nouveau", "Dynamique
 // multiple", the parameters answered): in the force curves of every pass, each step's vertical
 // force peaks above the body weight, at 1.05 to 1.25 weights, as a healthy adult's does (two
 // peaks of about 110 to 120 % of the weight; Perry J (1992) Gait analysis: normal and
 // pathological function).
-class HealthyPasses : public HealthyAdult {};
+class HealthyPasses : public HealthyAdult {
+protected:
+    static constexpr int kPasses = 2;
+    // The multiple-pass capture from the acquisition page, until it holds kPasses passes.
+    void RecordPasses() {
+        const TAcqParams params = WalkwayPatientOnTheAcquisitionPage();
+        fmAcqui->Hooks.ParamAcq = [params](int, bool) -> std::optional<TAcqParams> { return params; };
+        ASSERT_TRUE(fmAcqui->B_New->isEnabled());
+        fmAcqui->B_New->click();
+        ASSERT_TRUE(WaitFor([] { return fmType->isVisible(); }, 5000));
+        fmType->B_DynMulti->click();
+        ASSERT_TRUE(WaitFor([] { return fmMultitrack && fmMultitrack->curScan >= kPasses; }, 60000))
+            << (fmMultitrack ? fmMultitrack->LoopError.toStdString() : std::string("no window"));
+    }
+};
 
 TEST_P(HealthyPasses, StepForcesOfTheMultipleCapturePeakAboveTheWeight) {
-    const TAcqParams params = WalkwayPatientOnTheAcquisitionPage();
-    fmAcqui->Hooks.ParamAcq = [params](int, bool) -> std::optional<TAcqParams> { return params; };
-    ASSERT_TRUE(fmAcqui->B_New->isEnabled());
-    fmAcqui->B_New->click();
-    ASSERT_TRUE(WaitFor([] { return fmType->isVisible(); }, 5000));
-    fmType->B_DynMulti->click();
-    constexpr int kPasses = 2;
-    ASSERT_TRUE(WaitFor([] { return fmMultitrack && fmMultitrack->curScan >= kPasses; }, 60000))
-        << (fmMultitrack ? fmMultitrack->LoopError.toStdString() : std::string("no window"));
+    ASSERT_NO_FATAL_FAILURE(RecordPasses());
     TfmMultitrack* w = fmMultitrack;
     ASSERT_EQ(w->RgParam, 0) << "the forces shown first";
     constexpr double kStandardGravity = 9.80665;
@@ -375,6 +448,49 @@ TEST_P(HealthyPasses, StepForcesOfTheMultipleCapturePeakAboveTheWeight) {
     ASSERT_TRUE(WaitFor([&] { return (box = OpenBox(QStringLiteral("Voulez-vous quitter ?"))) != nullptr; }));
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     EXPECT_TRUE(WaitFor([] { return fmMultitrack == nullptr; }));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// The pass the window proposes, printed from the window and kept: its report shows its step
+// and leaves empty what two footprints cannot give; kept, it opens on the analysis page with
+// its two footprints and the same step.
+TEST_P(HealthyPasses, ProposedPassPrintsAndIsKeptWithWhatItsFootprintsGive) {
+    ASSERT_NO_FATAL_FAILURE(RecordPasses());
+    TfmMultitrack* w = fmMultitrack;
+    ASSERT_GE(w->idxSelect, 0);
+    const TSimGait gait; // the simulated patient of the default settings
+    PrintRedirect = {prints.path(), {}};
+    ASSERT_TRUE(w->btnPrint->isEnabled());
+    w->btnPrint->click();
+    QCoreApplication::processEvents();
+    const std::vector<QString> files = PrintRedirect.files;
+    PrintRedirect = {};
+    ASSERT_EQ(files.size(), 1u);
+    const std::vector<pdftest::TWordPage> pages = pdftest::Words(files.back());
+    ASSERT_FALSE(pages.empty());
+    const std::vector<QStringList> lines = printedpage::Lines(pages.front());
+    const QStringList step = printedpage::ValuesAfter(lines, QStringLiteral("Longueur du Pas (mm) :"), 2);
+    ASSERT_EQ(step.size(), 1) << step.join('|').toStdString();
+    EXPECT_NEAR(step.front().toDouble(), gait.StepLengthMm, kGaitTolerance * gait.StepLengthMm)
+        << step.front().toStdString();
+    for (const char* caption :
+         {"Durée du Cycle (ms) :", "Durée du Double Appui (ms) :", "Longueur du Cycle (mm) :"})
+        EXPECT_EQ(printedpage::ValuesAfter(lines, QString::fromUtf8(caption), 2), QStringList{QString()})
+            << caption;
+
+    // Ok, then "Enregistrer la sélection": the proposed pass is stored as a walkway measurement.
+    const QVariant before = fmAcqui->LastStored;
+    WhenModal<TfmSaveMulti>([](TfmSaveMulti* d) { d->btnSaveSel->click(); });
+    w->btnValidate->click();
+    ASSERT_TRUE(WaitFor([&] {
+        return fmMultitrack == nullptr && !fmAcqui->Measuring() && fmAcqui->LastStored.isValid() &&
+               fmAcqui->LastStored != before;
+    }));
+    ASSERT_NO_FATAL_FAILURE(OpenOnTheAnalysisPage(fmAcqui->LastStored));
+    ASSERT_TRUE(OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->Res);
+    const TResTrack& res = *OpenMeasurement().Walkway()->Res;
+    EXPECT_EQ(res.nbFullFeet, 2);
+    EXPECT_EQ(SpacioTempGrid(&res)[8][1], step.front());
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
