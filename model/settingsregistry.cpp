@@ -829,9 +829,11 @@ TSetting<std::int32_t> ServerPort{
     3050,
     3050};
 TSetting<QString> ServerPassword{{"datasettings::ServerPassword", TSettingFile::Main, "Main",
-                                  "ServerPassword", "database server's administrator password"},
-                                 QStringLiteral("masterkey"),
-                                 QStringLiteral("masterkey")};
+                                  "ServerPassword",
+                                  "database server's administrator password, kept from older installations "
+                                  "(ISC_PASSWORD of the environment comes first)"},
+                                 QString(),
+                                 QString()};
 TSetting<QString> DirDB{{"datasettings::DirDB", TSettingFile::Main, "Main", "DirDB",
                          "folder of the database (relative: from the program folder)"},
                         QStringLiteral("Data"),

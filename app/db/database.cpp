@@ -42,7 +42,9 @@ TDatabaseSettings ReadDatabaseSettings(const TIniFile& ini, const QString& exePa
     TDatabaseSettings s;
     s.host = datasettings::ServerName.ReadValue(ini).trimmed();
     s.port = datasettings::ServerPort.ReadValue(ini);
-    s.password = datasettings::ServerPassword.ReadValue(ini);
+    if (const QString user = qEnvironmentVariable("ISC_USER").trimmed(); !user.isEmpty()) s.user = user;
+    s.password = qEnvironmentVariableIsSet("ISC_PASSWORD") ? qEnvironmentVariable("ISC_PASSWORD")
+                                                           : datasettings::ServerPassword.ReadValue(ini);
     const QString folder = datasettings::DirDB.ReadValue(ini);
     // A server may run on Windows: a drive or UNC path is absolute there too.
     const bool absolute = QDir::isAbsolutePath(folder) || folder.startsWith('\\') ||
@@ -152,6 +154,9 @@ bool TF_Data::DataModuleCreate(const TDatabaseSettings& settings, TDatabaseOpeni
     } catch (const std::exception& e) {
         errorMessage_ = ConnectionErrorMessage(settings.DatabasePath());
         errorDetail_ = QString::fromUtf8(e.what());
+        // not a user text: the trace says where the password of a server is taken from
+        if (!settings.Embedded() && settings.password.isEmpty())
+            errorDetail_ += QStringLiteral(" (no server password: ISC_PASSWORD is not set)");
         CloseAll();
         return false;
     }

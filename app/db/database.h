@@ -122,9 +122,12 @@ class QLocale;
 // Connection settings from section [Main] of the main settings file: ServerName (empty or
 // absent: embedded, the database opened in-process), ServerPort (3050), DirDB (the data
 // folder, default "Data"; a relative folder is taken from the program folder, a Unix,
-// drive or UNC path is kept as it is) and
-// ServerPassword (the server's administrator password, default "masterkey"). A missing
-// file gives the defaults, so that a new installation starts embedded in ExePath + "Data".
+// drive or UNC path is kept as it is). A missing file gives the defaults, so that a new
+// installation starts embedded in ExePath + "Data".
+// The server's user and password are the Firebird client's own ISC_USER and ISC_PASSWORD of
+// the environment (SYSDBA when ISC_USER is not set); a ServerPassword that an older
+// installation keeps in [Main] is used when the environment names none. No password is
+// assumed: without one the server refuses the connection.
 TDatabaseSettings ReadDatabaseSettings(const TIniFile& ini, const QString& exePath);
 
 // [Main] DateMask of the settings file; when it is empty, the mask derived from the

@@ -22,7 +22,7 @@ struct TDatabaseSettings {
     QString dataFolder; // folder of the database file (on the server in server mode)
     QString fileName = QStringLiteral("DBVantri.fdb");
     QString user = QStringLiteral("SYSDBA");
-    QString password = QStringLiteral("masterkey"); // server mode only; embedded needs none
+    QString password; // server mode only; embedded needs none
 
     bool Embedded() const { return host.isEmpty(); }
     // Database path as the engine sees it: data folder + file name.

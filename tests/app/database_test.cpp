@@ -1,5 +1,6 @@
 // Creation of the practice database from nothing, the schema-version gate, the upgrade from
 // version 4.20 and the connection failures.
+#include "common/scoped_env.h"
 #include "common/settings_files.h"
 #include "dbtest_util.h"
 
@@ -331,17 +332,21 @@ TEST(DateMask, DerivedFromTheShortDateFormat) {
 namespace {
 
 TEST(DatabaseSettingsFile, MissingFileMeansEmbeddedInTheProgramFolder) {
+    const ScopedEnv noUser("ISC_USER", std::nullopt);
+    const ScopedEnv noPassword("ISC_PASSWORD", std::nullopt);
     QTemporaryDir tmp;
     TIniFile ini(tmp.filePath("vantrid10.ini"));
     const auto s = ReadDatabaseSettings(ini, tmp.path() + "/");
     EXPECT_TRUE(s.Embedded());
     EXPECT_EQ(s.DatabasePath(), tmp.filePath("Data/DBVantri.fdb"));
-    EXPECT_EQ(s.password, "masterkey");
+    EXPECT_EQ(s.user, "SYSDBA");
+    EXPECT_EQ(s.password, "") << "no password is assumed";
     EXPECT_EQ(ReadDateMask(ini, QLocale(QLocale::French, QLocale::France)), "");
     EXPECT_FALSE(QFile::exists(ini.FileName())); // reading never creates the file
 }
 
 TEST(DatabaseSettingsFile, ServerAndFolderFromMain) {
+    const ScopedEnv noPassword("ISC_PASSWORD", std::nullopt);
     QTemporaryDir tmp;
     TIniFile ini(tmp.filePath("vantrid10.ini"));
     testsettings::WriteSetting(tmp.path(), datasettings::ServerName, QStringLiteral("cabinet-01"));
@@ -362,6 +367,36 @@ TEST(DatabaseSettingsFile, ServerAndFolderFromMain) {
         EXPECT_EQ(s.port, 3051);
         EXPECT_EQ(s.password, "s3cr'et");
         EXPECT_EQ(s.dataFolder, c.expected);
+    }
+}
+
+// The server's credentials as the Firebird client's own tools take them: ISC_USER and
+// ISC_PASSWORD of the environment; a password an older installation keeps in the settings
+// file only when the environment has none.
+TEST(DatabaseSettingsFile, ServerCredentialsFromTheEnvironmentFirst) {
+    struct Case {
+        std::optional<QByteArray> user, password;
+        const char* inFile; // nullptr: no key
+        const char* expectedUser;
+        const char* expectedPassword;
+    } cases[] = {
+        {std::nullopt, std::nullopt, nullptr, "SYSDBA", ""},
+        {std::nullopt, std::nullopt, "kept", "SYSDBA", "kept"},
+        {std::nullopt, QByteArray("from-env"), "kept", "SYSDBA", "from-env"},
+        {QByteArray("cabinet"), QByteArray("p@ss word"), nullptr, "cabinet", "p@ss word"},
+        {QByteArray("  "), QByteArray(""), "kept", "SYSDBA", ""},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir tmp;
+        TIniFile ini(tmp.filePath("vantrid10.ini"));
+        testsettings::WriteSetting(tmp.path(), datasettings::ServerName, QStringLiteral("cabinet-01"));
+        if (c.inFile)
+            testsettings::WriteSetting(tmp.path(), datasettings::ServerPassword, QString::fromUtf8(c.inFile));
+        const ScopedEnv user("ISC_USER", c.user);
+        const ScopedEnv password("ISC_PASSWORD", c.password);
+        const auto s = ReadDatabaseSettings(ini, tmp.path() + "/");
+        EXPECT_EQ(s.user, c.expectedUser) << c.user.value_or("(unset)").constData();
+        EXPECT_EQ(s.password, c.expectedPassword) << c.password.value_or("(unset)").constData();
     }
 }
 

@@ -246,7 +246,7 @@ const std::vector<Row>& Table() {
         // model/datasettings.h: the database, the exchanges and the measuring tools
         {"datasettings::ServerName", F::Main, "Main", "ServerName", S(""), S("")},
         {"datasettings::ServerPort", F::Main, "Main", "ServerPort", V(3050), V(3050)},
-        {"datasettings::ServerPassword", F::Main, "Main", "ServerPassword", S("masterkey"), S("masterkey")},
+        {"datasettings::ServerPassword", F::Main, "Main", "ServerPassword", S(""), S("")},
         {"datasettings::DirDB", F::Main, "Main", "DirDB", S("Data"), S("Data")},
         {"datasettings::DateMask", F::Main, "Main", "DateMask", S(""), S("")},
         {"datasettings::SynchroSsid", F::Main, "Synchro", "SSID", S(""), S("")},
