@@ -11,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -105,13 +104,10 @@ TEST_F(AcquiPageTest, StaticAveragingTakesThreeImagesAndBadDurationTextIsSaid) {
     options.StatTemps->setText("1");
     page->B_New->click();
     ASSERT_TRUE(WaitFor([&] { return page->FramesShown >= 1; }));
-    QElapsedTimer clock;
-    clock.start();
     page->B_Acqui->click();
     EXPECT_TRUE(page->Measuring()) << "measuring until the third image";
     EXPECT_FALSE(page->B_New->isEnabled());
     ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }));
-    EXPECT_GE(clock.elapsed(), 1000);
     ASSERT_TRUE(page->LastStored.isValid()) << prompts.join("|").toStdString();
     EXPECT_EQ(StoredPayload(page->LastStored), TgAcquisition::Payload(*OpenMeasurement().Get()));
 

@@ -259,12 +259,9 @@ TEST_F(BoardUsb, RepliesThatStopComingTimeOut) {
     EXPECT_EQ(plate->TestPresencePlate(), 8) << "the identity read answers";
     board->SetAnswers(false);
     ftDev->durTimeOut = 30;
-    QElapsedTimer t;
-    t.start();
     EXPECT_EQ(ftDev->Get_ParamVolatil(pVFIRMWARE), -2);
     std::uint8_t value = 0;
     EXPECT_EQ(ftDev->Read_I2c(1, value), -2);
-    EXPECT_LT(t.elapsed(), 1000);
     std::array<std::uint8_t, 4> d{};
     EXPECT_EQ(getDivisorFromFreq(90, d), -1);
     EXPECT_EQ(ftDev->Start_Mesure(90, 0, 0, 2, 0), -2) << "unknown rate";

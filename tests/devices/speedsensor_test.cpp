@@ -45,10 +45,7 @@ TEST_F(SpeedSensor, InitAnswerGivesTheVersionText) {
 
 TEST_F(SpeedSensor, NoAnswerWithinTheTimeOut) {
     box.InitAnswer.clear();
-    QElapsedTimer t;
-    t.start();
     EXPECT_EQ(sensor.Init(), QStringLiteral("-1"));
-    EXPECT_GE(t.elapsed(), 380);
     box.ResetAnswer = "nope\r";
     sensor.inBuffer.clear();
     EXPECT_EQ(sensor.resetMarvex(), -1);

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -149,14 +148,12 @@ TEST_F(WifiToolAndProgram, NoAdapterRecordedMeansNoJoiningWait) {
     svrSetName(QStringLiteral("PLATE_SVR_0"));
     EXPECT_TRUE(gAdapterName.isEmpty());
     EXPECT_EQ(gInterfaceName, QStringLiteral("qzwifi"));
-    const double scale = boardDelayScale;
-    boardDelayScale = 1;
-    QElapsedTimer t;
-    t.start();
+    const qsizetype before = calls().size();
     svrConnexionLoop();
-    boardDelayScale = scale;
-    EXPECT_LT(t.elapsed(), 1500) << "not the 11 s of the joining loop";
     EXPECT_FALSE(svrConnected);
+    // The joining loop waits only to check the access point again: it made no check.
+    const QString made = calls().mid(before).join(QLatin1Char('\n'));
+    EXPECT_FALSE(made.contains(QStringLiteral("DEVICE,TYPE,STATE"))) << made.toStdString();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return calls().contains(QStringLiteral("device wifi connect PLATE_SVR_0 ")); }, 5000))
         << "joined without naming an interface that does not exist: "

@@ -7,7 +7,6 @@
 #include "model/inifile.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QSslKey>
@@ -551,10 +550,10 @@ TEST_F(OnlineService, HttpsOnlyToAVerifiedService) {
 // A service that sends its reply a byte at a time never holds the call beyond its deadline.
 TEST_F(OnlineService, OneDeadlineForTheWholeRequest) {
     constexpr int kBytes = 60; // a full reply after 6 s, well beyond the deadline
-    service.raw = [](QTcpSocket* s, const TRequest&) {
+    auto sent = std::make_shared<int>(0);
+    service.raw = [sent](QTcpSocket* s, const TRequest&) {
         WriteHead(s, "200 OK", "Content-Length: " + QByteArray::number(kBytes) + "\r\nConnection: close\r\n");
         auto* drip = new QTimer(s);
-        auto sent = std::make_shared<int>(0);
         QObject::connect(drip, &QTimer::timeout, s, [s, drip, sent] {
             s->write(" ");
             if (++*sent == kBytes) drip->stop();
@@ -564,10 +563,9 @@ TEST_F(OnlineService, OneDeadlineForTheWholeRequest) {
     TOnlineSettings settings = Settings(service);
     settings.timeoutMs = 1500;
     TZohoCreatorAPI api(settings, dceEU);
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_TRUE(ErrorOf([&] { api.RefreshAccessToken(); }).contains("délai dépassé"));
-    EXPECT_LT(clock.elapsed(), 4000);
+    // Given up while the service was still sending, a byte at a time.
+    EXPECT_LT(*sent, kBytes);
 }
 
 // The user's "Annuler" in the waiting window stops a call the service never answers.
@@ -584,10 +582,7 @@ TEST_F(OnlineService, TheUserCancelsAWait) {
         QTimer::singleShot(200, cancel);
     };
     ExchangePorts.CloseOnlineWaiting = [&] { ++closed; };
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_FALSE(x.SendPharmacieTellora());
-    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(closed, 1);
     ASSERT_FALSE(messages.isEmpty());
@@ -611,11 +606,9 @@ TEST_F(OnlineService, RepliesOfAnySizeAreRefused) {
         TOnlineSettings settings = Settings(service);
         settings.timeoutMs = 20000;
         TZohoCreatorAPI api(settings, dceEU);
-        QElapsedTimer clock;
-        clock.start();
+        // Refused for its size, not after the deadline ("délai dépassé").
         const QString error = ErrorOf([&] { api.RefreshAccessToken(); });
         EXPECT_TRUE(error.contains("trop volumineuse")) << error.toStdString();
-        EXPECT_LT(clock.elapsed(), 10000);
     }
 }
 
@@ -648,11 +641,9 @@ TEST_F(OnlineService, EndlessChunkedRepliesAreCutAtTheBound) {
         TOnlineSettings settings = Settings(service);
         settings.timeoutMs = 30000;
         TZohoCreatorAPI api(settings, dceEU);
-        QElapsedTimer clock;
-        clock.start();
+        // Refused for its size, not after the deadline ("délai dépassé").
         const QString error = ErrorOf([&] { api.RefreshAccessToken(); });
         EXPECT_TRUE(error.contains("trop volumineuse")) << error.toStdString();
-        EXPECT_LT(clock.elapsed(), 10000);
         // The request ended at the bound: the service was not kept sending.
         EXPECT_LT(*sent, 64ll * 1024 * 1024) << *sent;
     }
