@@ -1,5 +1,6 @@
-// The save after a capture as the user meets it: a minute of running on the treadmill (6,000
-// images of 48 x 48 at 100 Hz of the simulated patient) stored by the acquisition page's own
+// The save after a capture as the user meets it: a minute of running on the treadmill at the
+// board's full rate (18,000 images of 64 x 64 at 300 Hz of the simulated patient, 73.7 MB of
+// cells, the largest minute a practitioner records) stored by the acquisition page's own
 // save (TfmAcqui::SaveTrack, what the page calls once the capture has ended), in a program
 // database; then the hand-over to the analysis (whether the new measurement was handed over
 // open, without reading it back).
@@ -39,9 +40,9 @@
 
 namespace {
 
-constexpr int kFreq = 100, kSeconds = 60, kFrames = kFreq * kSeconds;
-constexpr int kRows = 48, kCols = 48;
-constexpr float kPitch = 8.47f;
+constexpr int kFreq = 300, kSeconds = 60, kFrames = kFreq * kSeconds;
+constexpr int kRows = 64, kCols = 64;
+constexpr float kPitch = 7.8f; // the 64 x 64 board (1521)
 constexpr int kWarmedRuns = 5;
 
 QApplication& SaveBenchApp() {
