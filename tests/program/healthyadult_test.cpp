@@ -197,12 +197,7 @@ protected:
     // them.
     std::vector<QStringList> PrintedLines() {
         EXPECT_TRUE(prints.isValid());
-        PrintRedirect = {prints.path(), {}};
-        EXPECT_TRUE(fmAnalyse->B_Print->isEnabled());
-        fmAnalyse->B_Print->click();
-        QCoreApplication::processEvents();
-        const std::vector<QString> files = PrintRedirect.files;
-        PrintRedirect = {};
+        const std::vector<QString> files = PrintedBy(fmAnalyse->B_Print, prints.path());
         EXPECT_EQ(files.size(), 1u);
         if (files.empty()) return {};
         const std::vector<pdftest::TWordPage> pages = pdftest::Words(files.back());
@@ -459,12 +454,7 @@ TEST_P(HealthyPasses, ProposedPassPrintsAndIsKeptWithWhatItsFootprintsGive) {
     TfmMultitrack* w = fmMultitrack;
     ASSERT_GE(w->idxSelect, 0);
     const TSimGait gait; // the simulated patient of the default settings
-    PrintRedirect = {prints.path(), {}};
-    ASSERT_TRUE(w->btnPrint->isEnabled());
-    w->btnPrint->click();
-    QCoreApplication::processEvents();
-    const std::vector<QString> files = PrintRedirect.files;
-    PrintRedirect = {};
+    const std::vector<QString> files = PrintedBy(w->btnPrint, prints.path());
     ASSERT_EQ(files.size(), 1u);
     const std::vector<pdftest::TWordPage> pages = pdftest::Words(files.back());
     ASSERT_FALSE(pages.empty());

@@ -144,12 +144,7 @@ TEST_F(LanguageAcq, StaticAnalysisItsValuesAndItsReportSpeakEnglish) {
     // "Print": the static report carries the screen's values in English.
     QTemporaryDir prints;
     ASSERT_TRUE(prints.isValid());
-    PrintRedirect = {prints.path(), {}};
-    ASSERT_TRUE(fmAnalyse->B_Print->isEnabled());
-    fmAnalyse->B_Print->click();
-    QCoreApplication::processEvents();
-    const std::vector<QString> files = PrintRedirect.files;
-    PrintRedirect = {};
+    const std::vector<QString> files = PrintedBy(fmAnalyse->B_Print, prints.path());
     ASSERT_EQ(files.size(), 1u);
     const QString text = pdftest::Text(files.front()).simplified();
     EXPECT_TRUE(text.contains(QStringLiteral("Area="))) << text.toStdString();

@@ -146,11 +146,7 @@ TEST_F(EnglishScreens, TheStaticReportPrintsInEnglish) {
     QCoreApplication::processEvents();
     ASSERT_TRUE(fmAnalyse->B_Print->isEnabled());
     QTemporaryDir prints;
-    PrintRedirect = {prints.path()};
-    fmAnalyse->B_Print->click();
-    QCoreApplication::processEvents();
-    const std::vector<QString> files = PrintRedirect.files;
-    PrintRedirect = {};
+    const std::vector<QString> files = PrintedBy(fmAnalyse->B_Print, prints.path());
     ASSERT_EQ(files.size(), 1u);
     const QString text = pdftest::Text(files.front()).simplified();
     for (const char* english : {"Static analysis", "Examination:", "Shoe size:", "Front L", "Rear R"})

@@ -19,7 +19,9 @@
 #include "model/preferences.h"
 #include "model/settings.h"
 #include "program/program.h"
+#include "reports/printcore.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -54,6 +56,18 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
 }
 
 // The open message box of the program saying `text`, if any.
+// The files a click on a print button prints: each report into a PDF file of `folder`, on the
+// printer as the print dialog sets it up for a file.
+inline std::vector<QString> PrintedBy(QAbstractButton* button, const QString& folder) {
+    PrintRedirect = {folder, {}};
+    EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
+    button->click();
+    QCoreApplication::processEvents();
+    std::vector<QString> files = PrintRedirect.files;
+    PrintRedirect = {};
+    return files;
+}
+
 inline QMessageBox* OpenBox(const QString& text) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == text)

@@ -188,10 +188,7 @@ TEST_F(Program, TheComposedPageHeadsWithThePracticeAndPrintsThePatientsNote) {
     emit fmRapport->TVGlob->itemDoubleClicked(fmRapport->GlobalItem(tpNotePat), 0);
     ASSERT_EQ(fmRapport->Composer.lstCadre[0].PrintType, tpNotePat);
     QTemporaryDir prints;
-    PrintRedirect = {prints.path()};
-    fmRapport->B_Print->click();
-    const std::vector<QString> files = PrintRedirect.files;
-    PrintRedirect = {};
+    const std::vector<QString> files = PrintedBy(fmRapport->B_Print, prints.path());
     ASSERT_EQ(files.size(), 1u);
     const QString flat = pdftest::Text(files.front()).simplified();
     for (const char* s : {"Cabinet Podologique du Marché", "12 rue des Lilas 75011 Paris", "01 02 03 04 05",
