@@ -165,4 +165,48 @@ BENCHMARK_CAPTURE(BM_OpenMeasurement, Treadmill, "R")
     ->Iterations(3)
     ->UseRealTime();
 
+// The end of a capture as the practitioner waits for it: range(0) seconds of walking on the
+// 64 x 64 board at 300 Hz (a minute is 73.7 MB of cells) left by the capture in the open
+// measurement, then the acquisition page's save (the measurement stored and handed over open)
+// up to the analysis page drawn, in a program started as main starts it (bench/open/child,
+// "capture"). Counters: first_ms (the first capture of a process), ms (the captures after it),
+// with reference_ms, the recording's payload built and compressed alone in the same process,
+// and ratio = ms / reference_ms.
+void BM_CaptureEndToAnalysis(benchmark::State& state) {
+    const int seconds = int(state.range(0));
+    constexpr int kAgain = 3;
+    std::vector<double> first, again, payload;
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        QString error;
+        const QString out = RunChild(
+            {QStringLiteral("capture"), folder.path(), QString::number(seconds), QString::number(kAgain)},
+            error);
+        if (out.isEmpty()) {
+            Skip(state, "capture: " + error);
+            return;
+        }
+        for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
+            const double ms = Field(line, QStringLiteral("ms"));
+            if (line.startsWith(QStringLiteral("payload")))
+                payload.push_back(ms);
+            else if (line.startsWith(QStringLiteral("first")))
+                first.push_back(ms);
+            else if (line.startsWith(QStringLiteral("again")))
+                again.push_back(ms);
+        }
+    }
+    const double againMs = benchratio::Median(again), reference = benchratio::Median(payload);
+    state.counters["first_ms"] = benchratio::Median(first);
+    state.counters["ms"] = againMs;
+    state.counters["reference_ms"] = reference;
+    state.counters["ratio"] = reference > 0 ? againMs / reference : 0;
+}
+BENCHMARK(BM_CaptureEndToAnalysis)
+    ->Arg(10)
+    ->Arg(60)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
+
 } // namespace

@@ -15,11 +15,21 @@
 //     browser and the open measurement). The patient page is shown between two openings,
 //     untimed. Prints one line per opening: "first", "other" or "again", its time and its page
 //     faults.
+//   open_child capture <folder> <seconds> <repeats>
+//     makes a program folder on the 64 x 64 board, starts the program in it as main does, with
+//     a patient and an examination of 72 kg, and shows the acquisition page; then, <repeats>
+//     + 1 times, leaves in the open measurement what a capture of <seconds> of walking at 300 Hz
+//     leaves there and times the end of the capture as the page meets it (TfmAcqui.SaveTrack:
+//     the measurement stored, handed over open, the analysis page shown) up to the window
+//     drawn. Prints "payload ms=<the recording's payload built and compressed alone>", then one
+//     line per capture: "first" or "again", its time and its page faults.
 //
 // Kinds: S static, D dynamic (one step of each foot on 64 x 64 cells at 100 Hz; the length is
 // the step's), P posture (64 x 64 at 300 Hz), T walkway (192 x 64 at 200 Hz), R treadmill
 // (128 x 64 at 200 Hz, belt at 4 km/h, 105 steps a minute).
+#include "acquisition/acqui.h"
 #include "acquisition/configplate.h"
+#include "acquisition/savemesure.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "app/records/loadmesure.h"
@@ -30,8 +40,10 @@
 #include "app/shell/startup.h"
 #include "bench/model/recordings.h"
 #include "devices/plate.h"
+#include "devices/simfeet.h"
 #include "devices/torvo15.h"
 #include "model/acquisition.h"
+#include "model/capturecurves.h"
 #include "model/inifile.h"
 #include "model/programnames.h"
 #include "model/settings.h"
@@ -45,6 +57,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStackedWidget>
 #include <QTime>
 
 #include <sys/resource.h>
@@ -142,11 +155,12 @@ Recording Make(const QString& kind, int seconds) {
 }
 
 // The program folder's settings: the simulated board on USB, its first start done.
-void WriteSettings(const QString& folder) {
+// Matrix 1: 48 x 48 cells; 2: 64 x 64.
+void WriteSettings(const QString& folder, int matrice = 1) {
     TIniFile ini(QDir(folder).filePath("vantrid10.ini"));
     ini.WriteString("Main", "DirDB", QDir(folder).filePath("Data"));
     ini.WriteInteger("Plate", "Carte", CARTE_TORVO15);
-    ini.WriteInteger("Plate", "Matrice", 1);
+    ini.WriteInteger("Plate", "Matrice", matrice);
     ini.WriteInteger("Plate", "Interface", 0);
     ini.WriteBool("Plate", "Simulation", true);
     ini.WriteInteger("Main", "OneShot", 0);
@@ -201,6 +215,17 @@ QVariant Store(TF_Data& data, const QString& kind, const Recording& r, const QBy
     return key;
 }
 
+// The benchmarks' patient and examination of 72 kg, current in the database.
+void AddExamination(TF_Data& data) {
+    data.tPat->Append();
+    data.tPat->SetField(QStringLiteral("NOM"), QStringLiteral("BENCH"));
+    data.tPat->Post();
+    data.tExa->Append();
+    data.tExa->SetField(QStringLiteral("DATE_EXA"), QDate(2025, 3, 1));
+    data.tExa->SetField(QStringLiteral("POIDS"), 72);
+    data.tExa->Post();
+}
+
 int Prepare(const QString& folder, const QString& kind, int seconds) {
     WriteSettings(folder);
     Recording r = Make(kind, seconds);
@@ -212,13 +237,7 @@ int Prepare(const QString& folder, const QString& kind, int seconds) {
     auto st = Start(folder);
     if (!st || !F_Data) return 2;
     TF_Data& data = *F_Data;
-    data.tPat->Append();
-    data.tPat->SetField(QStringLiteral("NOM"), QStringLiteral("BENCH"));
-    data.tPat->Post();
-    data.tExa->Append();
-    data.tExa->SetField(QStringLiteral("DATE_EXA"), QDate(2025, 3, 1));
-    data.tExa->SetField(QStringLiteral("POIDS"), 72);
-    data.tExa->Post();
+    AddExamination(data);
     const QVariant key = Store(data, kind, r, stored, QTime(10, 0));
     const QVariant other = Store(data, kind, r, storedOther, QTime(10, 5));
     std::printf("key=%s other=%s\n", qPrintable(key.toString()), qPrintable(other.toString()));
@@ -272,12 +291,71 @@ int Open(const QString& folder, const QVariant& key, const QVariant& other, int 
     return 0;
 }
 
+// A walk of `seconds` on the 64 x 64 board at 300 Hz, as the simulated patient makes it.
+TSampleList Walk64(int seconds) {
+    constexpr int kFreq = 300, kSide = 64;
+    constexpr float kPitch = 7.8f;
+    const TSimFeet feet(TSimGait{}, kSide, kSide, kPitch, kPitch);
+    TSampleList list;
+    for (int i = 0; i < seconds * kFreq; ++i) {
+        auto s = std::make_unique<TSample>();
+        s->SetBuffer(kSide, kSide, kPitch, kPitch);
+        const std::vector<std::uint8_t> cells = feet.Run(double(i) / kFreq);
+        std::copy(cells.begin(), cells.end(), s->Buffer.begin());
+        list.Add(std::move(s));
+    }
+    list.Freq = kFreq;
+    return list;
+}
+
+int CaptureEnd(const QString& folder, int seconds, int repeats) {
+    WriteSettings(folder, 2);
+    auto st = Start(folder);
+    if (!st || !F_Data || !fmAcqui || !fmVantriMain) return 2;
+    AddExamination(*F_Data);
+    fmVantriMain->ChargePageControl(kPageAcquisition);
+    QCoreApplication::processEvents();
+    const TSampleList walk = Walk64(seconds);
+    fmAcqui->Params.FreqAcq = walk.Freq;
+    fmAcqui->Params.NbImgAcq = walk.Count();
+    fmAcqui->Params.DureeAcq = seconds * 1000;
+    // What the page does once the capture's parameters are given, before the capture.
+    WarmStoring(*F_Data, PayloadRoom(walk.Count(), 64, 64));
+    // The capture's frames, as the board's reading leaves them in the open measurement.
+    const auto captured = [&] {
+        fmVantriMain->ChargePageControl(kPageAcquisition);
+        QCoreApplication::processEvents();
+        OpenMeasurement().InitFromType("T");
+        OpenMeasurement().Walkway()->SampleList = CopyRecording(walk);
+    };
+    captured();
+    const auto t0 = std::chrono::steady_clock::now();
+    (void)TgAcquisition::StoredPayload(*OpenMeasurement().Get());
+    std::printf("payload ms=%.3f\n",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    for (int i = 0; i <= repeats; ++i) {
+        if (i > 0) captured();
+        const long faults = MinorFaults();
+        const auto start = std::chrono::steady_clock::now();
+        if (!fmAcqui->SaveTrack(QString()).isValid()) return 5;
+        QCoreApplication::processEvents();
+        fmVantriMain->repaint();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (fmVantriMain->Pages->currentIndex() != kPageAnalyse) return 6;
+        std::printf("%s ms=%.3f faults=%ld\n", i == 0 ? "first" : "again", ms, MinorFaults() - faults);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 5) {
         std::fprintf(stderr,
-                     "usage: %s prepare <folder> <kind> <seconds> | open <folder> <key> <other> <repeats>\n",
+                     "usage: %s prepare <folder> <kind> <seconds> | open <folder> <key> <other> <repeats> | "
+                     "capture <folder> <seconds> <repeats>\n",
                      argv[0]);
         return 1;
     }
@@ -298,6 +376,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(kProgramApplicationName);
     QApplication::setOrganizationName(kProgramOrganizationName);
     if (mode == "prepare") return Prepare(folder, QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
+    if (mode == "capture" && argc >= 5)
+        return CaptureEnd(folder, QString::fromLocal8Bit(argv[3]).toInt(), std::atoi(argv[4]));
     if (mode == "open" && argc >= 6)
         return Open(folder, QString::fromLocal8Bit(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]).toInt(),
                     std::atoi(argv[5]));
