@@ -154,8 +154,8 @@ bool TF_Data::DataModuleCreate(const TDatabaseSettings& settings, TDatabaseOpeni
     } catch (const std::exception& e) {
         errorMessage_ = ConnectionErrorMessage(settings.DatabasePath());
         errorDetail_ = QString::fromUtf8(e.what());
-        // not a user text: the trace says where the password of a server is taken from
         if (!settings.Embedded() && settings.password.isEmpty())
+            // not a user text: the trace says where the password of a server is taken from
             errorDetail_ += QStringLiteral(" (no server password: ISC_PASSWORD is not set)");
         CloseAll();
         return false;
