@@ -856,6 +856,18 @@
         <source>Synchro</source>
         <translation>Sync</translation>
     </message>
+    <message>
+        <source>Image du pied gauche</source>
+        <translation>Image of the left foot</translation>
+    </message>
+    <message>
+        <source>Image affichée</source>
+        <translation>Image shown</translation>
+    </message>
+    <message>
+        <source>Image du pied droit</source>
+        <translation>Image of the right foot</translation>
+    </message>
 </context>
 <context>
     <name>TfmZoomDyn</name>

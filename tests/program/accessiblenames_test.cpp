@@ -9,7 +9,9 @@
 #include "acquisition/acqui.h"
 #include "acquisition/paramacq.h"
 #include "acquisition/typechoice.h"
+#include "analyses/anamrvx.h"
 #include "analysis/analyse.h"
+#include "analysis/picturescreen.h"
 #include "app/options/options.h"
 #include "app/records/loadmesure.h"
 #include "app/records/patient.h"
@@ -34,6 +36,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -236,6 +239,54 @@ protected:
         if (OptionsWiring.ApplyExpertLayout) OptionsWiring.ApplyExpertLayout(true);
     }
 
+    // Runs `open`, then walks each window it showed and closes it (a modal one is walked by the
+    // watch of the modal windows).
+    void WalkWhatOpens(const std::function<void()>& open) {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        open();
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (before.contains(w) || !w->isVisible()) continue;
+            WalkWindow(w, QStringLiteral("window \"%1\"").arg(w->windowTitle()), names);
+            w->close();
+        }
+    }
+
+    // The windows the analysis page opens on a click, with each of `recorded`: the full-screen
+    // view of the picture, the 3-D view, the real-size print, the walkway's butterfly and mosaic.
+    void WalkTheAnalysisWindows(const std::vector<QVariant>& recorded) {
+        const auto shown = [](QAction* a) { return a->isVisible() && a->isEnabled(); };
+        const std::function<void()> opens[] = {[] {
+                                                   auto* screen = dynamic_cast<TPictureScreen*>(
+                                                       fmAnalyse->ActiveScreen());
+                                                   if (screen && screen->B_Zoom->isVisible())
+                                                       screen->B_Zoom->click();
+                                               },
+                                               [shown] {
+                                                   if (shown(fmAnalyse->pop3D)) fmAnalyse->pop3D->trigger();
+                                               },
+                                               [shown] {
+                                                   if (shown(fmAnalyse->popPrintReal))
+                                                       fmAnalyse->popPrintReal->trigger();
+                                               },
+                                               [] {
+                                                   if (fmAnaMrvx && fmAnaMrvx->B_Butterfly->isVisible())
+                                                       fmAnaMrvx->B_Butterfly->click();
+                                               },
+                                               [] {
+                                                   if (fmAnaMrvx && fmAnaMrvx->B_Mosaique->isVisible())
+                                                       fmAnaMrvx->B_Mosaique->click();
+                                               }};
+        for (const QVariant& key : recorded) {
+            ASSERT_TRUE(F_Data->tMes->Locate(QStringLiteral("PK_MES"), key));
+            ASSERT_TRUE(fmLoad->ChangeMesure(true));
+            fmVantriMain->ChargePageControl(kPageAnalyse);
+            QApplication::processEvents();
+            for (const auto& open : opens)
+                WalkWhatOpens(open);
+        }
+    }
+
     // The dialogs the start-up made, shown one after the other; then the windows of the menus,
     // each walked while it shows.
     void WalkTheDialogs() {
@@ -259,18 +310,9 @@ protected:
                     entries << a->menu()->actions();
                 else
                     entries << a;
-            for (QAction* a : entries) {
-                if (a->isSeparator() || !a->isEnabled() || a->objectName() == QLatin1String("mnuQuit"))
-                    continue;
-                const QWidgetList before = QApplication::topLevelWidgets();
-                a->trigger();
-                QApplication::processEvents();
-                for (QWidget* w : QApplication::topLevelWidgets()) {
-                    if (before.contains(w) || !w->isVisible()) continue;
-                    WalkWindow(w, QStringLiteral("window \"%1\"").arg(w->windowTitle()), names);
-                    w->close();
-                }
-            }
+            for (QAction* a : entries)
+                if (!a->isSeparator() && a->isEnabled() && a->objectName() != QLatin1String("mnuQuit"))
+                    WalkWhatOpens([a] { a->trigger(); });
         }
     }
 
@@ -303,6 +345,7 @@ TEST_P(AccessibleNames, EveryControlOfThePagesAndDialogsSaysWhatItHolds) {
     StartWatchingModals();
 
     ASSERT_NO_FATAL_FAILURE(WalkThePages(recorded));
+    ASSERT_NO_FATAL_FAILURE(WalkTheAnalysisWindows(recorded));
     // The export of the measurement's series, as the image's menu opens it (with the curves of
     // the measurement shown), where the measurement has series.
     fmVantriMain->ChargePageControl(kPageAnalyse);
