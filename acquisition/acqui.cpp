@@ -273,6 +273,7 @@ TfmAcqui::TfmAcqui(TOpenMeasurement& measurement, QWidget* parent)
     auto* notesLay = new QVBoxLayout(gbNotes);
     ed_Note = new QPlainTextEdit(gbNotes);
     ed_Note->setObjectName("ed_Note");
+    ed_Note->setAccessibleName(gbNotes->title()); // the one field of its group
     notesLay->addWidget(ed_Note);
     connect(ed_Note, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = ed_Note->toPlainText();
@@ -287,6 +288,7 @@ TfmAcqui::TfmAcqui(TOpenMeasurement& measurement, QWidget* parent)
     labVitesse = new QLabel(tr("Vitesse"), P_Vitesse);
     edVitesse = new QLineEdit(P_Vitesse);
     edVitesse->setObjectName("edVitesse");
+    labVitesse->setBuddy(edVitesse);
     lOK = new QLabel(P_Vitesse);
     lOK->setObjectName("lOK");
     cbPlateSolo = new QCheckBox(tr("Plate forme au sol"), P_Vitesse);
@@ -301,6 +303,8 @@ TfmAcqui::TfmAcqui(TOpenMeasurement& measurement, QWidget* parent)
     udInterval->setValue(500);
     eFreq = new QLineEdit(QStringLiteral("40"), P_Debug);
     eFreq->setObjectName("eFreq");
+    udInterval->setAccessibleName(tr("Intervalle de lecture (ms)"));
+    eFreq->setAccessibleName(tr("Fréquence (Hz)"));
     dLay->addWidget(udInterval);
     dLay->addWidget(eFreq);
     vLay->addWidget(labVitesse, 0, 0);

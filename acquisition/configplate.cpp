@@ -183,6 +183,7 @@ TfmConfigPlate::TfmConfigPlate(QWidget* parent, bool initBehind) : QDialog(paren
     auto* tp = new QGridLayout(TS_Tapis);
     cbPorts = new QComboBox(TS_Tapis);
     cbPorts->setObjectName(QStringLiteral("cbPorts"));
+    cbPorts->setAccessibleName(tr("Port du capteur de vitesse"));
     B_Open = Button(tr("Ouvrir"), QStringLiteral("B_Open"), TS_Tapis);
     B_Close = Button(tr("Fermer"), QStringLiteral("B_Close"), TS_Tapis);
     tp->addWidget(cbPorts, 0, 0, 1, 2);
@@ -219,6 +220,7 @@ TfmConfigPlate::TfmConfigPlate(QWidget* parent, bool initBehind) : QDialog(paren
     MemoTapis = new QPlainTextEdit(TS_Tapis);
     MemoTapis->setObjectName(QStringLiteral("MemoTapis"));
     MemoTapis->setReadOnly(true);
+    MemoTapis->setAccessibleName(tr("Lectures du capteur de vitesse"));
     tp->addWidget(MemoTapis, 3, 0, 1, 5);
     tmTapis = new QTimer(this);
     tmTapis->setObjectName(QStringLiteral("tmTapis"));

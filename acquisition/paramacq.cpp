@@ -64,13 +64,18 @@ TfmParamAcq::TfmParamAcq(QWidget* parent)
 
     auto* v = new QVBoxLayout(this);
     auto* g = new QGridLayout;
-    g->addWidget(new QLabel(tr("Fréquence"), this), 0, 0);
+    // The labels name their fields to a screen reader too (their buddies).
+    auto* frequencyLabel = new QLabel(tr("Fréquence"), this);
+    g->addWidget(frequencyLabel, 0, 0);
     cbType = new QComboBox(this);
     cbType->setObjectName(QStringLiteral("cbType"));
+    frequencyLabel->setBuddy(cbType);
     g->addWidget(cbType, 0, 1, 1, 2);
-    g->addWidget(new QLabel(tr("Durée"), this), 1, 0);
+    auto* durationLabel = new QLabel(tr("Durée"), this);
+    g->addWidget(durationLabel, 1, 0);
     EditDuree = new QLineEdit(this);
     EditDuree->setObjectName(QStringLiteral("EditDuree"));
+    durationLabel->setBuddy(EditDuree);
     EditDuree->setMaxLength(3);
     // Backspace, digits, "." and the system's decimal separator only.
     const QString sep = QRegularExpression::escape(QLocale().decimalPoint());
@@ -78,9 +83,11 @@ TfmParamAcq::TfmParamAcq(QWidget* parent)
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.%1]*").arg(sep)), EditDuree));
     g->addWidget(EditDuree, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("s"), this), 1, 2);
-    g->addWidget(new QLabel(tr("Nombre d'images"), this), 2, 0);
+    auto* countLabel = new QLabel(tr("Nombre d'images"), this);
+    g->addWidget(countLabel, 2, 0);
     EditNbImg = new QLineEdit(this);
     EditNbImg->setObjectName(QStringLiteral("EditNbImg"));
+    countLabel->setBuddy(EditNbImg);
     EditNbImg->setReadOnly(true);
     g->addWidget(EditNbImg, 2, 1);
     v->addLayout(g);

@@ -214,6 +214,7 @@ TfmXAcqDyn::TfmXAcqDyn(QWidget* parent) : QDialog(parent) {
     // Control panel.
     cbGraph = new QComboBox(this);
     cbGraph->setObjectName("cbGraph");
+    cbGraph->setAccessibleName(tr("Courbe affichée"));
     cbGraph->addItems({tr("Forces"), tr("Surfaces"), tr("P. maximales"), tr("P. moyennes")});
     P_Scanning = new QLabel(tr("ATTENTE ACQUISITION"), this);
     P_Scanning->setObjectName("P_Scanning");
@@ -222,6 +223,7 @@ TfmXAcqDyn::TfmXAcqDyn(QWidget* parent) : QDialog(parent) {
     ed_Note = new QPlainTextEdit(this);
     ed_Note->setObjectName("ed_Note");
     ed_Note->setPlaceholderText(tr("Notes de la mesure"));
+    ed_Note->setAccessibleName(ed_Note->placeholderText());
     btnValidate = new QPushButton(tr("Enregistrer la sélection"), this);
     btnValidate->setObjectName("btnValidate");
     btnMultiValidate = new QPushButton(tr("Enregistrement multiple"), this);

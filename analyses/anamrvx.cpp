@@ -4,6 +4,7 @@
 
 #include "acquisition/xacqdyn.h"
 #include "analyses/spaciotemp.h"
+#include "analysis/layoutparts.h"
 #include "app/options/options.h"
 #include "model/acquisition.h"
 #include "model/canvas.h"
@@ -83,6 +84,7 @@ TfmAnaMrvx::TfmAnaMrvx(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget*
     il->addLayout(iconRow);
     sgResults = new QTableWidget(3, 4, info);
     sgResults->setObjectName(QStringLiteral("sgResults"));
+    sgResults->setAccessibleName(tr("Résultats"));
     sgResults->horizontalHeader()->hide();
     sgResults->verticalHeader()->hide();
     sgResults->verticalHeader()->setDefaultSectionSize(22);
@@ -110,6 +112,7 @@ TfmAnaMrvx::TfmAnaMrvx(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget*
     cbGaitLine->setChecked(true);
     cbMaxLine = new QCheckBox(QStringLiteral("M"), info);
     cbMaxLine->setObjectName(QStringLiteral("cbMaxLine"));
+    NameGaitLineBoxes(cbGaitLine, cbMaxLine);
     cbCalculs = new QCheckBox(tr("Calculs"), info);
     cbCalculs->setObjectName(QStringLiteral("cbCalculs"));
     for (QCheckBox* b : {cbGaitLine, cbMaxLine, cbCalculs}) {
@@ -122,6 +125,7 @@ TfmAnaMrvx::TfmAnaMrvx(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget*
     il->addLayout(checks);
     cbGraph = new QComboBox(info);
     cbGraph->setObjectName(QStringLiteral("cbGraph"));
+    cbGraph->setAccessibleName(tr("Courbe affichée"));
     cbGraph->addItems(WalkCurveNames());
     il->addWidget(cbGraph);
     auto* views = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "analyses/anarun.h"
 
 #include "analyses/anamrvx.h"
+#include "analysis/layoutparts.h"
 #include "analysis/picturescreen.h"
 #include "analysis/zoom.h"
 #include "app/db/database.h"
@@ -241,13 +242,16 @@ TfmAnaRun::TfmAnaRun(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* p
     labCurseur = new QLabel(QStringLiteral("%1 (%2)").arg(tr("Curseur"), Msg_UnitPressure), gbControls);
     edVal = new QLineEdit(gbControls);
     edVal->setReadOnly(true);
+    labCurseur->setBuddy(edVal);
     labVitesse = new QLabel(tr("Vitesse (%1)").arg(Msg_UnitPathSpeed), gbControls);
     edVitesse = new QLineEdit(QStringLiteral("3"), gbControls);
     edVitesse->setObjectName(QStringLiteral("edVitesse"));
     edVitesse->setReadOnly(true);
+    labVitesse->setBuddy(edVitesse);
     auto* boxes = new QHBoxLayout;
     cbGaitLine = checkBox(QStringLiteral("cbGaitLine"), QStringLiteral("G"), true, gbControls);
     cbMaxLine = checkBox(QStringLiteral("cbMaxLine"), QStringLiteral("M"), false, gbControls);
+    NameGaitLineBoxes(cbGaitLine, cbMaxLine);
     boxes->addWidget(cbGaitLine);
     boxes->addWidget(cbMaxLine);
     B_Init = button(QStringLiteral("B_Init"), tr("Force vitesse"), gbControls);
@@ -262,7 +266,9 @@ TfmAnaRun::TfmAnaRun(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* p
     g->addLayout(boxes);
     g->addWidget(B_Init);
     g->addWidget(B_Rotate);
-    g->addWidget(new QLabel(tr("Notes de la mesure"), gbControls));
+    auto* noteLabel = new QLabel(tr("Notes de la mesure"), gbControls);
+    noteLabel->setBuddy(ed_Note);
+    g->addWidget(noteLabel);
     g->addWidget(ed_Note, 1);
     gbControls->move(4, 4);
 
@@ -275,6 +281,7 @@ TfmAnaRun::TfmAnaRun(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* p
     B_Zoom->setToolTip(tr("Plein écran"));
     TrackBar = new QSlider(Qt::Horizontal, this);
     TrackBar->setObjectName(QStringLiteral("TrackBar"));
+    TrackBar->setAccessibleName(tr("Image de la mesure"));
     TrackBar->setMinimum(1);
     TrackBar->setTickPosition(QSlider::NoTicks);
     Host.WireNote(ed_Note);
@@ -417,6 +424,7 @@ TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, TOpenMeasurement& measurement, QW
     labCurseur = new QLabel(QStringLiteral("%1 (%2)").arg(tr("Curseur"), Msg_UnitPressure), controls);
     edVal = new QLineEdit(controls);
     edVal->setReadOnly(true);
+    labCurseur->setBuddy(edVal);
     labVitesse = new QLabel(tr("Vitesse (%1)").arg(Msg_UnitPathSpeed), controls);
     T_Vitesse = new QLabel(QStringLiteral("0"), controls);
     T_Vitesse->setObjectName(QStringLiteral("T_Vitesse"));
@@ -427,6 +435,8 @@ TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, TOpenMeasurement& measurement, QW
     cbMaxLine = checkBox(QStringLiteral("cbMaxLine"), QStringLiteral("M"), false, controls);
     cbNum = checkBox(QStringLiteral("cbNum"), tr("N°"), true, controls);
     cbCalculs = checkBox(QStringLiteral("cbCalculs"), tr("Calculs"), false, controls);
+    NameGaitLineBoxes(cbGaitLine, cbMaxLine);
+    cbNum->setAccessibleName(tr("Numéros des pas"));
     for (QCheckBox* c : {cbGaitLine, cbMaxLine, cbNum, cbCalculs})
         boxes->addWidget(c);
     B_Init = button(QStringLiteral("B_Init"), tr("Force vitesse"), controls);
@@ -438,6 +448,7 @@ TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, TOpenMeasurement& measurement, QW
     cbGraph->addItems({tr("Forces"), tr("Surfaces"), tr("P. moyennes"), tr("P. maximales")});
     sgResults = new QTableWidget(0, 4, controls);
     sgResults->setObjectName(QStringLiteral("sgResults"));
+    sgResults->setAccessibleName(tr("Résultats"));
     sgResults->setHorizontalHeaderLabels({QString(), tr("Surface"), tr("P.Moy"), tr("P.Max")});
     sgResults->verticalHeader()->setVisible(false);
     sgResults->verticalHeader()->setDefaultSectionSize(20);
@@ -453,9 +464,13 @@ TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, TOpenMeasurement& measurement, QW
     g->addWidget(T_Cadence);
     g->addLayout(boxes);
     g->addWidget(B_Init);
-    g->addWidget(new QLabel(tr("Notes de la mesure"), controls));
+    auto* noteLabel = new QLabel(tr("Notes de la mesure"), controls);
+    noteLabel->setBuddy(ed_Note);
+    g->addWidget(noteLabel);
     g->addWidget(ed_Note);
-    g->addWidget(new QLabel(tr("Graphes"), controls));
+    auto* graphLabel = new QLabel(tr("Graphes"), controls);
+    graphLabel->setBuddy(cbGraph);
+    g->addWidget(graphLabel);
     g->addWidget(cbGraph);
     g->addWidget(sgResults, 1);
     row->addWidget(controls);
@@ -474,6 +489,7 @@ TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, TOpenMeasurement& measurement, QW
     pt->addWidget(Image1);
     TrackBar = new QSlider(Qt::Horizontal, right);
     TrackBar->setObjectName(QStringLiteral("TrackBar"));
+    TrackBar->setAccessibleName(tr("Image de la mesure"));
     TrackBar->setMinimum(1);
     pTotal = new QFrame(right);
     pTotal->setObjectName(QStringLiteral("pTotal"));

@@ -1110,6 +1110,7 @@ TfmAnaZone::TfmAnaZone(TOpenMeasurement& measurement, QWidget* parent)
         auto* b = new QToolButton(bar);
         b->setText(text);
         b->setToolTip(hint);
+        b->setAccessibleName(hint); // "2" or "12" alone says nothing to a screen reader
         b->setCheckable(checkable);
         h->addWidget(b);
         return b;

@@ -86,6 +86,7 @@ TfmBalance::TfmBalance(QWidget* balanceTab) : QWidget(balanceTab) {
         gauge->setMinimumWidth(50);
         v->addWidget(gauge, 1);
         grid = new QTableWidget(3, 2, panel);
+        grid->setAccessibleName(caption);
         grid->horizontalHeader()->hide();
         grid->verticalHeader()->hide();
         grid->setEnabled(false);

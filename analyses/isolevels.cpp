@@ -90,6 +90,7 @@ TF_Iso::TF_Iso(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTo
         e->setRange(0, 100);
         e->setSingleStep(1);
         e->setSuffix(QStringLiteral(" %"));
+        e->setAccessibleName(tr("Niveau d'iso-pression %1").arg(i + 1)); // beside its colour only
         *edits[i] = e;
         grid->addWidget(p, i, 0);
         grid->addWidget(e, i, 1);

@@ -57,9 +57,11 @@ TfmRealSize::TfmRealSize(const TRealSizeSource& source, QWidget* parent) : QDial
     }
     l->addWidget(group);
     const auto spin = [&](const char* name, const char* caption) {
-        l->addWidget(new QLabel(QString::fromUtf8(caption), left));
+        auto* label = new QLabel(QString::fromUtf8(caption), left);
+        l->addWidget(label);
         auto* s = new QSpinBox(left);
         s->setObjectName(QString::fromLatin1(name));
+        label->setBuddy(s); // its name to a screen reader
         s->setMinimum(1);
         l->addWidget(s);
         return s;

@@ -1,6 +1,7 @@
 #include "analysis/anadyn.h"
 #include "results/curvenames.h"
 
+#include "analysis/layoutparts.h"
 #include "analysis/picturescreen.h"
 #include "analysis/toolmesure.h"
 #include "analysis/zoom.h"
@@ -111,6 +112,7 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* p
         bar->setMinimum(1);
         bar->setMaximum(1);
         bar->setProperty("tag", f + 1);
+        bar->setAccessibleName(f == 0 ? tr("Image du pied gauche") : tr("Image du pied droit"));
         const TFoot foot = f == 0 ? tfLeft : tfRight;
         connect(bar, &QSlider::valueChanged, this, [this, foot] { trackBarChange(foot); });
         img->MouseDown = [this, foot](QMouseEvent* e) {
@@ -222,12 +224,14 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* p
     cbGraph = new QComboBox(P_Control);
     cbGraph->setObjectName(QStringLiteral("cbGraph"));
     cbGraph->addItems(DynCurveNames());
+    cbGraph->setAccessibleName(tr("Courbe affichée"));
     control->addWidget(cbGraph);
     cbGaitLine = new QCheckBox(QStringLiteral("G"), P_Control);
     cbGaitLine->setObjectName(QStringLiteral("cbGaitLine"));
     cbGaitLine->setChecked(true);
     cbMaxLine = new QCheckBox(QStringLiteral("M"), P_Control);
     cbMaxLine->setObjectName(QStringLiteral("cbMaxLine"));
+    NameGaitLineBoxes(cbGaitLine, cbMaxLine);
     cbPhases = new QCheckBox(tr("Phases"), P_Control);
     cbPhases->setObjectName(QStringLiteral("cbPhases"));
     control->addWidget(cbGaitLine);
@@ -272,6 +276,18 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* p
     }
     B_MesLeft->setToolTip(tr("Mesure"));
     B_MesRight->setToolTip(tr("Mesure"));
+    // The buttons of each foot, named by their foot.
+    const std::pair<QPushButton*, QString> names[] = {
+        {B_MesLeft, tr("Mesure du pied gauche")},
+        {B_MesRight, tr("Mesure du pied droit")},
+        {B_RAZ_G, tr("Remise à zéro des phases du pied gauche")},
+        {B_RAZ_D, tr("Remise à zéro des phases du pied droit")},
+        {B_RotLeft, tr("Tourner le pied gauche à gauche")},
+        {B_RotRight, tr("Tourner le pied gauche à droite")},
+        {BitBtn1, tr("Tourner le pied droit à gauche")},
+        {BitBtn2, tr("Tourner le pied droit à droite")}};
+    for (const auto& [b, name] : names)
+        b->setAccessibleName(name);
     B_MesLeft->setCheckable(true);
     B_MesRight->setCheckable(true);
     auto* group = new QButtonGroup(this);
@@ -318,6 +334,7 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* p
     ed_Note = new QPlainTextEdit(middle);
     ed_Note->setObjectName(QStringLiteral("ed_Note"));
     ed_Note->setToolTip(tr("Notes de la mesure"));
+    ed_Note->setAccessibleName(ed_Note->toolTip());
     ed_Note->setMaximumHeight(60);
     noteRow->addWidget(ed_Note, 1);
     ml->addLayout(noteRow);

@@ -250,8 +250,11 @@ void TfmAnalyse::buildToolbar(QWidget* detail) {
     popPrintSpecific = PopPrint->addAction(tr("Rapport spécifique"));
     popPrintSynthDyn = PopPrint->addAction(tr("Synthèse des résultats"));
     popPrintDiabetik = PopPrint->addAction(tr("Rapport pied diabétique"));
+    // Off at first: InitNavigation turns each report on when the program set its command and it
+    // serves the shown measurement's kind, updateOutputMenus the attachment to the examination
+    // when the program set the port that writes the report as a PDF file.
     for (QAction* a : PopPrint->actions())
-        a->setEnabled(false); // the report side is not there yet
+        a->setEnabled(false);
     B_Print->setMenu(PopPrint);
     B_Print->setPopupMode(QToolButton::MenuButtonPopup);
     B_Save2file = toolButton(tbAna, QStringLiteral("B_Save2file"), tr("Enregistre l'image"));

@@ -77,6 +77,7 @@ TfmAnaPost::TfmAnaPost(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget*
     rightLayout->setContentsMargins(0, 0, 0, 0);
     cbGraph = new QComboBox(right);
     cbGraph->addItems(PostureCurveNames());
+    cbGraph->setAccessibleName(tr("Courbe affichée"));
     rightLayout->addWidget(cbGraph);
     grX = new QChartView(right);
     grY = new QChartView(right);
@@ -149,9 +150,11 @@ TfmAnaPost::TfmAnaPost(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget*
     // The trace's results in two columns of four, the position's beside them.
     int r = 0;
     for (const auto& [name, caption] : rows) {
-        post->addWidget(new QLabel(caption, gbPost), r % 4, (r / 4) * 2);
+        auto* label = new QLabel(caption, gbPost);
+        post->addWidget(label, r % 4, (r / 4) * 2);
         auto* e = new TValueField(7, gbPost);
         e->setObjectName(name);
+        label->setBuddy(e); // its name to a screen reader
         post->addWidget(e, r % 4, (r / 4) * 2 + 1);
         Results[name] = e;
         ++r;
@@ -160,8 +163,9 @@ TfmAnaPost::TfmAnaPost(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget*
                                                {tr("Moyen"), QStringLiteral("edMoy")},
                                                {tr("Etendue"), QStringLiteral("eEtd")}};
     post->setColumnMinimumWidth(4, gbPost->fontMetrics().averageCharWidth() * 2);
-    post->addWidget(new QLabel(QStringLiteral("X (mm)"), gbPost), 0, 6);
-    post->addWidget(new QLabel(QStringLiteral("Y (mm)"), gbPost), 0, 7);
+    const QString axes[2] = {QStringLiteral("X (mm)"), QStringLiteral("Y (mm)")};
+    post->addWidget(new QLabel(axes[0], gbPost), 0, 6);
+    post->addWidget(new QLabel(axes[1], gbPost), 0, 7);
     int pr = 1;
     for (const auto& [caption, prefix] : pos) {
         post->addWidget(new QLabel(caption, gbPost), pr, 5);
@@ -169,6 +173,8 @@ TfmAnaPost::TfmAnaPost(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget*
             auto* e = new TValueField(7, gbPost);
             const QString name = prefix + (axis == 0 ? QStringLiteral("X") : QStringLiteral("Y"));
             e->setObjectName(name);
+            // Named by its row and its column.
+            e->setAccessibleName(caption + QLatin1Char(' ') + axes[axis]);
             post->addWidget(e, pr, 6 + axis);
             Results[name] = e;
         }

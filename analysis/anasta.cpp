@@ -1,5 +1,6 @@
 #include "analysis/anasta.h"
 
+#include "analysis/layoutparts.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
 #include "model/acquisition.h"
@@ -119,6 +120,7 @@ TfmAnaSta::TfmAnaSta(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* p
     labels->addWidget(T_PMoy);
     cbGaitLine = new QCheckBox(QStringLiteral("G"), ana);
     cbMaxLine = new QCheckBox(QStringLiteral("M"), ana);
+    NameGaitLineBoxes(cbGaitLine, cbMaxLine);
     labels->addWidget(cbGaitLine);
     labels->addWidget(cbMaxLine);
     labels->addStretch(1);

@@ -1,5 +1,7 @@
 #include "analysis/layoutparts.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QWidget>
@@ -99,4 +101,10 @@ QSize TValueField::sizeHint() const {
     const int width =
         style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(text, fm.height()), this).width();
     return QSize(width, QLineEdit::sizeHint().height());
+}
+
+void NameGaitLineBoxes(QCheckBox* gait, QCheckBox* max) {
+    gait->setAccessibleName(
+        QCoreApplication::translate("TGaitLines", "Ligne de marche des centres de pression"));
+    max->setAccessibleName(QCoreApplication::translate("TGaitLines", "Ligne de marche des maximums"));
 }

@@ -1,9 +1,12 @@
 #pragma once
 // Parts that let the analysis screens fit a small screen whatever the font: a layout that wraps
-// its items onto new rows, and a read-only value field as wide as the values it shows.
+// its items onto new rows, and a read-only value field as wide as the values it shows; and the
+// names a screen reader reads of the gait-line check boxes the screens share.
 #include <QLayout>
 #include <QLineEdit>
 #include <QList>
+
+class QCheckBox;
 
 // A layout that places its items from left to right and goes on to a new row when the next one
 // no longer fits the width it has (a tool bar on a narrow screen or with a large font): it never
@@ -46,3 +49,8 @@ public:
 private:
     int chars_;
 };
+
+// Names the check boxes "G" and "M" of a screen by the lines they draw (the gait line through
+// the centres of pressure, the one through the maxima): their letters say nothing to a screen
+// reader.
+void NameGaitLineBoxes(QCheckBox* gait, QCheckBox* max);

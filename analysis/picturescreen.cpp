@@ -21,7 +21,9 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
+
 #include <QtCharts/QChartView>
+#include <tuple>
 
 #include <algorithm>
 
@@ -58,13 +60,19 @@ TPictureScreen::TPictureScreen(TfmAnalyse& host, TOpenMeasurement& measurement, 
     controls->setContentsMargins(0, 0, 0, 0);
     auto* tools = new TFlowLayout(nullptr, 4);
     controls->addLayout(tools);
-    const std::pair<int, QString> moves[] = {{0, QStringLiteral("←")}, {1, QStringLiteral("↑")},
-                                             {2, QStringLiteral("→")}, {3, QStringLiteral("↓")},
-                                             {4, QStringLiteral("↺")}, {5, QStringLiteral("↻")},
-                                             {6, tr("Centrer")}};
-    for (const auto& [tag, text] : moves) {
+    // The arrows are named by what they do.
+    const std::tuple<int, QString, QString> moves[] = {
+        {0, QStringLiteral("←"), tr("Déplacer l'image à gauche")},
+        {1, QStringLiteral("↑"), tr("Déplacer l'image vers le haut")},
+        {2, QStringLiteral("→"), tr("Déplacer l'image à droite")},
+        {3, QStringLiteral("↓"), tr("Déplacer l'image vers le bas")},
+        {4, QStringLiteral("↺"), tr("Tourner l'image à gauche")},
+        {5, QStringLiteral("↻"), tr("Tourner l'image à droite")},
+        {6, tr("Centrer"), QString()}};
+    for (const auto& [tag, text, name] : moves) {
         auto* b = new QToolButton(gbControls);
         b->setText(text);
+        b->setAccessibleName(name);
         b->setProperty("tag", tag);
         b->setFocusPolicy(Qt::NoFocus);
         tools->addWidget(b);
@@ -88,11 +96,13 @@ TPictureScreen::TPictureScreen(TfmAnalyse& host, TOpenMeasurement& measurement, 
     cursorRow->addWidget(labCurseur);
     edVal = new TValueField(6, cursor);
     edVal->setObjectName(QStringLiteral("edVal"));
+    labCurseur->setBuddy(edVal);
     cursorRow->addWidget(edVal);
     tools->addWidget(cursor);
     ed_Note = new QPlainTextEdit(gbControls);
     ed_Note->setObjectName(QStringLiteral("ed_Note"));
     ed_Note->setToolTip(tr("Notes de la mesure"));
+    ed_Note->setAccessibleName(ed_Note->toolTip());
     // Room for the note's lines, at most four.
     ed_Note->setMaximumHeight(ed_Note->fontMetrics().lineSpacing() * 4 + 12);
     controls->addWidget(ed_Note);

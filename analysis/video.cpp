@@ -50,6 +50,7 @@ QToolButton* videoToolButton(QWidget* parent, const QString& name, const QString
     b->setObjectName(name);
     b->setToolTip(hint);
     b->setText(text.isEmpty() ? hint : text);
+    b->setAccessibleName(hint); // a glyph such as "|<" says nothing to a screen reader
     return b;
 }
 
@@ -205,6 +206,7 @@ void TfmVideo::buildUi() {
     tbPodo->setObjectName(QStringLiteral("tbPodo"));
     tbPodo->setRange(0, 100);
     tbPodo->setTickPosition(QSlider::TicksBelow);
+    tbPodo->setAccessibleName(tr("Image de la mesure"));
     left->addWidget(tbPodo);
     P_CmdPodo = new QFrame(P_Video1);
     auto* podoCmd = new QHBoxLayout(P_CmdPodo);
@@ -251,6 +253,7 @@ void TfmVideo::buildUi() {
     tbVideo = new QSlider(Qt::Horizontal, P_Video2);
     tbVideo->setObjectName(QStringLiteral("tbVideo"));
     tbVideo->setRange(0, 1000);
+    tbVideo->setAccessibleName(tr("Position dans la vidéo"));
     right->addWidget(tbVideo);
     P_CmdVideo = new QFrame(P_Video2);
     auto* videoCmd = new QHBoxLayout(P_CmdVideo);

@@ -78,6 +78,7 @@ TfmZoom::TfmZoom(QWidget* parent) : QDialog(parent) {
     B_Close = new QPushButton(QStringLiteral("✕"), pZoom1);
     B_Close->setObjectName(QStringLiteral("B_Close"));
     B_Close->setToolTip(tr("Quitter le plein écran"));
+    B_Close->setAccessibleName(B_Close->toolTip());
     B_Close->setFocusPolicy(Qt::NoFocus);
     ImgZoom2 = new QLabel(this);
     ImgZoom2->setObjectName(QStringLiteral("ImgZoom2"));
@@ -131,6 +132,9 @@ void TfmZoom::FormResize() {
     TrackBar2->setVisible(dynamic);
     B_Synchro->setVisible(dynamic);
     TrackBar1->setVisible(Kind != taStatic);
+    // The image shown; of each foot for a dynamic measurement.
+    TrackBar1->setAccessibleName(dynamic ? tr("Image du pied gauche") : tr("Image affichée"));
+    TrackBar2->setAccessibleName(tr("Image du pied droit"));
     const int trackHe = TrackBar1->isVisibleTo(this) ? TrackBar1->sizeHint().height() : 0;
     QSize foot;
     if (dynamic && fmAnaDyn) foot = fmAnaDyn->P_ImgLeft->size();

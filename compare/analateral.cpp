@@ -149,6 +149,7 @@ TfmAnaLateral::TfmAnaLateral(QWidget* parent) : QWidget(parent) {
     B_Visu->setMenu(PopVisu);
     cbGraph = new QComboBox(this);
     cbGraph->setObjectName(QStringLiteral("cbGraph"));
+    cbGraph->setAccessibleName(tr("Grandeur affichée"));
     for (const QString& q : kMedLatQuantities)
         cbGraph->addItem(q);
     tools->addWidget(B_Print);
@@ -189,6 +190,7 @@ TfmAnaLateral::TfmAnaLateral(QWidget* parent) : QWidget(parent) {
             const int chart = i == 0 ? 0 : i == 1 ? 1 : i == 2 ? 2 : 3;
             b->setObjectName(QStringLiteral("b%1%2").arg(chart).arg(k));
             b->setText(QString::number(k + 1));
+            b->setAccessibleName(tr("Empreinte %1").arg(k + 1));
             b->setCheckable(true);
             group->addButton(b);
             tbRow->addWidget(b);
@@ -207,9 +209,15 @@ TfmAnaLateral::TfmAnaLateral(QWidget* parent) : QWidget(parent) {
         row->addWidget(img);
         auto* side = new QVBoxLayout;
         side->addStretch(1);
-        side->addWidget(new QLabel(tr("Indice L/M"), p));
+        auto* caption = new QLabel(tr("Indice L/M"), p);
+        side->addWidget(caption);
         auto* e = new QLineEdit(p);
         e->setObjectName(QLatin1String(editNames[i]));
+        caption->setBuddy(e);
+        // Four of them: each named by its foot and its measurement.
+        e->setAccessibleName(tr("Indice L/M, %1, mesure %2")
+                                 .arg(i % 2 == 0 ? tr("pied gauche") : tr("pied droit"))
+                                 .arg(i / 2 + 1));
         e->setReadOnly(true);
         e->setMaximumWidth(70);
         Edit[std::size_t(i)] = e;

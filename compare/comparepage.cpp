@@ -163,6 +163,7 @@ TfmCompare::TfmCompare(TF_Data& data, TOpenMeasurement& measurement, QWidget* pa
     B_PrintGraph = Tool(TS_Graphes, "B_PrintGraph", tr("Imprimer"));
     cbGraph = new QComboBox(TS_Graphes);
     cbGraph->setObjectName(QStringLiteral("cbGraph"));
+    cbGraph->setAccessibleName(tr("Courbe affichée"));
     cbGraph->addItems({tr("Forces"), tr("Surfaces"), tr("P. moyennes"), tr("P. maximales")});
     gtools->addWidget(B_PrintGraph);
     gtools->addWidget(cbGraph);

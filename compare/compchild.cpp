@@ -194,6 +194,7 @@ TfmCompChild::TfmCompChild(TF_Data& data, TOpenMeasurement& measurement, int alr
     B_Close = new QToolButton(bar);
     B_Close->setObjectName(QStringLiteral("B_Close"));
     B_Close->setText(QStringLiteral("✕"));
+    B_Close->setAccessibleName(tr("Fermer la mesure"));
     B_Close->setAutoRaise(true);
     barRow->addWidget(lCaption, 1);
     barRow->addWidget(B_Close);

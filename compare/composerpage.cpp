@@ -59,6 +59,7 @@ TfmRapport::TfmRapport(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
     B_Add->setEnabled(false); // enabled once the browser is wired (ChooseMeasurement)
     lstVignettes = new QListWidget(this);
     lstVignettes->setObjectName(QStringLiteral("lstVignettes"));
+    lstVignettes->setAccessibleName(tr("Vignettes du rapport"));
     lstVignettes->setViewMode(QListView::IconMode);
     lstVignettes->setIconSize(QSize(140, 140));
     lstVignettes->setFlow(QListView::TopToBottom);
@@ -73,6 +74,7 @@ TfmRapport::TfmRapport(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
     TVEmpreintes->setObjectName(QStringLiteral("TVEmpreintes"));
     TVEmpreintes->setHeaderHidden(true);
     auto* root = new QTreeWidgetItem(TVEmpreintes, {tr("Images Empreintes")});
+    TVEmpreintes->setAccessibleName(root->text(0));
     const char* prints[] = {QT_TRANSLATE_NOOP("TfmRapport", "Normal"),
                             QT_TRANSLATE_NOOP("TfmRapport", "Isopression"),
                             QT_TRANSLATE_NOOP("TfmRapport", "Centres de pression"),
@@ -84,6 +86,7 @@ TfmRapport::TfmRapport(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
         AddItem(root, tr(prints[k]), k + 1, k + 1, true);
     TVGlob = new QTreeWidget(this);
     TVGlob->setObjectName(QStringLiteral("TVGlob"));
+    TVGlob->setAccessibleName(tr("Éléments du rapport"));
     TVGlob->setHeaderHidden(true);
     const struct {
         const char* group;

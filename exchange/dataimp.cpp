@@ -21,10 +21,13 @@ TfmImport::TfmImport(TDbSession& session, TExchangeFolders folders, QString sett
 
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(new QLabel(tr("<b>Choix de la source</b>"), this));
-    outer->addWidget(new QLabel(tr("Fichier source :"), this));
+    auto* sourceLabel = new QLabel(tr("Fichier source :"), this);
+    outer->addWidget(sourceLabel);
     auto* row = new QHBoxLayout;
     edSource = new QLineEdit(this);
+    sourceLabel->setBuddy(edSource);
     btBrowse = new QPushButton(QStringLiteral("..."), this);
+    btBrowse->setAccessibleName(tr("Choisir le fichier source"));
     btBrowse->setFixedWidth(32);
     row->addWidget(edSource, 1);
     row->addWidget(btBrowse);

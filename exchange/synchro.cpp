@@ -109,10 +109,14 @@ TfmSynchro::TfmSynchro(TDbSession& session, QString programFolder, QString setti
     ePort = new QLineEdit(QString::number(settings_.port), box);
     ePort->setObjectName(QStringLiteral("ePort"));
     ePort->hide();
-    form->addWidget(new QLabel(tr("Nom du réseau :"), box), 0, 0);
-    form->addWidget(eSSID, 0, 1);
-    form->addWidget(new QLabel(tr("Adresse IP du PC :"), box), 1, 0);
-    form->addWidget(eIP, 1, 1);
+    const auto row = [form, box](int r, const QString& caption, QLineEdit* field) {
+        auto* label = new QLabel(caption, box);
+        label->setBuddy(field); // the field's name to a screen reader
+        form->addWidget(label, r, 0);
+        form->addWidget(field, r, 1);
+    };
+    row(0, tr("Nom du réseau :"), eSSID);
+    row(1, tr("Adresse IP du PC :"), eIP);
     left->addWidget(box);
     left->addWidget(new QLabel(tr("Flashez le QR Code afin de récupérer les données du mobile"), this));
     PaintBox1 = new TQRView(qr_, this);
@@ -156,10 +160,12 @@ TfmSynchro::TfmSynchro(TDbSession& session, QString programFolder, QString setti
     auto* mobile = new QVBoxLayout;
     mobile->addWidget(new QLabel(tr("MOBILE"), this), 0, Qt::AlignHCenter);
     sgMobile = Grid(this, "sgMobile");
+    sgMobile->setAccessibleName(tr("Données du mobile"));
     mobile->addWidget(sgMobile);
     auto* ordi = new QVBoxLayout;
     ordi->addWidget(new QLabel(tr("ORDINATEUR"), this), 0, Qt::AlignHCenter);
     sgOrdi = Grid(this, "sgOrdi");
+    sgOrdi->setAccessibleName(tr("Données de l'ordinateur"));
     ordi->addWidget(sgOrdi);
     grids->addLayout(mobile);
     grids->addLayout(ordi);
@@ -168,6 +174,7 @@ TfmSynchro::TfmSynchro(TDbSession& session, QString programFolder, QString setti
     B_LoadJson = new QPushButton(QStringLiteral("..."), this);
     B_LoadJson->setObjectName(QStringLiteral("B_LoadJson"));
     B_LoadJson->setToolTip(tr("Ouvrir"));
+    B_LoadJson->setAccessibleName(B_LoadJson->toolTip());
     B_OK = new QPushButton(tr("&Synchroniser"), this);
     B_OK->setObjectName(QStringLiteral("B_OK"));
     B_Cancel = new QPushButton(tr("&Annuler"), this);

@@ -211,8 +211,9 @@ private:
 // each report into a PDF file in that folder (report name, a number from 1, ".pdf") instead of
 // showing the preview, the printer dialog or the standard preview: through PrintOnPrinter, on
 // the printer as the print dialog sets it up for "Print to File (PDF)" (1200 dpi). The file is
-// noted in `files` and the report printed in `reports`. Used by the tests and by the prints
-// attached as PDF files.
+// noted in `files` and the report printed in `reports`. Only the tests set it: the program
+// leaves it empty, and the reports it attaches to an examination as PDF files are written by
+// WriteReportPdf (reports/reportrender.h), not through it.
 struct TPrintRedirect {
     TPrintRedirect() = default;
     TPrintRedirect(QString folder, std::vector<QString> printed = {})

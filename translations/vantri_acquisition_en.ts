@@ -232,6 +232,14 @@
         <source>Type d&apos;acquisition non valide</source>
         <translation>Invalid Acquisition type</translation>
     </message>
+    <message>
+        <source>Intervalle de lecture (ms)</source>
+        <translation>Reading interval (ms)</translation>
+    </message>
+    <message>
+        <source>Fréquence (Hz)</source>
+        <translation>Frequency (Hz)</translation>
+    </message>
 </context>
 <context>
     <name>TfmConfigPlate</name>
@@ -394,6 +402,14 @@
     <message>
         <source>tapis roulant</source>
         <translation>treadmill</translation>
+    </message>
+    <message>
+        <source>Port du capteur de vitesse</source>
+        <translation>Speed sensor port</translation>
+    </message>
+    <message>
+        <source>Lectures du capteur de vitesse</source>
+        <translation>Speed sensor readings</translation>
     </message>
 </context>
 <context>
@@ -710,6 +726,10 @@
     <message>
         <source>Voulez-vous quitter ?</source>
         <translation>Do you want to quit?</translation>
+    </message>
+    <message>
+        <source>Courbe affichée</source>
+        <translation>Curve shown</translation>
     </message>
 </context>
 </TS>

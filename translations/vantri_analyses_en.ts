@@ -11,6 +11,10 @@
         <source>Ré&amp;initialiser</source>
         <translation>Re&amp;set</translation>
     </message>
+    <message>
+        <source>Niveau d&apos;iso-pression %1</source>
+        <translation>Isopressure level %1</translation>
+    </message>
 </context>
 <context>
     <name>TScanParamDialog</name>
@@ -118,6 +122,14 @@
         <source>Curseur</source>
         <translation>Cursor</translation>
     </message>
+    <message>
+        <source>Résultats</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>Courbe affichée</source>
+        <translation>Curve shown</translation>
+    </message>
 </context>
 <context>
     <name>TfmAnaRun</name>
@@ -148,6 +160,10 @@
     <message>
         <source>Vitesse incorrecte : %1</source>
         <translation>Incorrect speed: %1</translation>
+    </message>
+    <message>
+        <source>Image de la mesure</source>
+        <translation>Image of the measurement</translation>
     </message>
 </context>
 <context>
@@ -223,6 +239,18 @@
     <message>
         <source>Vitesse</source>
         <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Numéros des pas</source>
+        <translation>Step numbers</translation>
+    </message>
+    <message>
+        <source>Résultats</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>Image de la mesure</source>
+        <translation>Image of the measurement</translation>
     </message>
 </context>
 <context>

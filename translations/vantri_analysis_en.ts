@@ -33,6 +33,17 @@
     </message>
 </context>
 <context>
+    <name>TGaitLines</name>
+    <message>
+        <source>Ligne de marche des centres de pression</source>
+        <translation>Gait line of the centres of pressure</translation>
+    </message>
+    <message>
+        <source>Ligne de marche des maximums</source>
+        <translation>Gait line of the peaks</translation>
+    </message>
+</context>
+<context>
     <name>TPictureScreen</name>
     <message>
         <source>Centrer</source>
@@ -49,6 +60,30 @@
     <message>
         <source>Notes de la mesure</source>
         <translation>Measurement notes</translation>
+    </message>
+    <message>
+        <source>Déplacer l&apos;image à gauche</source>
+        <translation>Move the picture left</translation>
+    </message>
+    <message>
+        <source>Déplacer l&apos;image vers le haut</source>
+        <translation>Move the picture up</translation>
+    </message>
+    <message>
+        <source>Déplacer l&apos;image à droite</source>
+        <translation>Move the picture right</translation>
+    </message>
+    <message>
+        <source>Déplacer l&apos;image vers le bas</source>
+        <translation>Move the picture down</translation>
+    </message>
+    <message>
+        <source>Tourner l&apos;image à gauche</source>
+        <translation>Rotate the picture left</translation>
+    </message>
+    <message>
+        <source>Tourner l&apos;image à droite</source>
+        <translation>Rotate the picture right</translation>
     </message>
 </context>
 <context>
@@ -92,6 +127,50 @@
     <message>
         <source>Phases : </source>
         <translation>Phases: </translation>
+    </message>
+    <message>
+        <source>Image du pied gauche</source>
+        <translation>Image of the left foot</translation>
+    </message>
+    <message>
+        <source>Image du pied droit</source>
+        <translation>Image of the right foot</translation>
+    </message>
+    <message>
+        <source>Courbe affichée</source>
+        <translation>Curve shown</translation>
+    </message>
+    <message>
+        <source>Mesure du pied gauche</source>
+        <translation>Measure the left foot</translation>
+    </message>
+    <message>
+        <source>Mesure du pied droit</source>
+        <translation>Measure the right foot</translation>
+    </message>
+    <message>
+        <source>Remise à zéro des phases du pied gauche</source>
+        <translation>Reset the phases of the left foot</translation>
+    </message>
+    <message>
+        <source>Remise à zéro des phases du pied droit</source>
+        <translation>Reset the phases of the right foot</translation>
+    </message>
+    <message>
+        <source>Tourner le pied gauche à gauche</source>
+        <translation>Rotate the left foot left</translation>
+    </message>
+    <message>
+        <source>Tourner le pied gauche à droite</source>
+        <translation>Rotate the left foot right</translation>
+    </message>
+    <message>
+        <source>Tourner le pied droit à gauche</source>
+        <translation>Rotate the right foot left</translation>
+    </message>
+    <message>
+        <source>Tourner le pied droit à droite</source>
+        <translation>Rotate the right foot right</translation>
     </message>
 </context>
 <context>
@@ -179,6 +258,10 @@
     <message>
         <source>R. (%) :</source>
         <translation>D. (%):</translation>
+    </message>
+    <message>
+        <source>Courbe affichée</source>
+        <translation>Curve shown</translation>
     </message>
 </context>
 <context>
@@ -750,6 +833,14 @@
         <source>Vidéo AVI (*.avi);;Vidéo MOV (*.mov);;Vidéo MP4 (*.mp4);;Vidéo WMV (*.wmv);;All types (*.*)</source>
         <translation>AVI video (*.avi);;MOV video (*.mov);;MP4 video (*.mp4);;WMV video (*.wmv);;All types (*.*)</translation>
     </message>
+    <message>
+        <source>Image de la mesure</source>
+        <translation>Image of the measurement</translation>
+    </message>
+    <message>
+        <source>Position dans la vidéo</source>
+        <translation>Position in the video</translation>
+    </message>
 </context>
 <context>
     <name>TfmZoom</name>
@@ -764,6 +855,18 @@
     <message>
         <source>Synchro</source>
         <translation>Sync</translation>
+    </message>
+    <message>
+        <source>Image du pied gauche</source>
+        <translation>Image of the left foot</translation>
+    </message>
+    <message>
+        <source>Image affichée</source>
+        <translation>Image shown</translation>
+    </message>
+    <message>
+        <source>Image du pied droit</source>
+        <translation>Image of the right foot</translation>
     </message>
 </context>
 <context>

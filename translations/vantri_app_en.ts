@@ -305,6 +305,38 @@
         <source>Dentition temp.</source>
         <translation>Primary teeth</translation>
     </message>
+    <message>
+        <source>Détail des orthèses</source>
+        <translation>Orthoses details</translation>
+    </message>
+    <message>
+        <source>Autres chaussures</source>
+        <translation>Other shoes</translation>
+    </message>
+    <message>
+        <source>%1, fraction</source>
+        <translation>%1, fraction</translation>
+    </message>
+    <message>
+        <source>%1, gauche</source>
+        <translation>%1, left</translation>
+    </message>
+    <message>
+        <source>%1, droite</source>
+        <translation>%1, right</translation>
+    </message>
+    <message>
+        <source>%1, valeur</source>
+        <translation>%1, value</translation>
+    </message>
+    <message>
+        <source>%1, valeur à gauche</source>
+        <translation>%1, left value</translation>
+    </message>
+    <message>
+        <source>%1, valeur à droite</source>
+        <translation>%1, right value</translation>
+    </message>
 </context>
 <context>
     <name>TDataTable</name>
@@ -607,6 +639,10 @@
     <message>
         <source>Voulez-vous vraiment supprimer %1 ?</source>
         <translation>Do you really want to delete %1?</translation>
+    </message>
+    <message>
+        <source>Libellé du paramètre</source>
+        <translation>Parameter caption</translation>
     </message>
 </context>
 <context>
@@ -1135,6 +1171,26 @@ Highly supinated =&lt; -5</translation>
         <source>Impossible de créer un fichier dans %1</source>
         <translation>Cannot create a file in %1</translation>
     </message>
+    <message>
+        <source>Scores FPI</source>
+        <translation>FPI scores</translation>
+    </message>
+    <message>
+        <source>Aide : %1</source>
+        <translation>Help: %1</translation>
+    </message>
+    <message>
+        <source>Fermer</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Date du score %1</source>
+        <translation>Date of score %1</translation>
+    </message>
+    <message>
+        <source>Notes du score %1</source>
+        <translation>Notes of score %1</translation>
+    </message>
 </context>
 <context>
     <name>TfmHelp</name>
@@ -1250,6 +1306,14 @@ Highly supinated =&lt; -5</translation>
         <source>Profession</source>
         <translation>Occupation</translation>
     </message>
+    <message>
+        <source>Patients par correspondant</source>
+        <translation>Patients by referrer</translation>
+    </message>
+    <message>
+        <source>Patients par pathologie</source>
+        <translation>Patients by pathology</translation>
+    </message>
 </context>
 <context>
     <name>TfmLoad</name>
@@ -1348,6 +1412,38 @@ Highly supinated =&lt; -5</translation>
     <message>
         <source>Ce patient est issu d&apos;un logiciel externe! Vous devez le supprimer dans ce logiciel !</source>
         <translation>This patient comes from external software! You must delete them in that software!</translation>
+    </message>
+    <message>
+        <source>Patients</source>
+        <translation>Patients</translation>
+    </message>
+    <message>
+        <source>Examens</source>
+        <translation>Examinations</translation>
+    </message>
+    <message>
+        <source>Mesures</source>
+        <translation>Measurements</translation>
+    </message>
+    <message>
+        <source>Type de mesure</source>
+        <translation>Measurement type</translation>
+    </message>
+    <message>
+        <source>Image précédente</source>
+        <translation>Previous image</translation>
+    </message>
+    <message>
+        <source>Lecture</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Image suivante</source>
+        <translation>Next image</translation>
+    </message>
+    <message>
+        <source>Note de la mesure</source>
+        <translation>Measurement note</translation>
     </message>
 </context>
 <context>
@@ -1950,6 +2046,34 @@ Highly supinated =&lt; -5</translation>
         <source>Les modifications ne seront prises en compte qu&apos;au prochain démarrage de l&apos;application.</source>
         <translation>The changes will take effect the next time the program starts.</translation>
     </message>
+    <message>
+        <source>Choisir le répertoire de sauvegarde</source>
+        <translation>Choose the backup folder</translation>
+    </message>
+    <message>
+        <source>Utilisateur</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>Choisir l&apos;utilisateur</source>
+        <translation>Choose the user</translation>
+    </message>
+    <message>
+        <source>Délai de mise en veille (minutes)</source>
+        <translation>Sleep delay (minutes)</translation>
+    </message>
+    <message>
+        <source>Liaison de la plateforme</source>
+        <translation>Platform link</translation>
+    </message>
+    <message>
+        <source>Numéro du serveur WiFi</source>
+        <translation>WiFi server number</translation>
+    </message>
+    <message>
+        <source>Jour de l&apos;entretien</source>
+        <translation>Maintenance day</translation>
+    </message>
 </context>
 <context>
     <name>TfmPath</name>
@@ -2281,6 +2405,22 @@ Highly supinated =&lt; -5</translation>
         <source>Fichier texte (*.txt)</source>
         <translation>Text file (*.txt)</translation>
     </message>
+    <message>
+        <source>Pathologie</source>
+        <translation>Pathology</translation>
+    </message>
+    <message>
+        <source>Correspondant</source>
+        <translation>Referrer</translation>
+    </message>
+    <message>
+        <source>Examens à partir du</source>
+        <translation>Examinations from</translation>
+    </message>
+    <message>
+        <source>Examens jusqu&apos;au</source>
+        <translation>Examinations until</translation>
+    </message>
 </context>
 <context>
     <name>TfmRefList</name>
@@ -2358,6 +2498,10 @@ Highly supinated =&lt; -5</translation>
     <message>
         <source>Date de naissance incorrecte : %1</source>
         <translation>Wrong date of birth: %1</translation>
+    </message>
+    <message>
+        <source>Patients</source>
+        <translation>Patients</translation>
     </message>
 </context>
 <context>
@@ -2449,6 +2593,14 @@ Highly supinated =&lt; -5</translation>
     <message>
         <source>Professions</source>
         <translation>Occupations</translation>
+    </message>
+    <message>
+        <source>Patients à partir du</source>
+        <translation>Patients from</translation>
+    </message>
+    <message>
+        <source>Patients jusqu&apos;au</source>
+        <translation>Patients until</translation>
     </message>
 </context>
 <context>

@@ -284,6 +284,26 @@
         <source>Temps (ms)</source>
         <translation>Time (ms)</translation>
     </message>
+    <message>
+        <source>Grandeur affichée</source>
+        <translation>Quantity shown</translation>
+    </message>
+    <message>
+        <source>Empreinte %1</source>
+        <translation>Footprint %1</translation>
+    </message>
+    <message>
+        <source>Indice L/M, %1, mesure %2</source>
+        <translation>L/M index, %1, measurement %2</translation>
+    </message>
+    <message>
+        <source>pied gauche</source>
+        <translation>left foot</translation>
+    </message>
+    <message>
+        <source>pied droit</source>
+        <translation>right foot</translation>
+    </message>
 </context>
 <context>
     <name>TfmCompChild</name>
@@ -306,6 +326,10 @@
     <message>
         <source>Tapis de course</source>
         <translation>Treadmill</translation>
+    </message>
+    <message>
+        <source>Fermer la mesure</source>
+        <translation>Close the measurement</translation>
     </message>
 </context>
 <context>
@@ -417,6 +441,10 @@
     <message>
         <source>Mesure %1</source>
         <translation>Measurement %1</translation>
+    </message>
+    <message>
+        <source>Courbe affichée</source>
+        <translation>Curve shown</translation>
     </message>
 </context>
 <context>
@@ -627,6 +655,14 @@
     <message>
         <source>Opération réussie...</source>
         <translation>Operation successful...</translation>
+    </message>
+    <message>
+        <source>Vignettes du rapport</source>
+        <translation>Report thumbnails</translation>
+    </message>
+    <message>
+        <source>Éléments du rapport</source>
+        <translation>Report items</translation>
     </message>
 </context>
 <context>

@@ -715,6 +715,18 @@
         <translation>Export failed!
 %1</translation>
     </message>
+    <message>
+        <source>Patients</source>
+        <translation>Patients</translation>
+    </message>
+    <message>
+        <source>Examens</source>
+        <translation>Examinations</translation>
+    </message>
+    <message>
+        <source>Choisir le fichier de destination</source>
+        <translation>Choose the destination file</translation>
+    </message>
 </context>
 <context>
     <name>TfmImport</name>
@@ -803,6 +815,10 @@ Files not imported:
 %1</source>
         <translation>Import failed!
 %1</translation>
+    </message>
+    <message>
+        <source>Choisir le fichier source</source>
+        <translation>Choose the source file</translation>
     </message>
 </context>
 <context>
@@ -941,6 +957,14 @@ Files not imported:
     <message>
         <source>Noms enregistrés autrement (trop longs ou avec des caractères non imprimables) :</source>
         <translation>Names stored otherwise (too long or with unprintable characters):</translation>
+    </message>
+    <message>
+        <source>Données du mobile</source>
+        <translation>Mobile&apos;s data</translation>
+    </message>
+    <message>
+        <source>Données de l&apos;ordinateur</source>
+        <translation>Computer&apos;s data</translation>
     </message>
 </context>
 <context>

@@ -68,6 +68,8 @@ TfmInputBox::TfmInputBox(QWidget* parent) : QDialog(parent, kNoBorderIcons) {
     lChamp = new QLabel(tr("Prénom"), this);
     ed2emeChamp = new QLineEdit(this);
     ed2emeChamp->setObjectName(QStringLiteral("ed2emeChamp"));
+    lNom->setBuddy(edName); // their names to a screen reader
+    lChamp->setBuddy(ed2emeChamp);
     B_OK = new QPushButton(tr("&Ok"), this);
     B_OK->setDefault(true);
     B_Cancel = new QPushButton(tr("&Annuler"), this);
@@ -129,6 +131,8 @@ TfmInputPhrase::TfmInputPhrase(QWidget* parent) : QDialog(parent) {
     Label2->hide();
     Memo2 = new QPlainTextEdit(this);
     Memo2->setObjectName(QStringLiteral("Memo2"));
+    Label1->setBuddy(Memo1); // their names to a screen reader, the labels shown or not
+    Label2->setBuddy(Memo2);
     Memo2->hide();
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

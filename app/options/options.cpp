@@ -199,7 +199,9 @@ QLineEdit* TfmOptions::AddEdit(QWidget* page, const char* name, const QString& l
     if (auto* form = qobject_cast<QFormLayout*>(page->layout()))
         form->addRow(label, edit);
     else if (page->layout()) {
-        page->layout()->addWidget(new QLabel(label, page));
+        auto* caption = new QLabel(label, page);
+        caption->setBuddy(edit); // the field's name to a screen reader
+        page->layout()->addWidget(caption);
         page->layout()->addWidget(edit);
     }
     return edit;
@@ -375,19 +377,23 @@ void TfmOptions::BuildGeneralPage() {
     lay->addWidget(lUnitPressure);
     UnitPressure = new QComboBox(page);
     UnitPressure->setObjectName(QStringLiteral("UnitPressure"));
+    lUnitPressure->setBuddy(UnitPressure);
     UnitPressure->addItems({QStringLiteral("g/cm²"), QStringLiteral("KPa"), QStringLiteral("N/cm²")});
     lay->addWidget(UnitPressure);
 
     P_Scan = new QWidget(page);
     P_Scan->setObjectName(QStringLiteral("P_Scan"));
     auto* scanLay = new QHBoxLayout(P_Scan);
-    scanLay->addWidget(new QLabel(tr("Source scan"), P_Scan));
+    auto* scanLabel = new QLabel(tr("Source scan"), P_Scan);
+    scanLay->addWidget(scanLabel);
     ListSourcesScan = new QComboBox(P_Scan);
     ListSourcesScan->setObjectName(QStringLiteral("ListSourcesScan"));
+    scanLabel->setBuddy(ListSourcesScan);
     scanLay->addWidget(ListSourcesScan);
     B_Scan = new QPushButton(QStringLiteral("..."), P_Scan);
     B_Scan->setObjectName(QStringLiteral("B_Scan"));
     B_Scan->setToolTip(tr("Paramètres de capture"));
+    B_Scan->setAccessibleName(B_Scan->toolTip());
     scanLay->addWidget(B_Scan);
     lay->addWidget(P_Scan);
     PC_Page->addTab(page, tr("Générales"));
@@ -470,6 +476,7 @@ void TfmOptions::BuildDatabasePage() {
     SaveDir = AddEdit(page, "SaveDir", tr("Répertoire de sauvegarde"), ExePath + "data.sav", false);
     B_SaveDir = new QPushButton(QStringLiteral("..."), page);
     B_SaveDir->setObjectName(QStringLiteral("B_SaveDir"));
+    B_SaveDir->setAccessibleName(tr("Choisir le répertoire de sauvegarde"));
     lay->addRow(QString(), B_SaveDir);
     SaveFreq = new QSpinBox(page);
     SaveFreq->setObjectName(QStringLiteral("SaveFreq"));
@@ -485,8 +492,10 @@ void TfmOptions::BuildDatabasePage() {
     eUserName = new QLineEdit(page);
     eUserName->setObjectName(QStringLiteral("eUserName"));
     eUserName->setReadOnly(true);
+    eUserName->setAccessibleName(tr("Utilisateur"));
     B_User = new QPushButton(QStringLiteral("..."), page);
     B_User->setObjectName(QStringLiteral("B_User"));
+    B_User->setAccessibleName(tr("Choisir l'utilisateur"));
     lay->addRow(eUserName, B_User);
     dblUser = new QListWidget(page);
     dblUser->setObjectName(QStringLiteral("dblUser"));
@@ -716,6 +725,7 @@ void TfmOptions::BuildGraphPage() {
     B_PenDown = new QPushButton(QStringLiteral("-"), penBox);
     B_PenDown->setObjectName(QStringLiteral("B_PenDown"));
     B_PenDown->setToolTip(tr("Diminuer l'épaisseur"));
+    B_PenDown->setAccessibleName(B_PenDown->toolTip());
     lPenWidth = new QLabel(QString::number(PenWidth), penBox);
     lPenWidth->setObjectName(QStringLiteral("lPenWidth"));
     lPenWidth->setAlignment(Qt::AlignCenter);
@@ -723,6 +733,7 @@ void TfmOptions::BuildGraphPage() {
     B_PenUp = new QPushButton(QStringLiteral("+"), penBox);
     B_PenUp->setObjectName(QStringLiteral("B_PenUp"));
     B_PenUp->setToolTip(tr("Augmenter l'épaisseur"));
+    B_PenUp->setAccessibleName(B_PenUp->toolTip());
     for (QWidget* w :
          {static_cast<QWidget*>(B_PenDown), static_cast<QWidget*>(lPenWidth), static_cast<QWidget*>(B_PenUp)})
         penLay->addWidget(w);

@@ -76,6 +76,7 @@ void TfmOptions::BuildCommunicationPage() {
     VeilleWifi->setObjectName(QStringLiteral("VeilleWifi"));
     eSleepTime = new QLineEdit(P_TORVO15);
     eSleepTime->setObjectName(QStringLiteral("eSleepTime"));
+    eSleepTime->setAccessibleName(tr("Délai de mise en veille (minutes)"));
     sleepRow->addWidget(VeilleWifi);
     sleepRow->addWidget(eSleepTime);
     sleepRow->addWidget(new QLabel(tr("minutes"), P_TORVO15));
@@ -85,6 +86,7 @@ void TfmOptions::BuildCommunicationPage() {
         P_TORVO15));
     rbInterface = new QComboBox(P_TORVO15);
     rbInterface->setObjectName(QStringLiteral("rbInterface"));
+    rbInterface->setAccessibleName(tr("Liaison de la plateforme"));
     rbInterface->addItems({QStringLiteral("USB"), QStringLiteral("WIFI")});
     wl->addWidget(rbInterface);
     auto* server = new QGroupBox(tr("Serveur WiFi"), P_TORVO15);
@@ -93,15 +95,18 @@ void TfmOptions::BuildCommunicationPage() {
     lRacineSvr->setObjectName(QStringLiteral("lRacineSvr"));
     eSVR_NUM = new QLineEdit(QStringLiteral("0"), server);
     eSVR_NUM->setObjectName(QStringLiteral("eSVR_NUM"));
+    eSVR_NUM->setAccessibleName(tr("Numéro du serveur WiFi"));
     B_ValidParamWifi = new QPushButton(QStringLiteral("OK"), server);
     B_ValidParamWifi->setObjectName(QStringLiteral("B_ValidParamWifi"));
     B_ValidParamWifi->setToolTip(tr("Valider"));
     P_Canal = new QWidget(server);
     P_Canal->setObjectName(QStringLiteral("P_Canal"));
     auto* cl = new QHBoxLayout(P_Canal);
-    cl->addWidget(new QLabel(tr("Canal WiFi"), P_Canal));
+    auto* canalLabel = new QLabel(tr("Canal WiFi"), P_Canal);
+    cl->addWidget(canalLabel);
     CanalWifi = new QComboBox(P_Canal);
     CanalWifi->setObjectName(QStringLiteral("CanalWifi"));
+    canalLabel->setBuddy(CanalWifi);
     for (int i = 1; i <= 14; ++i)
         CanalWifi->addItem(QString::number(i));
     cl->addWidget(CanalWifi);
@@ -120,6 +125,7 @@ void TfmOptions::BuildCommunicationPage() {
     EntretienTapis->setObjectName(QStringLiteral("EntretienTapis"));
     JourEntretien = new QComboBox(P_Tapis);
     JourEntretien->setObjectName(QStringLiteral("JourEntretien"));
+    JourEntretien->setAccessibleName(tr("Jour de l'entretien"));
     JourEntretien->addItems({tr("Dimanche"), tr("Lundi"), tr("Mardi"), tr("Mercredi"), tr("Jeudi"),
                              tr("Vendredi"), tr("Samedi")});
     JourEntretien->setCurrentIndex(1);

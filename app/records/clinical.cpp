@@ -194,8 +194,10 @@ TClinicalExam::TClinicalExam(QWidget* parent) : QWidget(parent) {
     orth->addWidget(labParam[11], 1, 0);
     orth->addWidget(DBEdit12, 1, 1);
     orth->addWidget(deci, 1, 2);
+    labParam[11]->setBuddy(DBEdit12);
     DB_Detail = new QPlainTextEdit(gbOrtheses);
     DB_Detail->setObjectName("DB_Detail");
+    DB_Detail->setAccessibleName(tr("Détail des orthèses"));
     connect(DB_Detail, &QPlainTextEdit::textChanged, this,
             Reporting([this] { Write("DETAIL", DB_Detail->toPlainText()); }));
     orth->addWidget(DB_Detail, 2, 0, 1, 3);
@@ -212,6 +214,7 @@ TClinicalExam::TClinicalExam(QWidget* parent) : QWidget(parent) {
     }
     DB_Autre = Edit("DB_Autre", "DETAIL_AUTRE", gbShoes);
     DB_Autre->setMaxLength(10);
+    DB_Autre->setAccessibleName(tr("Autres chaussures"));
     shoes->addWidget(DB_Autre);
 
     gbWear = new QGroupBox(tr("Usure des chaussures"), this);
@@ -242,6 +245,7 @@ TClinicalExam::TClinicalExam(QWidget* parent) : QWidget(parent) {
     labInterro = new QLabel(tr("Interrogatoire"), this);
     TM_Interro = new QPlainTextEdit(this);
     TM_Interro->setObjectName("TM_Interro");
+    labInterro->setBuddy(TM_Interro);
     connect(TM_Interro, &QPlainTextEdit::textChanged, this,
             Reporting([this] { Write("INTERRO", TM_Interro->toPlainText()); }));
 
@@ -271,9 +275,33 @@ TClinicalExam::TClinicalExam(QWidget* parent) : QWidget(parent) {
         classes->addWidget(c);
     layout->addLayout(classes, 3, 0);
 
+    for (int p = 1; p <= NB_PARAM; ++p)
+        NameParamControls(p);
+
     connect(F_Data->tBilan.get(), &TDataTable::CurrentRowChanged, this, [this] { ShowBilan(); });
     ShowBilan();
     Maj(false);
+}
+
+void TClinicalExam::NameParamControls(int param) {
+    // Parameter 10 has no caption of its own: its group's title is its name.
+    const QString caption = labParam[param] ? labParam[param]->text() : gbOrtheses->title();
+    if (param == 11) { // the size's fraction, beside the size
+        dbCB[11][1]->setAccessibleName(tr("%1, fraction").arg(caption));
+        return;
+    }
+    const bool twoSides = dbCB[param][2] != nullptr;
+    if (QComboBox* left = dbCB[param][1])
+        left->setAccessibleName(twoSides ? tr("%1, gauche").arg(caption) : caption);
+    if (QComboBox* right = dbCB[param][2]) right->setAccessibleName(tr("%1, droite").arg(caption));
+    // The measured values beside some of the lists.
+    const std::pair<int, QLineEdit*> values[] = {{4, DBEd2}, {5, DBEd3}, {6, DBEd1}};
+    for (const auto& [p, edit] : values)
+        if (p == param) edit->setAccessibleName(tr("%1, valeur").arg(caption));
+    if (param == 2) {
+        DBEd4->setAccessibleName(tr("%1, valeur à gauche").arg(caption));
+        DBEd5->setAccessibleName(tr("%1, valeur à droite").arg(caption));
+    }
 }
 
 QLineEdit* TClinicalExam::Edit(const QString& name, const QString& column, QWidget* parent) {
@@ -328,7 +356,10 @@ void TClinicalExam::InitParamExaClinique(int iParam) {
     for (int k = 0; k <= last; ++k) {
         const QStringList texts = ReadBilanParam(BilanLg, iParam, k);
         if (k == 0) {
-            if (labParam[iParam] && !texts.isEmpty()) labParam[iParam]->setText(texts.first());
+            if (labParam[iParam] && !texts.isEmpty()) {
+                labParam[iParam]->setText(texts.first());
+                NameParamControls(iParam);
+            }
             continue;
         }
         QComboBox* cb = dbCB[iParam][k];
@@ -379,6 +410,7 @@ void TClinicalExam::InitOPM() {
     for (int i = 0; i < 3; ++i)
         Formule[i]->setText(QString::fromUtf8(chewing[i]));
     gbOrtheses->setTitle("Respiración");
+    NameParamControls(10);
     for (QWidget* w : {static_cast<QWidget*>(labParam[11]), static_cast<QWidget*>(DBEdit12),
                        static_cast<QWidget*>(dbCB[11][1]), static_cast<QWidget*>(DB_Detail)})
         w->hide();
@@ -520,6 +552,7 @@ TfmBilan::TfmBilan(QWidget* parent) : QDialog(parent) {
     eNom = new QLineEdit(this);
     eNom->setObjectName("eNom");
     eNom->setReadOnly(true);
+    eNom->setAccessibleName(tr("Libellé du paramètre"));
     B_Modif_Titre = new QPushButton(tr("Modifier"), this);
     B_Modif_Titre->setObjectName("B_Modif_Titre");
     auto* title = new QHBoxLayout;
@@ -533,6 +566,8 @@ TfmBilan::TfmBilan(QWidget* parent) : QDialog(parent) {
         l->addWidget(label);
         grid = new QListWidget(parent);
         grid->setObjectName(gridName);
+        label->setBuddy(grid);
+        grid->setAccessibleName(label->text()); // a list takes no name from its label
         l->addWidget(grid, 1);
         auto* buttons = new QHBoxLayout;
         bNew = new QPushButton(tr("Nouveau"), parent);

@@ -103,6 +103,9 @@ public:
 private:
     void Write(const QString& column, const QVariant& value);
     QLineEdit* Edit(const QString& name, const QString& column, QWidget* parent);
+    // Names the controls of parameter `param` after its caption, as a screen reader reads them
+    // (its lists by side, its extra edits).
+    void NameParamControls(int param);
     QButtonGroup* formula_;
     bool showing_ = false;
     bool editing_ = false;

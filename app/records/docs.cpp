@@ -83,6 +83,7 @@ TfmLoadDocs::TfmLoadDocs(QWidget* parent) : QWidget(parent) {
 
     dbgDocs = new QTableView(this);
     dbgDocs->setObjectName("dbgDocs");
+    dbgDocs->setAccessibleName(tr("Documents liés"));
     model_ = new TDataTableModel(*F_Data->tDocs, {"DATE_COURRIER", "NOM"},
                                  {tr("Date d'ajout"), tr("Nom du fichier")}, this);
     dbgDocs->setModel(model_);

@@ -145,7 +145,9 @@ TfmExamen::TfmExamen(QWidget* parent) : QWidget(parent) {
     auto* g = new QGridLayout(gbExamen);
     int row = 0;
     auto label = [this](const QString& text) { return new QLabel(text, this); };
-    auto add = [&](QGridLayout* grid, QWidget* l, QWidget* w, QWidget* extra = nullptr) {
+    // A field's label names it to a screen reader too (its buddy).
+    auto add = [&](QGridLayout* grid, QLabel* l, QWidget* w, QWidget* extra = nullptr) {
+        l->setBuddy(w);
         grid->addWidget(l, row, 0);
         grid->addWidget(w, row, 1);
         if (extra) grid->addWidget(extra, row, 2);
@@ -193,13 +195,21 @@ TfmExamen::TfmExamen(QWidget* parent) : QWidget(parent) {
         h->addWidget(T_Intitule);
         h->addWidget(T_Cita);
         add(g, lIntitule, cell);
+        // Their label is not beside them but beside their cell.
+        T_Intitule->setAccessibleName(lIntitule->text());
+        T_Cita->setAccessibleName(lIntitule->text());
     }
     add(g, lExaPoids, T_Poids, T_Adulte);
     add(g, lExaTaille, T_Taille);
     add(g, label(tr("Pointure")), T_Pointure);
     add(g, label(tr("IMC")), E_IMC);
     add(g, lPath, T_Path, T_PathEdit);
-    g->addWidget(label(tr("Notes de l'examen")), row++, 0, 1, 3);
+    T_PathEdit->setAccessibleName(lPath->text()); // the pathology shown in place of its list at rest
+    {
+        QLabel* notes = label(tr("Notes de l'examen"));
+        notes->setBuddy(TM_Note);
+        g->addWidget(notes, row++, 0, 1, 3);
+    }
     g->addWidget(TM_Note, row++, 0, 1, 3);
     col->addWidget(gbExamen);
 
@@ -279,6 +289,8 @@ void TfmExamen::InitOPM() {
     T_Cita->show();
     lPath->setText(QStringLiteral("Registro"));
     lPres->setText(QStringLiteral("Remitido por"));
+    T_Cita->setAccessibleName(lIntitule->text());
+    T_PathEdit->setAccessibleName(lPath->text());
     LoadControls();
 }
 

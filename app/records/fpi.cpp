@@ -184,6 +184,7 @@ TfmFPI::TfmFPI(QWidget* parent) : QWidget(parent) {
 
     sgRes = new QTableWidget(FPI_NB_ROWS, FPI_FIXED_COLS, this);
     sgRes->setObjectName("sgRes");
+    sgRes->setAccessibleName(tr("Scores FPI"));
     sgRes->horizontalHeader()->hide();
     sgRes->verticalHeader()->hide();
     sgRes->horizontalHeader()->setDefaultSectionSize(kDefaultColWidth);
@@ -229,6 +230,7 @@ TfmFPI::TfmFPI(QWidget* parent) : QWidget(parent) {
         auto* help = new QPushButton("?", slot);
         help->setObjectName(QString("B_Help%1").arg(n));
         help->setToolTip(tr("Aide"));
+        help->setAccessibleName(tr("Aide : %1").arg(tr(kFactors[n - 1])));
         help->setFixedSize(28, 28);
         connect(help, &QPushButton::clicked, this, Reporting([this, n] { AfficheAide(n); }));
         slotLay->addWidget(help);
@@ -241,7 +243,9 @@ TfmFPI::TfmFPI(QWidget* parent) : QWidget(parent) {
                           "En supination = -1 à -4.\nHautement en supination =< -5"));
     refs->setFixedSize(230, 100);
     sideLay->addSpacing(12);
-    sideLay->addWidget(new QLabel(tr("Valeurs de références"), side));
+    auto* refsLabel = new QLabel(tr("Valeurs de références"), side);
+    refsLabel->setBuddy(refs);
+    sideLay->addWidget(refsLabel);
     sideLay->addWidget(refs);
     sideLay->addStretch();
 
@@ -269,6 +273,7 @@ TfmFPI::TfmFPI(QWidget* parent) : QWidget(parent) {
     pAide->setAutoFillBackground(true);
     labAide = new QLabel(pAide);
     auto* close = new QPushButton("X", pAide);
+    close->setAccessibleName(tr("Fermer"));
     imAide = new QLabel(pAide);
     imAide->installEventFilter(this);
     auto* title = new QHBoxLayout;
@@ -330,8 +335,10 @@ void TfmFPI::CreateFPI(bool NewOne) {
     auto* date = new QLineEdit(box);
     date->setObjectName("eDate" + QString::number(k));
     date->setReadOnly(true);
+    date->setAccessibleName(tr("Date du score %1").arg(k));
     auto* notes = new QLineEdit(box);
     notes->setObjectName("eNotes" + QString::number(k));
+    notes->setAccessibleName(tr("Notes du score %1").arg(k));
     v->addWidget(score);
     v->addWidget(date);
     v->addWidget(notes);

@@ -141,16 +141,21 @@ TfmLoad::TfmLoad(TF_Data& data, TOpenMeasurement& measurement, QWidget* parent)
     auto* search = new QHBoxLayout;
     edSearchPat = new QLineEdit(this);
     edSearchFirstName = new QLineEdit(this);
-    search->addWidget(new QLabel(lNom->text(), this));
-    search->addWidget(edSearchPat);
-    search->addWidget(new QLabel(lPrenom->text(), this));
-    search->addWidget(edSearchFirstName);
+    for (QLineEdit* field : {edSearchPat, edSearchFirstName}) {
+        auto* label = new QLabel(field == edSearchPat ? lNom->text() : lPrenom->text(), this);
+        label->setBuddy(field);
+        search->addWidget(label);
+        search->addWidget(field);
+    }
     top->addLayout(search);
 
     auto* grids = new QHBoxLayout;
     dbgPatient = MakeGrid(this, patModel_);
     dbgExamen = MakeGrid(this, exaModel_);
     dbgMesure = MakeGrid(this, mesModel_);
+    dbgPatient->setAccessibleName(tr("Patients"));
+    dbgExamen->setAccessibleName(tr("Examens"));
+    dbgMesure->setAccessibleName(tr("Mesures"));
     grids->addWidget(dbgPatient);
     grids->addWidget(dbgExamen);
     grids->addWidget(dbgMesure);
@@ -291,6 +296,7 @@ void TfmLoad::BuildMesurePage() {
     P_Mesure->setMinimumSize(kTitleWidth, 330);
     edTypeAcq = new QLineEdit(P_Mesure);
     edTypeAcq->setReadOnly(true);
+    edTypeAcq->setAccessibleName(tr("Type de mesure"));
     edTypeAcq->setGeometry(8, 4, 150, 22);
     pMesure = new QFrame(P_Mesure);
     pMesure->setGeometry(8, 30, kPlayerWidth, kPlayerWidth);
@@ -309,6 +315,9 @@ void TfmLoad::BuildMesurePage() {
     btnPrior->setProperty("Tag", 1);
     btnPlay->setProperty("Tag", 4);
     btnNext->setProperty("Tag", 2);
+    btnPrior->setAccessibleName(tr("Image précédente"));
+    btnPlay->setAccessibleName(tr("Lecture"));
+    btnNext->setAccessibleName(tr("Image suivante"));
     pl->addWidget(btnPrior);
     pl->addWidget(btnPlay);
     pl->addWidget(btnNext);
@@ -325,6 +334,7 @@ void TfmLoad::BuildMesurePage() {
     P_Dravel->hide();
     MemoNote = new QPlainTextEdit(P_Mesure);
     MemoNote->setReadOnly(true);
+    MemoNote->setAccessibleName(tr("Note de la mesure"));
     MemoNote->setGeometry(8, 240, kNoteWidth, 80);
     Pages->addTab(P_Mesure, tr("Mesure"));
 }

@@ -179,6 +179,8 @@ TfmPubli::TfmPubli(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data
     rbTous->setChecked(true);
     cbPath = new QComboBox(rgCritere);
     cbPres = new QComboBox(rgCritere);
+    cbPath->setAccessibleName(tr("Pathologie"));
+    cbPres->setAccessibleName(tr("Correspondant"));
     g->addWidget(rbTous);
     g->addWidget(rbPath);
     g->addWidget(cbPath);
@@ -195,6 +197,8 @@ TfmPubli::TfmPubli(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data
     for (QLineEdit* e : {meDateDeb, meDateFin})
         e->setInputMask(QStringLiteral("99/99/9999;_"));
     meDateFin->setText(MaskedDateText(QDate::currentDate()));
+    meDateDeb->setAccessibleName(tr("Examens à partir du"));
+    meDateFin->setAccessibleName(tr("Examens jusqu'au"));
     dates->addWidget(cbDate);
     dates->addWidget(new QLabel(tr("du"), this));
     dates->addWidget(meDateDeb);

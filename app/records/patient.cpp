@@ -312,7 +312,9 @@ TfmPatient::TfmPatient(QWidget* parent) : QWidget(parent) {
     gbIdentite->setObjectName(QStringLiteral("gbIdentite"));
     auto* gi = new QGridLayout(gbIdentite);
     int row = 0;
+    // A field's label names it to a screen reader too (its buddy).
     auto addRow = [&](QGridLayout* g, QLabel* label, QWidget* w, QWidget* extra = nullptr) {
+        label->setBuddy(w);
         g->addWidget(label, row, 0);
         g->addWidget(w, row, 1);
         if (extra) g->addWidget(extra, row, 2);
@@ -342,14 +344,17 @@ TfmPatient::TfmPatient(QWidget* parent) : QWidget(parent) {
     T_DateCreat->setFocusPolicy(Qt::NoFocus);
     T_Pat_Use = Edit(gbIdentite, "T_Pat_Use");
     T_Pat_Use->setReadOnly(true);
-    B_Poids = new QPushButton(QStringLiteral("?"), gbIdentite);
-    B_Poids->setToolTip(tr("Courbe de poids"));
-    B_Taille = new QPushButton(QStringLiteral("?"), gbIdentite);
-    B_Taille->setToolTip(tr("Courbe de taille"));
-    B_IMC = new QPushButton(QStringLiteral("?"), gbIdentite);
-    B_IMC->setToolTip(tr("Courbe de corpulence"));
-    B_Pointure = new QPushButton(QStringLiteral("?"), gbIdentite);
-    B_Pointure->setToolTip(tr("Courbe de pointure"));
+    // The curve buttons show "?": their tool tip is their name.
+    const auto curveButton = [this](const QString& name) {
+        auto* b = new QPushButton(QStringLiteral("?"), gbIdentite);
+        b->setToolTip(name);
+        b->setAccessibleName(name);
+        return b;
+    };
+    B_Poids = curveButton(tr("Courbe de poids"));
+    B_Taille = curveButton(tr("Courbe de taille"));
+    B_IMC = curveButton(tr("Courbe de corpulence"));
+    B_Pointure = curveButton(tr("Courbe de pointure"));
     lPatPoids = label(tr("Poids (%1)").arg(Msg_UnitPoids));
     lPatTaille = label(tr("Taille (%1)").arg(Msg_UnitLong));
     addRow(gi, label(tr("Nom")), T_Nom);
@@ -425,6 +430,7 @@ TfmPatient::TfmPatient(QWidget* parent) : QWidget(parent) {
     auto* gn = new QVBoxLayout(gbNotes);
     TM_Note = new QPlainTextEdit(gbNotes);
     TM_Note->setObjectName(QStringLiteral("TM_Note"));
+    TM_Note->setAccessibleName(gbNotes->title()); // the one field of its group
     gn->addWidget(TM_Note);
     right->addWidget(gbNotes, 1);
 

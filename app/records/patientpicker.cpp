@@ -52,6 +52,7 @@ TfmSelectPat::TfmSelectPat(QWidget* parent) : QDialog(parent) {
     lPatPrenom->hide();
     dbgPatient = new QTableView(this);
     dbgPatient->setObjectName(QStringLiteral("dbgPatient"));
+    dbgPatient->setAccessibleName(tr("Patients"));
     dbgPatient->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgPatient->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgPatient->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -71,8 +72,10 @@ TfmSelectPat::TfmSelectPat(QWidget* parent) : QDialog(parent) {
     root->addWidget(dbgPatient, 1);
 
     auto* search = new QHBoxLayout;
-    search->addWidget(new QLabel(tr("Nom du patient à rechercher"), this));
+    auto* searchLabel = new QLabel(tr("Nom du patient à rechercher"), this);
     edSearchPat = UpperEdit(this, "edSearchPat");
+    searchLabel->setBuddy(edSearchPat);
+    search->addWidget(searchLabel);
     search->addWidget(edSearchPat);
     root->addLayout(search);
 
@@ -97,7 +100,9 @@ TfmSelectPat::TfmSelectPat(QWidget* parent) : QDialog(parent) {
         PaintEditColor(e, mandatory);
     int row = 0;
     auto add = [&](const QString& text, QWidget* w, const QString& unit = {}) {
-        g->addWidget(new QLabel(text, group), row, 0);
+        auto* label = new QLabel(text, group);
+        label->setBuddy(w); // its name to a screen reader
+        g->addWidget(label, row, 0);
         g->addWidget(w, row, 1);
         if (!unit.isEmpty()) g->addWidget(new QLabel(unit, group), row, 2);
         ++row;

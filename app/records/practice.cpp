@@ -240,6 +240,7 @@ TfmHist::TfmHist(QWidget* historyTab) : QWidget(historyTab) {
     lay->addWidget(bar);
     grid = new QTableView(this);
     grid->setObjectName(QStringLiteral("grid"));
+    grid->setAccessibleName(windowTitle());
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setEnabled(false);
     grid->horizontalHeader()->setStretchLastSection(true);

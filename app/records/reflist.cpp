@@ -138,6 +138,7 @@ TfmRefList::TfmRefList(TRef kind, TDataTable& table, const QString& caption, con
     auto* label = new QLabel(tr("Rechercher"), this);
     Search = new QLineEdit(this);
     Search->setObjectName("Search");
+    label->setBuddy(Search);
     connect(Search, &QLineEdit::textEdited, this, Reporting([this](const QString& t) {
                 // Upper-case entry.
                 const QString upper = t.toUpper();
@@ -160,6 +161,7 @@ TfmRefList::TfmRefList(TRef kind, TDataTable& table, const QString& caption, con
 
     Grid = new QTableView(this);
     Grid->setObjectName(gridName);
+    Grid->setAccessibleName(caption);
     model_ = new TDataTableModel(table_, fields, titles, this);
     Grid->setModel(model_);
     Grid->horizontalHeader()->setStretchLastSection(true);

@@ -186,8 +186,10 @@ TfmList::TfmList(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
     setAttribute(Qt::WA_DeleteOnClose);
     auto* top = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(tr("Sélection :"), this));
+    auto* filterLabel = new QLabel(tr("Sélection :"), this);
+    bar->addWidget(filterLabel);
     edFilter = new QLineEdit(this);
+    filterLabel->setBuddy(edFilter);
     bar->addWidget(edFilter);
     btPrint = new QPushButton(tr("Imprimer"), this);
     bar->addWidget(btPrint);
@@ -200,6 +202,8 @@ TfmList::TfmList(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
     dbgPres->setModel(presModel_);
     dbgPath = new QTableView(this);
     dbgPath->setModel(pathModel_);
+    dbgPres->setAccessibleName(tr("Patients par correspondant"));
+    dbgPath->setAccessibleName(tr("Patients par pathologie"));
     for (QTableView* g : {dbgPres, dbgPath}) {
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->verticalHeader()->hide();
@@ -308,9 +312,11 @@ TfmStat::TfmStat(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
 
     auto* counters = new QHBoxLayout;
     auto counter = [&](const QString& label) {
-        counters->addWidget(new QLabel(label, this));
+        auto* l = new QLabel(label, this);
+        counters->addWidget(l);
         auto* e = new QLineEdit(this);
         e->setReadOnly(true);
+        l->setBuddy(e);
         counters->addWidget(e);
         return e;
     };
@@ -355,6 +361,8 @@ TfmStat::TfmStat(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
         e->setInputMask(QStringLiteral("99/99/9999;_"));
     meDateDeb->setText(QStringLiteral("01/01/2017"));
     meDateFin->setText(QStringLiteral("31/12/2017"));
+    meDateDeb->setAccessibleName(tr("Patients à partir du"));
+    meDateFin->setAccessibleName(tr("Patients jusqu'au"));
     B_ValidFiltre = new QPushButton(tr("Valider"), this);
     B_ValidFiltre->setEnabled(false);
     dates->addWidget(cbDate);
@@ -374,6 +382,7 @@ TfmStat::TfmStat(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
     listModel_->setHorizontalHeaderLabels({tr("Item"), tr("Cpt")});
     dbg = new QTableView(this);
     dbg->setModel(listModel_);
+    dbg->setAccessibleName(tr("Liste"));
     dbg->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbg->hide();
     top->addWidget(dbg, 1);

@@ -366,6 +366,7 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     catTools = new QToolButton(SV);
     catTools->setObjectName(QStringLiteral("catTools"));
     catTools->setText(ListBox1.value(0));
+    catTools->setAccessibleName(ListBox1.value(0).trimmed()); // its caption goes on a narrow window
     catTools->setIcon(BadgeIcon(QStringLiteral("+"), QColor(110, 110, 110)));
     catTools->setIconSize(QSize(24, 24));
     catTools->setCheckable(true);

@@ -528,7 +528,8 @@ void TVantriStartup::QuitOnSignal(int signalNumber) {
         auto* dialog = qobject_cast<QDialog*>(w);
         if (dialog && dialog->isVisible() && dialog->windowModality() != Qt::NonModal) dialog->reject();
     }
-    qApp->installEventFilter(new TRejectShownDialogs(qApp));
+    rejectShownDialogs_ = std::make_unique<TRejectShownDialogs>();
+    qApp->installEventFilter(rejectShownDialogs_.get());
     if (main_) {
         try {
             main_->FormClose();

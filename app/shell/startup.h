@@ -146,6 +146,9 @@ private:
     TOpenMeasurement& measurement_;
     std::unique_ptr<TQuitSignals> quitSignals_;
     bool quitRequested_ = false;
+    // After a termination signal: the application's filter that answers "cancel" to every
+    // dialog that shows, for as long as this start-up lives.
+    std::unique_ptr<QObject> rejectShownDialogs_;
     std::unique_ptr<PaletteOwner> palette_;
     std::unique_ptr<TTranslations> translations_;
     std::unique_ptr<TSingleInstance> instance_;

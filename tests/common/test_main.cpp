@@ -1,13 +1,17 @@
 // Shared main of every test executable: a QApplication on the offscreen platform (or on the X
 // server the environment names, for the runs under X) and a private program folder, so that no
 // test reads or writes the settings of a real install, and the program's own choice of media
-// backend.
+// backend. In the suites that link the settings registry, every setting is put back after each
+// test as it was before it (tests/common/settings_keeper.h).
 #include "platform/mediabackend.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#ifdef VANTRI_TEST_KEEPS_SETTINGS
+#include "common/settings_keeper.h"
+#endif
 #ifdef VANTRI_TEST_PROGRAM_APPLICATION
 #include "app/shell/application.h"
 using TTestApplication = TVantriApplication; // the shell's suite runs under the program's own
@@ -52,5 +56,8 @@ int main(int argc, char** argv) {
     }
     TTestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+#ifdef VANTRI_TEST_KEEPS_SETTINGS
+    TSettingsKeeper::Install();
+#endif
     return RUN_ALL_TESTS();
 }

@@ -76,8 +76,6 @@
 
 namespace {
 
-constexpr int kWeightKg = 70; // the examination's weight, the simulated patient's
-
 // The published figures.
 constexpr double kArchIndexLow = 0.21, kArchIndexHigh = 0.26;
 constexpr double kHeelLowKPa = 370, kHeelHighKPa = 520;

@@ -79,8 +79,6 @@ std::ostream& operator<<(std::ostream& os, const TCase& c) {
     return os << c.name;
 }
 
-constexpr int kWeightKg = 70; // the examination's weight, the simulated patient's
-
 // The patient the simulator draws: the examination's weight.
 TSimGait Patient() {
     TSimGait g;

@@ -555,37 +555,6 @@ TEST_P(SmallScreen, PagesOpenAtTheirLeftEdge) {
     }
 }
 
-// Records a measurement from the simulated platform through the acquisition page: "Nouveau",
-// the type chooser's button, one second at the offered rate where the kind asks its parameters,
-// the capture of a static or posture measurement started by hand. The stored key.
-QVariant Record(QPushButton* TfmType::*button) {
-    const QVariant before = fmAcqui->LastStored;
-    fmVantriMain->ChargePageControl(kPageAcquisition);
-    QApplication::processEvents();
-    if (!fmType->isVisible()) {
-        EXPECT_TRUE(fmAcqui->B_New->isEnabled());
-        fmAcqui->B_New->click();
-    }
-    EXPECT_TRUE(WaitFor([] { return fmType->isVisible(); }, 5000));
-    const bool parameters = button != &TfmType::B_Stat;
-    if (parameters)
-        acqtest::WhenShown<TfmParamAcq>(fmParamAcq, [](TfmParamAcq* d) {
-            d->EditDuree->selectAll();
-            QTest::keyClicks(d->EditDuree, QStringLiteral("1"));
-            EXPECT_TRUE(acqtest::PumpUntil([d] { return d->btnOK->isEnabled(); }, 15000));
-            d->btnOK->click();
-        });
-    EXPECT_TRUE((fmType->*button)->isEnabled());
-    (fmType->*button)->click();
-    if (button == &TfmType::B_Stat || button == &TfmType::B_Posturo) {
-        EXPECT_TRUE(WaitFor([] { return fmAcqui->FramesShown >= 2 && fmAcqui->B_Acqui->isEnabled(); }));
-        fmAcqui->B_Acqui->click();
-    }
-    EXPECT_TRUE(WaitFor([] { return !fmAcqui->Measuring() && !fmAcqui->Capturing(); }, 60000));
-    EXPECT_TRUE(fmAcqui->LastStored.isValid() && fmAcqui->LastStored != before);
-    return fmAcqui->LastStored;
-}
-
 // Each kind of measurement the platform records, opened in the analysis window as the browser
 // opens it: every page of the window (each tab, each running view, in expert and in simple
 // mode) shows whole with the toolkit's and a desktop's usual font: no scroll bar, nothing past

@@ -1,6 +1,7 @@
 #pragma once
 // The program as main builds it: a program folder with the simulated board (matrix 48, USB)
 // in its settings, a database, and the registrations main calls.
+#include "acquisition/acq_fixture.h"
 #include "acquisition/acqui.h"
 #include "acquisition/configplate.h"
 #include "acquisition/paramacq.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -37,6 +39,9 @@
 
 #include <functional>
 #include <memory>
+
+// The examination's weight of the tests that weigh the simulated patient.
+inline constexpr int kWeightKg = 70;
 
 // The loaded cells' bounding box of an image (cells strictly above the noise filter).
 inline QRect Footprint(const TSample& s) {
@@ -261,6 +266,37 @@ protected:
         fmAcqui->B_NewClick(1);
         if (fmType->isVisible()) fmType->B_Dyn->click(); // expert mode: the type chooser
         EXPECT_TRUE(WaitFor([] { return !fmAcqui->Measuring(); }, 60000));
+        return fmAcqui->LastStored;
+    }
+    // Records a measurement from the simulated platform through the acquisition page:
+    // "Nouveau", the type chooser's button, one second at the offered rate where the kind asks
+    // its parameters, the capture of a static or posture measurement started by hand. The
+    // stored key.
+    static QVariant Record(QPushButton* TfmType::*button) {
+        const QVariant before = fmAcqui->LastStored;
+        fmVantriMain->ChargePageControl(kPageAcquisition);
+        QApplication::processEvents();
+        if (!fmType->isVisible()) {
+            EXPECT_TRUE(fmAcqui->B_New->isEnabled());
+            fmAcqui->B_New->click();
+        }
+        EXPECT_TRUE(WaitFor([] { return fmType->isVisible(); }, 5000));
+        const bool parameters = button != &TfmType::B_Stat;
+        if (parameters)
+            acqtest::WhenShown<TfmParamAcq>(fmParamAcq, [](TfmParamAcq* d) {
+                d->EditDuree->selectAll();
+                QTest::keyClicks(d->EditDuree, QStringLiteral("1"));
+                EXPECT_TRUE(acqtest::PumpUntil([d] { return d->btnOK->isEnabled(); }, 15000));
+                d->btnOK->click();
+            });
+        EXPECT_TRUE((fmType->*button)->isEnabled());
+        (fmType->*button)->click();
+        if (button == &TfmType::B_Stat || button == &TfmType::B_Posturo) {
+            EXPECT_TRUE(WaitFor([] { return fmAcqui->FramesShown >= 2 && fmAcqui->B_Acqui->isEnabled(); }));
+            fmAcqui->B_Acqui->click();
+        }
+        EXPECT_TRUE(WaitFor([] { return !fmAcqui->Measuring() && !fmAcqui->Capturing(); }, 60000));
+        EXPECT_TRUE(fmAcqui->LastStored.isValid() && fmAcqui->LastStored != before);
         return fmAcqui->LastStored;
     }
     // A new patient, the program's current one.
