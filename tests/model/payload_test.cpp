@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -667,6 +668,59 @@ TEST_F(PayloadTest, TheSamePayloadLoadedAgainIsReadFromItsBlock) {
         }
         EXPECT_EQ(frames(two)[10].Buffer, p.SampleList[10].Buffer) << c.what;
     }
+}
+
+// The same stored payload loaded again while a measurement read from it lives takes the scan
+// of its frames that the first read made (the treadmill's kept cells are the very same), with
+// the results a scan of its own gives; under another noise filter its frames are read again.
+TEST_F(PayloadTest, TheSamePayloadLoadedAgainTakesTheScanOfItsFrames) {
+    struct Kind {
+        const char* type;
+        int plate;
+        std::function<TSampleList()> frames;
+    } kinds[] = {{"P", 1370, [] { return Posture(300, 64); }},
+                 {"T", 1484, [] { return Walkway(); }},
+                 {"R", 1482, [] { return Treadmill(); }}};
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.type);
+        auto acq = TgAcquisition::Create(k.type);
+        dynamic_cast<TAcqRecording&>(*acq).SampleList = k.frames();
+        const TSampleList& frames = dynamic_cast<TAcqRecording&>(*acq).SampleList;
+        SetRow(k.type, TgAcquisition::Compress(TgAcquisition::Payload(*acq)), k.plate);
+        for (const std::uint8_t filter : {5, 0}) {
+            SCOPED_TRACE(int(filter));
+            CurFilter = 5;
+            auto first = Load();
+            CurFilter = filter;
+            auto again = Load();
+            const TFrameScan want = Copy(frames).Scan(TFrameScan::All);
+            const auto& rec = dynamic_cast<TAcqRecording&>(*again);
+            ASSERT_TRUE(rec.SampleMax);
+            EXPECT_EQ(rec.SampleMax->Buffer, want.Max->Buffer);
+            EXPECT_EQ(rec.SommeMax, want.SommeMax());
+            if (auto* run = dynamic_cast<const TAcqRunning*>(&rec)) {
+                EXPECT_EQ(run->Res->CdPTotal, want.CdPTotal);
+                EXPECT_EQ(run->Res->MaxTotal, want.MaxTotal);
+                EXPECT_TRUE(run->Res->Extents == want.Extents);
+                ExpectSameKept(run->Res->Kept.get(), want.KeptCells.get());
+                EXPECT_EQ(run->Res->Kept == dynamic_cast<TAcqRunning&>(*first).Res->Kept, filter == 5);
+            } else if (auto* track = dynamic_cast<const TAcqTrack*>(&rec)) {
+                ASSERT_TRUE(track->Res);
+                EXPECT_EQ(track->Res->CdPTotal, want.CdPTotal);
+                EXPECT_EQ(track->Res->MaxTotal, want.MaxTotal);
+                EXPECT_EQ(track->coefPoids, want.CoefPoids(frames.Contact().first, frames.Contact().last));
+            } else {
+                const auto& post = dynamic_cast<const TAcqPosturo&>(rec);
+                ASSERT_EQ(post.Res.CdPTotal.size(), want.CdPTotal.size());
+                for (std::size_t i = 0; i < want.CdPLeft.size(); ++i) {
+                    ASSERT_EQ(post.Res.CdPLeft[i], want.CdPLeft[i]) << i;
+                    ASSERT_EQ(post.Res.CdPRight[i], want.CdPRight[i]) << i;
+                    ASSERT_EQ(post.Res.CdPTotal[i], want.CdPTotal[i]) << i;
+                }
+            }
+        }
+    }
+    CurFilter = 5;
 }
 
 // The row's frame count plays no part: rows that state it wrongly load.
