@@ -119,7 +119,7 @@ void TAcqDynamique::ReadFromPayload(PayloadReader& R) {
     ResRight = std::make_unique<TResDyn>(SampleRight, tfRight, SampleMaxRight.get(), &scanRight);
     if (SommeMax == 0) {
         SommeMax = std::max(scanLeft.SommeMax(), scanRight.SommeMax());
-        const TSampleList::TContact contact = SampleLeft.Contact();
+        const TSampleList::TContact contact = scanLeft.Contact();
         coefPoids = scanLeft.CoefPoids(contact.first, contact.last);
     }
 }
@@ -230,7 +230,8 @@ void TAcqRunning::ComputeResults(const TFrameScan& scan) {
 
 void TAcqTrack::ComputeWeightReferences(const TFrameScan& scan) {
     SommeMax = scan.SommeMax();
-    const TSampleList::TContact contact = SampleList.Contact();
+    const TSampleList::TContact contact =
+        scan.Loaded.size() == SampleList.Samples.size() ? scan.Contact() : SampleList.Contact();
     coefPoids = scan.CoefPoids(contact.first, contact.last);
 }
 

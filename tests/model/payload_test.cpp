@@ -265,6 +265,7 @@ void ExpectSameScan(const TFrameScan& got, const TFrameScan& want) {
     EXPECT_EQ(got.CdPTotal, want.CdPTotal);
     EXPECT_EQ(got.MaxTotal, want.MaxTotal);
     EXPECT_EQ(got.RawSum, want.RawSum);
+    EXPECT_EQ(got.Loaded, want.Loaded);
     EXPECT_TRUE(got.Extents == want.Extents);
     ExpectSameKept(got.KeptCells.get(), want.KeptCells.get());
     ASSERT_EQ(got.Max == nullptr, want.Max == nullptr);
@@ -451,6 +452,7 @@ TEST_F(PayloadTest, ResultsOnReadingAreThoseOfEachComputation) {
                 ASSERT_EQ(scan.CdPRight[k], s.CalculeCdp(tfRight)) << i;
                 ASSERT_EQ(scan.CdPTotal[k], s.CalculeCdp(tfTwice)) << i;
                 ASSERT_EQ(scan.MaxTotal[k], s.CalculeMax(whole)) << i;
+                ASSERT_EQ(scan.Loaded[k], !s.IsEmpty()) << i;
                 // The extent: the first and last rows and columns holding a non-zero cell.
                 int left = s.NbrCptX, right = -1, top = s.NbrCptY, bottom = -1;
                 for (int y = 0; y < s.NbrCptY; ++y)
@@ -478,6 +480,8 @@ TEST_F(PayloadTest, ResultsOnReadingAreThoseOfEachComputation) {
             EXPECT_EQ(scan.Max->Buffer, list->ComputeMax()->Buffer);
             EXPECT_EQ(scan.SommeMax(), list->CalculSommeMax());
             const TSampleList::TContact contact = list->Contact();
+            EXPECT_EQ(scan.Contact().first, contact.first);
+            EXPECT_EQ(scan.Contact().last, contact.last);
             EXPECT_EQ(scan.CoefPoids(contact.first, contact.last), list->CalculCoefPoids());
         }
     CurFilter = 5;
