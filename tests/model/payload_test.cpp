@@ -5,6 +5,7 @@
 #include "memoryrow.h"
 
 #include "model/acquisition.h"
+#include "model/cores.h"
 #include "model/payloadreader.h"
 #include "results/openmeasurement.h"
 #include "zlibreader.h"
@@ -18,6 +19,9 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
+
+#include <sched.h>
 
 namespace {
 
@@ -386,7 +390,29 @@ TEST_F(PayloadTest, FramesReadWhileInflatingAreThoseOfOneScan) {
     CurFilter = 5;
 }
 
-// Recordings of several parts load with the results of their frames as one scan gives them.
+// The calling thread kept to the first core it may run on while it lives (a one-core
+// machine: one thread inflates and reads every part), its cores given back after.
+struct OneCore {
+    cpu_set_t before{};
+    bool kept = false;
+    OneCore() {
+        if (sched_getaffinity(0, sizeof before, &before) != 0) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &before)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        kept = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OneCore() {
+        if (kept) sched_setaffinity(0, sizeof before, &before);
+    }
+};
+
+// Recordings of several parts load with the results of their frames as one scan gives them,
+// on every core or on one.
 TEST_F(PayloadTest, LargeRecordingsLoadWithTheResultsOfTheirFrames) {
     TAcqPosturo p;
     p.SampleList = Posture(1500, 64); // 4.6 MB: several parts, frames cut by their bounds
@@ -395,30 +421,38 @@ TEST_F(PayloadTest, LargeRecordingsLoadWithTheResultsOfTheirFrames) {
     for (int copies = 0; copies < 3; ++copies) // 400 frames more each time
         for (int k = 0; k < 400; ++k)
             r.SampleList.Add(std::make_unique<TSample>(r.SampleList[k]));
-    for (TAcqRecording* acq : std::initializer_list<TAcqRecording*>{&p, &r}) {
-        SCOPED_TRACE(acq->TypeCode().toStdString());
-        SetRow(acq->TypeCode().toLatin1().constData(), TgAcquisition::Compress(TgAcquisition::Payload(*acq)),
-               acq == &r ? 1482 : 1370);
-        const auto loaded = Load();
-        auto& rec = dynamic_cast<TAcqRecording&>(*loaded);
-        const TFrameScan want = Copy(acq->SampleList).Scan(TFrameScan::All);
-        ASSERT_TRUE(rec.SampleMax);
-        EXPECT_EQ(rec.SampleMax->Buffer, want.Max->Buffer);
-        EXPECT_EQ(rec.SommeMax, want.SommeMax());
-        if (auto* run = dynamic_cast<TAcqRunning*>(&rec)) {
-            EXPECT_EQ(run->Res->CdPTotal, want.CdPTotal);
-            EXPECT_EQ(run->Res->MaxTotal, want.MaxTotal);
-            EXPECT_TRUE(run->Res->Extents == want.Extents);
-            ExpectSameKept(run->Res->Kept.get(), want.KeptCells.get());
-        } else {
-            auto& post = dynamic_cast<TAcqPosturo&>(rec);
-            for (std::size_t k = 0; k < want.CdPLeft.size(); ++k) {
-                ASSERT_EQ(post.Res.CdPLeft[k], want.CdPLeft[k]) << k;
-                ASSERT_EQ(post.Res.CdPRight[k], want.CdPRight[k]) << k;
-                ASSERT_EQ(post.Res.CdPTotal[k], want.CdPTotal[k]) << k;
+    for (const bool oneCore : {false, true})
+        for (TAcqRecording* acq : std::initializer_list<TAcqRecording*>{&p, &r}) {
+            SCOPED_TRACE(acq->TypeCode().toStdString() + (oneCore ? ", one core" : ", every core"));
+            SetRow(acq->TypeCode().toLatin1().constData(),
+                   TgAcquisition::Compress(TgAcquisition::Payload(*acq)), acq == &r ? 1482 : 1370);
+            std::optional<OneCore> one;
+            if (oneCore) {
+                one.emplace();
+                ASSERT_TRUE(one->kept);
+                ASSERT_EQ(UsableCores(), 1u);
+            }
+            const auto loaded = Load();
+            one.reset();
+            auto& rec = dynamic_cast<TAcqRecording&>(*loaded);
+            const TFrameScan want = Copy(acq->SampleList).Scan(TFrameScan::All);
+            ASSERT_TRUE(rec.SampleMax);
+            EXPECT_EQ(rec.SampleMax->Buffer, want.Max->Buffer);
+            EXPECT_EQ(rec.SommeMax, want.SommeMax());
+            if (auto* run = dynamic_cast<TAcqRunning*>(&rec)) {
+                EXPECT_EQ(run->Res->CdPTotal, want.CdPTotal);
+                EXPECT_EQ(run->Res->MaxTotal, want.MaxTotal);
+                EXPECT_TRUE(run->Res->Extents == want.Extents);
+                ExpectSameKept(run->Res->Kept.get(), want.KeptCells.get());
+            } else {
+                auto& post = dynamic_cast<TAcqPosturo&>(rec);
+                for (std::size_t k = 0; k < want.CdPLeft.size(); ++k) {
+                    ASSERT_EQ(post.Res.CdPLeft[k], want.CdPLeft[k]) << k;
+                    ASSERT_EQ(post.Res.CdPRight[k], want.CdPRight[k]) << k;
+                    ASSERT_EQ(post.Res.CdPTotal[k], want.CdPTotal[k]) << k;
+                }
             }
         }
-    }
 }
 
 // What the loader computes on reading equals the single-purpose computations on every frame.
