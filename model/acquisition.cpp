@@ -119,7 +119,7 @@ void TAcqDynamique::ReadFromPayload(PayloadReader& R) {
     ResRight = std::make_unique<TResDyn>(SampleRight, tfRight, SampleMaxRight.get(), &scanRight);
     if (SommeMax == 0) {
         SommeMax = std::max(scanLeft.SommeMax(), scanRight.SommeMax());
-        const TSampleList::TContact contact = SampleLeft.Contact();
+        const TSampleList::TContact contact = scanLeft.Contact();
         coefPoids = scanLeft.CoefPoids(contact.first, contact.last);
     }
 }
@@ -140,15 +140,22 @@ void TAcqRecording::WriteToStream(QIODevice& S) const {
 
 void TAcqRecording::ReadFromPayload(PayloadReader& R) {
     const std::unique_ptr<TFramePrescan> read = std::move(prescan); // this read's alone
+    std::shared_ptr<const TFrameScan> given = std::move(givenScan);
     ReadVersion(R);
     TSampleList list;
     list.ReadFromPayload(R);
     CheckEnd(R);
     SampleList.Samples = std::move(list.Samples);
     // One pass over the frames gives the maximum image and what the results read of each
-    // frame: the frames not read while the payload was inflated are read now.
-    TFrameScan scan = read ? read->Finish(SampleList) : SampleList.Scan(ScanNeeds());
-    SampleMax = std::move(scan.Max);
+    // frame: the frames not read while the payload was inflated are read now. A scan of the
+    // same frames handed over by the loader is taken as it is.
+    if (!given || given->RawSum.size() != SampleList.Samples.size()) {
+        given = std::make_shared<const TFrameScan>(read ? read->Finish(SampleList)
+                                                        : SampleList.Scan(ScanNeeds()));
+    }
+    scan_ = std::move(given);
+    const TFrameScan& scan = *scan_;
+    SampleMax = scan.Max ? std::make_unique<TSample>(*scan.Max) : nullptr;
     MaxChanged();
     ComputeResults(scan);
     if (SommeMax == 0) ComputeWeightReferences(scan);
@@ -223,7 +230,8 @@ void TAcqRunning::ComputeResults(const TFrameScan& scan) {
 
 void TAcqTrack::ComputeWeightReferences(const TFrameScan& scan) {
     SommeMax = scan.SommeMax();
-    const TSampleList::TContact contact = SampleList.Contact();
+    const TSampleList::TContact contact =
+        scan.Loaded.size() == SampleList.Samples.size() ? scan.Contact() : SampleList.Contact();
     coefPoids = scan.CoefPoids(contact.first, contact.last);
 }
 
@@ -541,13 +549,18 @@ void FinishLoaded(TAcquisition& Acq, const QString& type, int freq, int duree, i
 }
 
 // The stored bytes last inflated and the block that holds their payload, while a measurement
-// read from it lives.
+// read from it lives; and the scan of its frames made when it was read, while a measurement
+// read from it keeps it, with what it was made for (the TFrameScan flags and the noise
+// filter its raw sums count above).
 struct TLastInflated {
     std::mutex lock;
     const char* stored = nullptr; // the stored bytes (compared by address, size and checksum)
     qsizetype storedSize = 0;
     std::size_t payloadSize = 0;
     std::weak_ptr<std::uint8_t> block;
+    std::weak_ptr<const TFrameScan> scan;
+    unsigned scanWhat = 0;
+    std::uint8_t scanFilter = 0;
 };
 
 TLastInflated& LastInflated() {
@@ -571,6 +584,27 @@ void RememberInflated(const QByteArray& stored, const std::shared_ptr<std::uint8
     last.storedSize = stored.size();
     last.payloadSize = size;
     last.block = block;
+    last.scan.reset();
+}
+
+// The scan of the frames of `block`, the block last inflated, kept by a measurement read from
+// it, when it was made for `what` with the current noise filter; else null.
+std::shared_ptr<const TFrameScan> ScannedBefore(const std::shared_ptr<std::uint8_t>& block, unsigned what) {
+    TLastInflated& last = LastInflated();
+    const std::lock_guard<std::mutex> hold(last.lock);
+    if (last.block.lock() != block || last.scanWhat != what || last.scanFilter != CurFilter) return nullptr;
+    return last.scan.lock();
+}
+
+// The scan a measurement made of the frames of `block` when it was read from it.
+void RememberScan(const std::shared_ptr<std::uint8_t>& block, const std::shared_ptr<const TFrameScan>& scan,
+                  unsigned what) {
+    TLastInflated& last = LastInflated();
+    const std::lock_guard<std::mutex> hold(last.lock);
+    if (!scan || last.block.lock() != block) return;
+    last.scan = scan;
+    last.scanWhat = what;
+    last.scanFilter = CurFilter;
 }
 
 // The block of the payload of `stored` (`size` bytes) when it is still there and holds that
@@ -612,6 +646,9 @@ void TgAcquisition::LoadFromStored(TAcquisition& Acq, const QByteArray& stored, 
     // they were inflated into: no second block of fresh memory, no second inflating.
     std::shared_ptr<std::uint8_t> block = InflatedBefore(stored, std::size_t(size));
     std::size_t written = std::size_t(size);
+    auto* recording = dynamic_cast<TAcqRecording*>(&Acq);
+    // Its frames then read as they were: the scan made of them then is taken again.
+    if (block && recording) recording->givenScan = ScannedBefore(block, recording->ScanNeeds());
     if (!block) {
         try {
             block = NewPayloadBlock(std::size_t(size));
@@ -623,7 +660,7 @@ void TgAcquisition::LoadFromStored(TAcquisition& Acq, const QByteArray& stored, 
         }
         // A recording's frames are read as the parts of its payload are inflated.
         TFramePrescan* prescan = nullptr;
-        if (auto* recording = dynamic_cast<TAcqRecording*>(&Acq); recording && layout.frames >= 2)
+        if (recording && layout.frames >= 2)
             prescan = &recording->PrescanFrames(block.get(), layout.frames, layout.W, layout.H, layout.first,
                                                 PrescanThreads());
         written = InflateInto(stored, block.get(), std::size_t(size), what, prescan);
@@ -633,10 +670,13 @@ void TgAcquisition::LoadFromStored(TAcquisition& Acq, const QByteArray& stored, 
     try {
         Acq.ReadFromPayload(reader);
     } catch (const StreamError& e) {
+        if (recording) recording->givenScan.reset();
         throw PayloadError(TModelTx::tr("%1 : %2").arg(what, QString::fromUtf8(e.what())).toStdString());
     } catch (const ListIndexError& e) {
+        if (recording) recording->givenScan.reset();
         throw PayloadError(TModelTx::tr("%1 : %2").arg(what, QString::fromUtf8(e.what())).toStdString());
     }
+    if (recording) RememberScan(block, recording->scan_, recording->ScanNeeds());
     FinishLoaded(Acq, type, freq, duree, idPlate);
 }
 

@@ -121,7 +121,12 @@ protected:
     virtual void ComputeWeightReferences(const TFrameScan& scan);
 
 private:
+    friend class TgAcquisition;
     std::unique_ptr<TFramePrescan> prescan;
+    // The scan of the frames the next ReadFromPayload takes instead of reading them (a scan
+    // of the same frames made by an earlier read), and the scan of the last read, kept with
+    // the measurement so that another read of the same frames can take it.
+    std::shared_ptr<const TFrameScan> givenScan, scan_;
 };
 
 class TAcqPosturo : public TAcqRecording {
@@ -173,8 +178,10 @@ public:
     // plate's geometry and what the stored bytes can hold, never by NBIMAGE), and the frames
     // are slices of that block. The same stored bytes (the same DATA value of the row) loaded
     // again while a measurement read from them lives are read from that block, when it still
-    // holds their payload unchanged, instead of a new one: the comparison page's copy of the
-    // measurement just opened, or the same measurement opened again, costs no second block. A
+    // holds their payload unchanged, instead of a new one, and the scan of their frames that
+    // the earlier read made (kept by its measurement) is taken again: the comparison page's
+    // copy of the measurement just opened, or the same measurement opened again, costs no
+    // second block and no second pass over the frames. A
     // DATA that cannot be read throws PayloadError naming the measurement, and Acq is unchanged.
     static void LoadFromDB(TAcquisition& Acq);
     // The same from the values of a MESURE row: its DATA, TYPE, FREQUENCE, DUREE and ID_PLA;

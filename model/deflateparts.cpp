@@ -640,7 +640,9 @@ bool ZlibInflateParts(const std::uint8_t* data, std::size_t dataSize, std::uint8
                       unsigned threads, const TPartReady* ready) {
     const std::size_t count = (size + kDeflatePartSize - 1) / kDeflatePartSize;
     if (threads == 0) threads = std::min(UsableCores(), 8u);
-    if (count < 2 || threads < 2 || dataSize < 2 + 4 + count) return false;
+    // One thread reads the parts one after the other only for `ready`, which then reads each
+    // part while it is in the cache; otherwise one inflating in one go is as fast.
+    if (count < 2 || (threads < 2 && !ready) || dataSize < 2 + 4 + count) return false;
     // The zlib header: deflate, a window of at most 32 KiB, no preset dictionary.
     if ((data[0] & 0x0F) != 8 || (data[0] >> 4) > 7 || (data[1] & 0x20) || ((data[0] << 8) | data[1]) % 31)
         return false;

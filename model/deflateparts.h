@@ -36,7 +36,8 @@ void ReserveDeflateRoom(std::size_t size);
 // (00 00 FF FF) and is read on its own: it must end exactly where the next one starts, give
 // its whole size and refer to nothing before it, and the stream's Adler-32 must match, so the
 // bytes are those that one reading in order gives. Returns false (with `out` in any state)
-// for any other stream, or with one thread: the caller then inflates it in one go.
+// for any other stream, or with one thread and no `ready`: the caller then inflates it in one
+// go.
 // `ready`, when given, is called on the thread that inflated each part, as soon as it is,
 // with the part's bytes (out + from .. out + to - 1) and the number of that thread (0 .. the
 // number of threads - 1); the parts' bytes are only those of the stream when the call

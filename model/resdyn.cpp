@@ -12,6 +12,7 @@
 #include <QFontDatabase>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -49,21 +50,152 @@ struct PathSearch {
         }
     }
 
+    // The squared distance from (X, Y) to p, as every search here measures it.
+    static double distance2(float X, float Y, TPointF p) {
+        const double dx = double(X) - p.X, dy = double(Y) - p.Y;
+        return dx * dx + dy * dy;
+    }
+
+    // The side of (X, Y) against B, the path point it is nearest to.
+    std::uint8_t sideOf(float X, float Y, TPointF B) const {
+        const bool sideA = alongColumns ? double(Y) - B.Y < 0 : double(X) - B.X < 0;
+        if (leftFoot) return sideA ? cLateral : cMedial;
+        return sideA ? cMedial : cLateral;
+    }
+
+    // The nearest point: the first of the points strictly nearer than the starting distance
+    // that are as near as any, else the first point of the path.
     std::uint8_t side(float X, float Y) const {
         double best = dmin2;
         TPointF B = first;
         for (const TPointF& p : pts) {
-            const double dx = double(X) - p.X, dy = double(Y) - p.Y;
-            const double d2 = dx * dx + dy * dy;
+            const double d2 = distance2(X, Y, p);
             if (d2 < best) {
                 best = d2;
                 B = p;
             }
         }
-        const bool sideA = alongColumns ? double(Y) - B.Y < 0 : double(X) - B.X < 0;
-        if (leftFoot) return sideA ? cLateral : cMedial;
-        return sideA ? cMedial : cLateral;
+        return sideOf(X, Y, B);
     }
+};
+
+// The same nearest point as PathSearch::side, found among the path points near the point
+// asked rather than among all of them: the points are sorted into square buckets, and the
+// buckets are read ring by ring around the point's own, each bucket only when the rectangle of
+// its points can hold one at most as near as the nearest found so far, until no bucket left
+// can. Every point read is measured as side() measures it and the first of equally near
+// points wins, so the answer is side()'s to the last bit. A grid of points asked in rows
+// starts each search from the previous point's nearest, usually the answer or close to it.
+class PathGrid {
+public:
+    explicit PathGrid(const PathSearch& path) : path_(path) {
+        const std::vector<TPointF>& pts = path.pts;
+        if (pts.empty()) return;
+        double x1 = pts[0].X, y1 = pts[0].Y;
+        x0_ = x1;
+        y0_ = y1;
+        for (const TPointF& p : pts) {
+            x0_ = std::min(x0_, double(p.X));
+            x1 = std::max(x1, double(p.X));
+            y0_ = std::min(y0_, double(p.Y));
+            y1 = std::max(y1, double(p.Y));
+        }
+        // About two points a bucket, and at most 64 buckets a side.
+        const double w = x1 - x0_, h = y1 - y0_;
+        size_ = std::max({std::sqrt(std::max(w * h, 1e-6) / std::max<double>(1.0, double(pts.size()) / 2.0)),
+                          w / 63.0, h / 63.0, 1.0 / 64.0});
+        nx_ = int(w / size_) + 1;
+        ny_ = int(h / size_) + 1;
+        std::vector<int> count(std::size_t(nx_) * std::size_t(ny_) + 1, 0);
+        std::vector<int> at(pts.size());
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            at[i] = bucketOf(pts[i].X, pts[i].Y);
+            ++count[std::size_t(at[i]) + 1];
+        }
+        for (std::size_t b = 1; b < count.size(); ++b)
+            count[b] += count[b - 1];
+        start_ = count;
+        order_.resize(pts.size());
+        for (std::size_t i = 0; i < pts.size(); ++i) // in path order within each bucket
+            order_[std::size_t(count[std::size_t(at[i])]++)] = int(i);
+        box_.assign(std::size_t(nx_) * std::size_t(ny_), Box{});
+        for (std::size_t b = 0; b < box_.size(); ++b)
+            for (int k = start_[b]; k < start_[b + 1]; ++k) {
+                const TPointF p = pts[std::size_t(order_[std::size_t(k)])];
+                Box& r = box_[b];
+                r.x0 = std::min(r.x0, double(p.X));
+                r.x1 = std::max(r.x1, double(p.X));
+                r.y0 = std::min(r.y0, double(p.Y));
+                r.y1 = std::max(r.y1, double(p.Y));
+            }
+    }
+
+    // PathSearch::side(X, Y); `hint` carries the nearest point from one call to the next
+    // (-1 to start).
+    std::uint8_t side(float X, float Y, int& hint) const {
+        const std::vector<TPointF>& pts = path_.pts;
+        if (pts.empty()) return path_.sideOf(X, Y, path_.first);
+        double best = path_.dmin2;
+        int found = -1; // index of the nearest point so far, -1 for none
+        const auto consider = [&](int i) {
+            const double d2 = PathSearch::distance2(X, Y, pts[std::size_t(i)]);
+            if (d2 < best || (d2 == best && found >= 0 && i < found)) {
+                best = d2;
+                found = i;
+            }
+        };
+        if (hint >= 0 && std::size_t(hint) < pts.size()) consider(hint);
+        // A bound below which a distance may have been rounded: a bucket or ring is passed
+        // over only when all its points are surely farther than the best.
+        constexpr double kBelow = 1.0 - 1e-9;
+        const int qx = cellOf(X, x0_, nx_), qy = cellOf(Y, y0_, ny_);
+        const auto visit = [&](int bx, int by) {
+            const std::size_t b = std::size_t(bx) + std::size_t(by) * std::size_t(nx_);
+            if (start_[b] == start_[b + 1]) return;
+            const Box& r = box_[b];
+            const double ddx = std::max({r.x0 - double(X), double(X) - r.x1, 0.0});
+            const double ddy = std::max({r.y0 - double(Y), double(Y) - r.y1, 0.0});
+            if ((ddx * ddx + ddy * ddy) * kBelow > best) return;
+            for (int k = start_[b]; k < start_[b + 1]; ++k)
+                consider(order_[std::size_t(k)]);
+        };
+        const int rings = std::max(nx_, ny_);
+        for (int k = 0; k <= rings; ++k) {
+            // The points outside the square of rings 0 .. k - 1 lie more than (k - 1) buckets
+            // away along a row or a column (a hundredth of a bucket less for the rounding of
+            // the bucket they were put in).
+            const double gap = (k - 1.01) * size_;
+            if (k > 0 && gap > 0 && gap * gap * kBelow > best) break;
+            const int xa = qx - k, xb = qx + k, ya = qy - k, yb = qy + k;
+            for (int bx = std::max(xa, 0); bx <= std::min(xb, nx_ - 1); ++bx) {
+                if (ya >= 0) visit(bx, ya);
+                if (k > 0 && yb < ny_) visit(bx, yb);
+            }
+            for (int by = std::max(ya + 1, 0); by <= std::min(yb - 1, ny_ - 1); ++by) {
+                if (xa >= 0) visit(xa, by);
+                if (k > 0 && xb < nx_) visit(xb, by);
+            }
+        }
+        hint = found;
+        return path_.sideOf(X, Y, found >= 0 ? pts[std::size_t(found)] : path_.first);
+    }
+
+private:
+    struct Box {
+        double x0 = std::numeric_limits<double>::infinity(), x1 = -std::numeric_limits<double>::infinity();
+        double y0 = std::numeric_limits<double>::infinity(), y1 = -std::numeric_limits<double>::infinity();
+    };
+    int cellOf(double v, double origin, int n) const {
+        const double c = std::floor((v - origin) / size_);
+        return c < 0 ? 0 : c >= n ? n - 1 : int(c);
+    }
+    int bucketOf(double x, double y) const { return cellOf(x, x0_, nx_) + cellOf(y, y0_, ny_) * nx_; }
+
+    const PathSearch& path_;
+    double x0_ = 0, y0_ = 0, size_ = 1;
+    int nx_ = 0, ny_ = 0;
+    std::vector<int> start_, order_; // each bucket's points (indices into the path), bucket by bucket
+    std::vector<Box> box_;           // the rectangle of each bucket's points
 };
 
 const TPalette& palette() {
@@ -160,16 +292,40 @@ std::uint8_t TResDyn::GaitLineSide(TFoot Foot, float X, float Y) const {
     return PathSearch(CdPTotal, RefSample, Foot).side(X, Y);
 }
 
-const std::vector<std::uint8_t>& TResDyn::sideMap(int nx, int ny, int r) const {
+// The sides of the points of one grid, each found when it is first asked.
+struct TResDyn::Sides {
+    PathSearch path;
+    PathGrid grid{path};
+    int nx = 0, r = 1;
+    std::vector<std::uint8_t> cells; // 0 until found, then cLateral or cMedial
+    int hint = -1;                   // the nearest path point of the last cell found
+
+    Sides(const std::vector<TPointF>& cdp, const TSampleList* rec, TFoot foot, int nx_, int ny, int r_)
+        : path(cdp, rec, foot), nx(nx_), r(r_), cells(std::size_t(nx_) * std::size_t(ny), 0) {}
+
+    std::uint8_t at(std::size_t k) {
+        std::uint8_t& side = cells[k];
+        if (side == 0) {
+            const int col = int(k % std::size_t(nx)), row = int(k / std::size_t(nx));
+            side = grid.side(float(col) / float(r), float(row) / float(r), hint);
+        }
+        return side;
+    }
+};
+
+TResDyn::Sides& TResDyn::sidesOf(int nx, int ny, int r) const {
     const auto key = std::make_tuple(nx, ny, r);
-    if (auto it = sideMaps.find(key); it != sideMaps.end()) return it->second;
-    const PathSearch path(CdPTotal, RefSample, RefFoot);
-    std::vector<std::uint8_t> map(std::size_t(nx) * std::size_t(ny));
-    for (int row = 0; row < ny; ++row)
-        for (int col = 0; col < nx; ++col)
-            map[std::size_t(col) + std::size_t(row) * std::size_t(nx)] =
-                path.side(float(col) / float(r), float(row) / float(r));
-    return sideMaps.emplace(key, std::move(map)).first->second;
+    auto it = sideMaps.find(key);
+    if (it == sideMaps.end())
+        it = sideMaps.emplace(key, std::make_unique<Sides>(CdPTotal, RefSample, RefFoot, nx, ny, r)).first;
+    return *it->second;
+}
+
+const std::vector<std::uint8_t>& TResDyn::SideMap(int nx, int ny, int r) const {
+    Sides& sides = sidesOf(nx, ny, r);
+    for (std::size_t k = 0; k < sides.cells.size(); ++k)
+        sides.at(k);
+    return sides.cells;
 }
 
 void TResDyn::ComputeMedial(std::uint16_t PoidsPatient, std::int32_t SomMax, float PoidsBin) {
@@ -182,11 +338,11 @@ void TResDyn::ComputeMedial(std::uint16_t PoidsPatient, std::int32_t SomMax, flo
         ResMedLat[std::size_t(k)].assign(std::size_t(frames) + 1, TResultGlo{});
 
     const int nx = (*RefSample)[0].NbrCptX, ny = (*RefSample)[0].NbrCptY;
-    const std::vector<std::uint8_t>& sides = sideMap(nx, ny, 1);
+    Sides& sides = sidesOf(nx, ny, 1);
     const std::uint8_t filter = CurFilter;
     for (int n = 0; n <= frames; ++n) {
         const TSample& img = n < frames ? (*RefSample)[n] : mx;
-        const bool direct = img.NbrCptX == nx && img.NbrCptY == ny && img.Buffer.size() >= sides.size();
+        const bool direct = img.NbrCptX == nx && img.NbrCptY == ny && img.Buffer.size() >= sides.cells.size();
         std::array<std::int64_t, 3> count{}, sum{};
         std::array<int, 3> top{};
         for (int ly = 0; ly < ny; ++ly)
@@ -195,7 +351,7 @@ void TResDyn::ComputeMedial(std::uint16_t PoidsPatient, std::int32_t SomMax, flo
                 const std::uint8_t v =
                     direct ? img.Buffer[at] : img.GetVal(std::int16_t(cx), std::int16_t(ly));
                 if (v <= filter) continue;
-                const std::size_t k = sides[at];
+                const std::size_t k = sides.at(at);
                 count[k] += 1;
                 sum[k] += v;
                 top[k] = std::max<int>(top[k], v);
@@ -362,14 +518,14 @@ void TResDyn::DrawMedial(const SampleDrawContext& sdc, const TSample& theSample,
     for (int row = 0; row < p.ny; ++row)
         ys[std::size_t(row)] = centre(Ty, row, sdc.Offset.y());
 
-    const std::vector<std::uint8_t>& sides = sideMap(p.nx, p.ny, r);
+    Sides& sides = sidesOf(p.nx, p.ny, r);
     const std::uint8_t filter = CurFilter;
     int previous = -1;
     for (int row = 0; row < p.ny; ++row)
         for (int col = 0; col < p.nx; ++col) {
             const std::size_t at = std::size_t(col) + std::size_t(row) * std::size_t(p.nx);
             if (p.cells[at] < filter) continue;
-            const std::size_t i = sides[at];
+            const std::size_t i = sides.at(at);
             if (int(i) != previous) {
                 C.Brush.Color = brush[i];
                 C.Pen.Color = pen[i];

@@ -16,10 +16,11 @@
 // leaves ResMedLat empty.
 //
 // The side of a point (GaitLineSide) is measured against the nearest point of the step's
-// centre-of-pressure path. ComputeMedial and DrawMedial ask it for every cell; the answers
-// are kept per cell grid until the path changes (Refresh), so that both cost a pass over the
-// path per cell once, then a look-up per cell. Like every result object it is used from one
-// thread at a time (the kept sides are filled by the const drawing).
+// centre-of-pressure path. ComputeMedial and DrawMedial ask it for each cell they count or
+// draw; the answers are kept per cell grid until the path changes (Refresh), so that a cell
+// costs a search among the path points near it once, then a look-up. Like every result
+// object it is used from one thread at a time (the kept sides are filled by the const
+// drawing).
 #include "model/color.h"
 #include "model/geometry.h"
 #include "model/globals.h"
@@ -90,9 +91,15 @@ public:
     // theSample with each cell at or above CurFilter coloured by its side of the path.
     void DrawMedial(const SampleDrawContext& sdc, const TSample& theSample, bool modeTransparent) const;
 
+    // GaitLineSide(RefFoot, col / r, row / r) of every point of an nx x ny grid, row by row
+    // (the cells of a picture drawn r times finer than the frames); kept until the path
+    // changes.
+    const std::vector<std::uint8_t>& SideMap(int nx, int ny, int r) const;
+
 private:
-    // GaitLineSide of every point (col / r, row / r) of an nx x ny grid, row by row; kept
-    // until the path changes.
-    const std::vector<std::uint8_t>& sideMap(int nx, int ny, int r) const;
-    mutable std::map<std::tuple<int, int, int>, std::vector<std::uint8_t>> sideMaps;
+    // The sides of a grid's points, each found when first asked (DrawMedial and
+    // ComputeMedial ask only the cells they count or draw).
+    struct Sides;
+    Sides& sidesOf(int nx, int ny, int r) const;
+    mutable std::map<std::tuple<int, int, int>, std::unique_ptr<Sides>> sideMaps;
 };

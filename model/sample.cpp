@@ -95,7 +95,19 @@ bool TSample::CheckRow(TFoot Foot, std::uint16_t row, std::uint8_t filter) const
 
 bool TSample::IsEmpty() const {
     const std::uint8_t f = CurFilter;
-    return std::none_of(Buffer.begin(), Buffer.end(), [f](std::uint8_t v) { return v > f; });
+    const std::uint8_t* const p = Buffer.data();
+    const std::size_t n = Buffer.size();
+    // 64 cells at a time: their highest one, in a loop the compiler turns into vector maxima.
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        std::uint8_t top = 0;
+        for (std::size_t k = 0; k < 64; ++k)
+            top = std::max(top, p[i + k]);
+        if (top > f) return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] > f) return false;
+    return true;
 }
 
 bool TSample::CheckCol(std::uint16_t col, std::uint16_t startrow, int endrow) const {

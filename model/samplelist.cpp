@@ -574,8 +574,10 @@ struct FrameScanner {
         }
         // The zone summary of the whole image: nothing for a single row or column, and
         // nothing below a sum of 2 or 4 loaded cells.
-        if (what & TFrameScan::RawSums)
+        if (what & TFrameScan::RawSums) {
             out.RawSum[i] = W > 1 && H > 1 && rawSum >= 2 && rawCount >= 4 ? std::uint32_t(rawSum) : 0;
+            out.Loaded[i] = rawCount > 0; // the cells above the filter counted
+        }
         if (keep) keepCells(cells, firstRow, lastRow, out.KeptCells->Frames[i]);
         if (adler) sumUpTo(H);
     }
@@ -668,6 +670,15 @@ int TFrameScan::SommeMax() const {
     return int(best);
 }
 
+TFrameContact TFrameScan::Contact() const {
+    TFrameContact c;
+    const auto first = std::find(Loaded.begin(), Loaded.end(), std::uint8_t(1));
+    if (first == Loaded.end()) return c;
+    c.first = int(first - Loaded.begin());
+    c.last = int(Loaded.rend() - std::find(Loaded.rbegin(), Loaded.rend(), std::uint8_t(1))) - 1;
+    return c;
+}
+
 int TFrameScan::CoefPoids(int first, int last) const {
     const int n = int(RawSum.size());
     if (first < 0 || first >= n) return coefPoids(0, [](int) { return 0u; });
@@ -694,7 +705,10 @@ TFrameScan sizedScan(unsigned what, std::size_t n) {
     }
     if (what & TFrameScan::Centre) out.CdPTotal.assign(n, TPointF{});
     if (what & TFrameScan::MaxCell) out.MaxTotal.assign(n, TPointF{});
-    if (what & TFrameScan::RawSums) out.RawSum.assign(n, 0);
+    if (what & TFrameScan::RawSums) {
+        out.RawSum.assign(n, 0);
+        out.Loaded.assign(n, 0);
+    }
     if (what & TFrameScan::Extent) out.Extents.assign(n, TFrameScan::TExtent{});
     if (what & TFrameScan::Kept) {
         out.KeptCells = std::make_shared<TFrameScan::TKeptCells>();
@@ -766,7 +780,10 @@ TFrameScan TSampleList::Scan(unsigned what, unsigned threads) const {
             }
             if (what & TFrameScan::Centre) out.CdPTotal[i] = s.CalculeCdp(tfTwice);
             if (what & TFrameScan::MaxCell) out.MaxTotal[i] = s.CalculeMax(whole);
-            if (what & TFrameScan::RawSums) out.RawSum[i] = rawSum(s, whole);
+            if (what & TFrameScan::RawSums) {
+                out.RawSum[i] = rawSum(s, whole);
+                out.Loaded[i] = !s.IsEmpty();
+            }
             if (what & TFrameScan::Extent)
                 out.Extents[i] = TFrameScan::TExtent{0, 0, std::int16_t(std::min<int>(s.NbrCptX, 0x7FFF) - 1),
                                                      std::int16_t(std::min<int>(s.NbrCptY, 0x7FFF) - 1)};

@@ -43,6 +43,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The frames of contact of a recording: the first and the last frame (0-based) with a cell
+// above the noise filter; both -1 when no frame is loaded.
+struct TFrameContact {
+    int first = -1, last = -1;
+    int Frames() const { return first < 0 ? 0 : last - first + 1; }
+};
+
 // Per-frame quantities of a recording computed in one pass over its frames (Scan). Each array
 // has one entry per frame when asked for, and is empty otherwise.
 struct TFrameScan {
@@ -51,7 +58,7 @@ struct TFrameScan {
         Halves = 2,   // CdPLeft, CdPRight: TSample::CalculeCdp(tfLeft), (tfRight)
         Centre = 4,   // CdPTotal: TSample::CalculeCdp(tfTwice)
         MaxCell = 8,  // MaxTotal: TSample::CalculeMax of the whole image
-        RawSums = 16, // RawSum: the whole-image raw sum of CalculSommeMax
+        RawSums = 16, // RawSum: the whole-image raw sum of CalculSommeMax; Loaded
         Extent = 32,  // Extents: the rows and columns holding the frame's non-zero cells
         Kept = 64,    // KeptCells: the cells a treadmill's track lays out (TKeptCells)
         All = 127,
@@ -80,6 +87,7 @@ struct TFrameScan {
     std::unique_ptr<TSample> Max; // null with fewer than two frames
     std::vector<TPointF> CdPLeft, CdPRight, CdPTotal, MaxTotal;
     std::vector<std::uint32_t> RawSum;
+    std::vector<std::uint8_t> Loaded; // 1 for a frame with a cell above the noise filter (not IsEmpty)
     std::vector<TExtent> Extents;
     std::shared_ptr<TKeptCells> KeptCells;
 
@@ -87,6 +95,8 @@ struct TFrameScan {
     // Contact (the frames the weight coefficient reads; first < 0 when there is none).
     int SommeMax() const;
     int CoefPoids(int first, int last) const;
+    // TSampleList::Contact from Loaded.
+    TFrameContact Contact() const;
 };
 
 class TSampleList;
@@ -171,10 +181,7 @@ public:
     // noise filter (TSample::IsEmpty false); both -1 when no frame is loaded. Empty frames
     // before the heel strike (a board records from the start of the capture) and after the
     // toe-off are outside it.
-    struct TContact {
-        int first = -1, last = -1;
-        int Frames() const { return first < 0 ? 0 : last - first + 1; }
-    };
+    using TContact = TFrameContact;
     TContact Contact() const;
     // The contact duration in ms: the contact's frames x 1000 div `freq`; 0 without a rate or
     // without contact.

@@ -10,6 +10,7 @@
 #include "model/respression.h"
 #include "model/samplelist.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -95,6 +96,24 @@ public:
         const TSample& s = List.Get(k);
         if (col < 0 || col >= s.NbrCptX || startrow < 0) return false;
         return s.CheckCol(std::uint16_t(col), std::uint16_t(startrow), endrow);
+    }
+    // Row by row over the columns of the image among col0 .. col1: the cells in the order
+    // they lie in memory, the highest of each row's run compared once.
+    bool CheckCols(int k, int col0, int col1, int startrow, int endrow) const override {
+        const TSample& s = List.Get(k);
+        col0 = std::max(col0, 0);
+        col1 = std::min(col1, s.NbrCptX - 1);
+        endrow = std::min(endrow, s.NbrCptY - 1);
+        if (startrow < 0 || col1 < col0) return false;
+        const std::uint8_t f = CurFilter;
+        for (int r = startrow; r <= endrow; ++r) {
+            const std::uint8_t* const row = s.Buffer.data() + std::size_t(r) * std::size_t(s.NbrCptX);
+            std::uint8_t top = 0;
+            for (int c = col0; c <= col1; ++c)
+                top = std::max(top, row[c]);
+            if (top > f) return true;
+        }
+        return false;
     }
     std::unique_ptr<TSampleList> ComputeZone(const TRect& Zone, int startImg, int endImg) const override {
         return List.ComputeZone(Zone, startImg, endImg);

@@ -105,7 +105,7 @@ void BM_WalkwayScreenDrawn(benchmark::State& state) {
     });
     gTblAcquisition = nullptr;
 }
-BENCHMARK(BM_WalkwayScreenDrawn)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WalkwayScreenDrawn)->Arg(10)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The analysis host with the running screens, shown at 1600 x 900.
 struct RunningHost {
@@ -153,6 +153,7 @@ void BM_TreadmillStepsScreenDrawn(benchmark::State& state) {
     state.counters["steps"] = steps;
 }
 BENCHMARK(BM_TreadmillStepsScreenDrawn)
+    ->Arg(10)
     ->Arg(30)
     ->Arg(60)
     ->Arg(300)

@@ -12,15 +12,14 @@
 // keep. Each iteration is a new process.
 //
 // Counters: first_ms (median over the iterations of the first opening of a process),
-// warmed_ms (median of the other measurement's openings), first_over_warmed (their ratio; the
-// goal is 1.5 at most), again_ms and first_over_again (the measurement opened once more, read
-// from what is kept), first_faults / warmed_faults (page faults of those openings), and ms, the
-// warmed opening, with reference_ms and ratio against a bare Qt dialog shown and painted in
-// this process in the same run.
+// warmed_ms (median of the other measurement's openings, which pay fresh memory as the first
+// does), first_over_warmed (their ratio), again_ms (the measurement opened once more, its
+// stored bytes and frames kept), first_faults / warmed_faults / again_faults (page faults of
+// those openings), and ms, the first opening, with reference_ms, the opening again, and ratio,
+// first over again (the goal is 1.5 at most).
 #include "bench/common/ratio.h"
 
-#include <QApplication>
-#include <QDialog>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -30,24 +29,12 @@
 
 namespace {
 
-QApplication& App() {
+// The application object the helper processes are started and waited for under.
+void App() {
     static int argc = 1;
     static char name[] = "bench_open";
     static char* argv[] = {name, nullptr};
-    if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) return *running;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-double BareDialogMs() {
-    App();
-    return benchratio::MedianMs([] {
-        QDialog d;
-        d.show();
-        d.repaint();
-        QCoreApplication::processEvents();
-    });
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
 }
 
 // The helper's standard output, or an empty text when it failed (its error output then).
@@ -82,7 +69,7 @@ double Field(const QString& line, const QString& name) {
 }
 
 void BM_OpenMeasurement(benchmark::State& state, const char* kind) {
-    const double reference = BareDialogMs();
+    App();
     const int seconds = int(state.range(0));
     constexpr int kAgain = 3;
     QTemporaryDir folder;
@@ -96,7 +83,7 @@ void BM_OpenMeasurement(benchmark::State& state, const char* kind) {
         Skip(state, "prepare: " + error);
         return;
     }
-    std::vector<double> first, warmed, again, firstFaults, warmedFaults;
+    std::vector<double> first, warmed, again, firstFaults, warmedFaults, againFaults;
     for (auto _ : state) {
         const QString out =
             RunChild({QStringLiteral("open"), folder.path(), key, other, QString::number(kAgain)}, error);
@@ -115,6 +102,7 @@ void BM_OpenMeasurement(benchmark::State& state, const char* kind) {
                 warmedFaults.push_back(faults);
             } else if (line.startsWith(QStringLiteral("again"))) {
                 again.push_back(ms);
+                againFaults.push_back(faults);
             }
         }
     }
@@ -124,12 +112,12 @@ void BM_OpenMeasurement(benchmark::State& state, const char* kind) {
     state.counters["warmed_ms"] = warmedMs;
     state.counters["first_over_warmed"] = warmedMs > 0 ? firstMs / warmedMs : 0;
     state.counters["again_ms"] = againMs;
-    state.counters["first_over_again"] = againMs > 0 ? firstMs / againMs : 0;
     state.counters["first_faults"] = benchratio::Median(firstFaults);
     state.counters["warmed_faults"] = benchratio::Median(warmedFaults);
-    state.counters["ms"] = warmedMs;
-    state.counters["reference_ms"] = reference;
-    state.counters["ratio"] = reference > 0 ? warmedMs / reference : 0;
+    state.counters["again_faults"] = benchratio::Median(againFaults);
+    state.counters["ms"] = firstMs;
+    state.counters["reference_ms"] = againMs;
+    state.counters["ratio"] = againMs > 0 ? firstMs / againMs : 0;
 }
 
 // Static and dynamic measurements hold one image, or one step of each foot: one length each.

@@ -1,16 +1,29 @@
 // Reports of stored measurements at any length: from the screen showing the measurement to the
 // PDF file written (the report's view taken from the screen, the report built, its pages
 // painted), as a ratio to writing the same pages empty in the same run. Targets: under 300 ms
-// at the standard lengths (60 s posture, 30 s treadmill, 10 s walkway), under 500 ms at 300 s.
+// at the standard lengths (60 s posture, 30 s treadmill, 10 s walkway) and for a dynamic
+// measurement, under 500 ms at 300 s. The dynamic diabetic-foot synthesis is printed as its
+// menu prints it (PrintSynthDyn(1), the text accepted as composed), to a PDF file through the
+// print redirect, from the dynamic screen with its zone and medio-lateral pages.
 #include "analyses/anamrvx.h"
 #include "analyses/anarun.h"
+#include "analyses/anazone.h"
+#include "analysis/anadyn.h"
 #include "analysis/anapost.h"
+#include "analysis/anasta.h"
 #include "app/records/loadmesure.h"
 #include "bench/common/ratio.h"
+#include "bench/model/recordings.h"
+#include "compare/analateral.h"
+#include "compare/forms.h"
 #include "model/acquisition.h"
 #include "model/palette.h"
 #include "model/settings.h"
+#include "program/reportforms.h"
+#include "reports/printcore.h"
+#include "reports/printdynscreen.h"
 #include "reports/printmono.h"
+#include "reports/printreferto.h"
 #include "reports/printrun.h"
 #include "reports/printwalkway.h"
 #include "reports/reportrender.h"
@@ -125,7 +138,7 @@ void BM_PostureReportToPdf(benchmark::State& state) {
     OpenMeasurement().Clear();
     gTblAcquisition = nullptr;
 }
-BENCHMARK(BM_PostureReportToPdf)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PostureReportToPdf)->Arg(10)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_WalkwayReportToPdf(benchmark::State& state) {
     Host h;
@@ -149,7 +162,7 @@ void BM_WalkwayReportToPdf(benchmark::State& state) {
     OpenMeasurement().Clear();
     gTblAcquisition = nullptr;
 }
-BENCHMARK(BM_WalkwayReportToPdf)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WalkwayReportToPdf)->Arg(10)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // range(0) seconds of a treadmill at 4 km/h; range(1): 0 the per-step report, 1 the synthesis.
 void BM_TreadmillReportToPdf(benchmark::State& state) {
@@ -186,11 +199,56 @@ void BM_TreadmillReportToPdf(benchmark::State& state) {
     gTblAcquisition = nullptr;
 }
 BENCHMARK(BM_TreadmillReportToPdf)
+    ->Args({10, 0})
+    ->Args({10, 1})
     ->Args({30, 0})
     ->Args({30, 1})
+    ->Args({60, 0})
+    ->Args({60, 1})
     ->Args({300, 0})
     ->Args({300, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// The diabetic-foot synthesis of a dynamic measurement (one step of each foot, 200 frames at
+// 100 Hz on 64 x 64 cells), printed from the dynamic screen as its menu prints it.
+void BM_DynamicDiabeticFootReportToPdf(benchmark::State& state) {
+    Host h;
+    h.host.AddScreen(new TfmAnaSta(h.host, OpenMeasurement(), h.host.Screens));
+    h.host.AddScreen(new TfmAnaDyn(h.host, OpenMeasurement(), h.host.Screens));
+    DockZonePage(h.host, OpenMeasurement());
+    DockMedLat(h.host, *new TfmAnaLateral(nullptr), OpenMeasurement());
+    const bool expert = modeExpert;
+    modeExpert = true; // the zone page's tab shows
+    h.Show();
+    TAcqDynamique acq;
+    acq.SampleLeft = benchrec::Step(false);
+    acq.SampleRight = benchrec::Step(true);
+    const int frames = acq.SampleLeft.Count();
+    MemoryRow row = Row(QStringLiteral("D"), acq, frames, 100, 1521, 0);
+    gTblAcquisition = &row;
+    fmAnalyse = &h.host;
+    ConnectPrintToAnalysis();
+    RefertoEditor = [](const QString&, const QString& text) { return text; };
+    QTemporaryDir dir;
+    PrintRedirect = TPrintRedirect(dir.path());
+    h.Open(taDynamic, frames, 1.0);
+    h.host.LoadedKey = 1; // the measurement's key, as the browser leaves it
+    const TReport pages = EmptyPages(PrintSynthDyn(1));
+    const double reference = benchratio::MedianMs([&] { DoPrint(pages); });
+    benchratio::RunWithRatio(state, reference, [&] { PrintSynthDyn(1); });
+    state.counters["pages"] = pages.PageCount();
+    if (!PrintRedirect.files.empty())
+        state.counters["pdf_bytes"] = double(QFileInfo(PrintRedirect.files.back()).size());
+    if (qEnvironmentVariableIsSet("VANTRI_BENCH_KEEP") && !PrintRedirect.files.empty())
+        QFile::copy(PrintRedirect.files.back(), qEnvironmentVariable("VANTRI_BENCH_KEEP"));
+    PrintRedirect = TPrintRedirect{};
+    RefertoEditor = nullptr;
+    modeExpert = expert;
+    OpenMeasurement().Clear();
+    fmAnalyse = nullptr;
+    gTblAcquisition = nullptr;
+}
+BENCHMARK(BM_DynamicDiabeticFootReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "memoryrow.h"
 
 #include "model/acquisition.h"
+#include "model/cores.h"
 #include "model/payloadreader.h"
 #include "results/openmeasurement.h"
 #include "zlibreader.h"
@@ -17,6 +18,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <optional>
+
+#include <sched.h>
 
 namespace {
 
@@ -264,6 +269,7 @@ void ExpectSameScan(const TFrameScan& got, const TFrameScan& want) {
     EXPECT_EQ(got.CdPTotal, want.CdPTotal);
     EXPECT_EQ(got.MaxTotal, want.MaxTotal);
     EXPECT_EQ(got.RawSum, want.RawSum);
+    EXPECT_EQ(got.Loaded, want.Loaded);
     EXPECT_TRUE(got.Extents == want.Extents);
     ExpectSameKept(got.KeptCells.get(), want.KeptCells.get());
     ASSERT_EQ(got.Max == nullptr, want.Max == nullptr);
@@ -384,7 +390,29 @@ TEST_F(PayloadTest, FramesReadWhileInflatingAreThoseOfOneScan) {
     CurFilter = 5;
 }
 
-// Recordings of several parts load with the results of their frames as one scan gives them.
+// The calling thread kept to the first core it may run on while it lives (a one-core
+// machine: one thread inflates and reads every part), its cores given back after.
+struct OneCore {
+    cpu_set_t before{};
+    bool kept = false;
+    OneCore() {
+        if (sched_getaffinity(0, sizeof before, &before) != 0) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &before)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        kept = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OneCore() {
+        if (kept) sched_setaffinity(0, sizeof before, &before);
+    }
+};
+
+// Recordings of several parts load with the results of their frames as one scan gives them,
+// on every core or on one.
 TEST_F(PayloadTest, LargeRecordingsLoadWithTheResultsOfTheirFrames) {
     TAcqPosturo p;
     p.SampleList = Posture(1500, 64); // 4.6 MB: several parts, frames cut by their bounds
@@ -393,30 +421,38 @@ TEST_F(PayloadTest, LargeRecordingsLoadWithTheResultsOfTheirFrames) {
     for (int copies = 0; copies < 3; ++copies) // 400 frames more each time
         for (int k = 0; k < 400; ++k)
             r.SampleList.Add(std::make_unique<TSample>(r.SampleList[k]));
-    for (TAcqRecording* acq : std::initializer_list<TAcqRecording*>{&p, &r}) {
-        SCOPED_TRACE(acq->TypeCode().toStdString());
-        SetRow(acq->TypeCode().toLatin1().constData(), TgAcquisition::Compress(TgAcquisition::Payload(*acq)),
-               acq == &r ? 1482 : 1370);
-        const auto loaded = Load();
-        auto& rec = dynamic_cast<TAcqRecording&>(*loaded);
-        const TFrameScan want = Copy(acq->SampleList).Scan(TFrameScan::All);
-        ASSERT_TRUE(rec.SampleMax);
-        EXPECT_EQ(rec.SampleMax->Buffer, want.Max->Buffer);
-        EXPECT_EQ(rec.SommeMax, want.SommeMax());
-        if (auto* run = dynamic_cast<TAcqRunning*>(&rec)) {
-            EXPECT_EQ(run->Res->CdPTotal, want.CdPTotal);
-            EXPECT_EQ(run->Res->MaxTotal, want.MaxTotal);
-            EXPECT_TRUE(run->Res->Extents == want.Extents);
-            ExpectSameKept(run->Res->Kept.get(), want.KeptCells.get());
-        } else {
-            auto& post = dynamic_cast<TAcqPosturo&>(rec);
-            for (std::size_t k = 0; k < want.CdPLeft.size(); ++k) {
-                ASSERT_EQ(post.Res.CdPLeft[k], want.CdPLeft[k]) << k;
-                ASSERT_EQ(post.Res.CdPRight[k], want.CdPRight[k]) << k;
-                ASSERT_EQ(post.Res.CdPTotal[k], want.CdPTotal[k]) << k;
+    for (const bool oneCore : {false, true})
+        for (TAcqRecording* acq : std::initializer_list<TAcqRecording*>{&p, &r}) {
+            SCOPED_TRACE(acq->TypeCode().toStdString() + (oneCore ? ", one core" : ", every core"));
+            SetRow(acq->TypeCode().toLatin1().constData(),
+                   TgAcquisition::Compress(TgAcquisition::Payload(*acq)), acq == &r ? 1482 : 1370);
+            std::optional<OneCore> one;
+            if (oneCore) {
+                one.emplace();
+                ASSERT_TRUE(one->kept);
+                ASSERT_EQ(UsableCores(), 1u);
+            }
+            const auto loaded = Load();
+            one.reset();
+            auto& rec = dynamic_cast<TAcqRecording&>(*loaded);
+            const TFrameScan want = Copy(acq->SampleList).Scan(TFrameScan::All);
+            ASSERT_TRUE(rec.SampleMax);
+            EXPECT_EQ(rec.SampleMax->Buffer, want.Max->Buffer);
+            EXPECT_EQ(rec.SommeMax, want.SommeMax());
+            if (auto* run = dynamic_cast<TAcqRunning*>(&rec)) {
+                EXPECT_EQ(run->Res->CdPTotal, want.CdPTotal);
+                EXPECT_EQ(run->Res->MaxTotal, want.MaxTotal);
+                EXPECT_TRUE(run->Res->Extents == want.Extents);
+                ExpectSameKept(run->Res->Kept.get(), want.KeptCells.get());
+            } else {
+                auto& post = dynamic_cast<TAcqPosturo&>(rec);
+                for (std::size_t k = 0; k < want.CdPLeft.size(); ++k) {
+                    ASSERT_EQ(post.Res.CdPLeft[k], want.CdPLeft[k]) << k;
+                    ASSERT_EQ(post.Res.CdPRight[k], want.CdPRight[k]) << k;
+                    ASSERT_EQ(post.Res.CdPTotal[k], want.CdPTotal[k]) << k;
+                }
             }
         }
-    }
 }
 
 // What the loader computes on reading equals the single-purpose computations on every frame.
@@ -450,6 +486,7 @@ TEST_F(PayloadTest, ResultsOnReadingAreThoseOfEachComputation) {
                 ASSERT_EQ(scan.CdPRight[k], s.CalculeCdp(tfRight)) << i;
                 ASSERT_EQ(scan.CdPTotal[k], s.CalculeCdp(tfTwice)) << i;
                 ASSERT_EQ(scan.MaxTotal[k], s.CalculeMax(whole)) << i;
+                ASSERT_EQ(scan.Loaded[k], !s.IsEmpty()) << i;
                 // The extent: the first and last rows and columns holding a non-zero cell.
                 int left = s.NbrCptX, right = -1, top = s.NbrCptY, bottom = -1;
                 for (int y = 0; y < s.NbrCptY; ++y)
@@ -477,6 +514,8 @@ TEST_F(PayloadTest, ResultsOnReadingAreThoseOfEachComputation) {
             EXPECT_EQ(scan.Max->Buffer, list->ComputeMax()->Buffer);
             EXPECT_EQ(scan.SommeMax(), list->CalculSommeMax());
             const TSampleList::TContact contact = list->Contact();
+            EXPECT_EQ(scan.Contact().first, contact.first);
+            EXPECT_EQ(scan.Contact().last, contact.last);
             EXPECT_EQ(scan.CoefPoids(contact.first, contact.last), list->CalculCoefPoids());
         }
     CurFilter = 5;
@@ -667,6 +706,59 @@ TEST_F(PayloadTest, TheSamePayloadLoadedAgainIsReadFromItsBlock) {
         }
         EXPECT_EQ(frames(two)[10].Buffer, p.SampleList[10].Buffer) << c.what;
     }
+}
+
+// The same stored payload loaded again while a measurement read from it lives takes the scan
+// of its frames that the first read made (the treadmill's kept cells are the very same), with
+// the results a scan of its own gives; under another noise filter its frames are read again.
+TEST_F(PayloadTest, TheSamePayloadLoadedAgainTakesTheScanOfItsFrames) {
+    struct Kind {
+        const char* type;
+        int plate;
+        std::function<TSampleList()> frames;
+    } kinds[] = {{"P", 1370, [] { return Posture(300, 64); }},
+                 {"T", 1484, [] { return Walkway(); }},
+                 {"R", 1482, [] { return Treadmill(); }}};
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.type);
+        auto acq = TgAcquisition::Create(k.type);
+        dynamic_cast<TAcqRecording&>(*acq).SampleList = k.frames();
+        const TSampleList& frames = dynamic_cast<TAcqRecording&>(*acq).SampleList;
+        SetRow(k.type, TgAcquisition::Compress(TgAcquisition::Payload(*acq)), k.plate);
+        for (const std::uint8_t filter : {5, 0}) {
+            SCOPED_TRACE(int(filter));
+            CurFilter = 5;
+            auto first = Load();
+            CurFilter = filter;
+            auto again = Load();
+            const TFrameScan want = Copy(frames).Scan(TFrameScan::All);
+            const auto& rec = dynamic_cast<TAcqRecording&>(*again);
+            ASSERT_TRUE(rec.SampleMax);
+            EXPECT_EQ(rec.SampleMax->Buffer, want.Max->Buffer);
+            EXPECT_EQ(rec.SommeMax, want.SommeMax());
+            if (auto* run = dynamic_cast<const TAcqRunning*>(&rec)) {
+                EXPECT_EQ(run->Res->CdPTotal, want.CdPTotal);
+                EXPECT_EQ(run->Res->MaxTotal, want.MaxTotal);
+                EXPECT_TRUE(run->Res->Extents == want.Extents);
+                ExpectSameKept(run->Res->Kept.get(), want.KeptCells.get());
+                EXPECT_EQ(run->Res->Kept == dynamic_cast<TAcqRunning&>(*first).Res->Kept, filter == 5);
+            } else if (auto* track = dynamic_cast<const TAcqTrack*>(&rec)) {
+                ASSERT_TRUE(track->Res);
+                EXPECT_EQ(track->Res->CdPTotal, want.CdPTotal);
+                EXPECT_EQ(track->Res->MaxTotal, want.MaxTotal);
+                EXPECT_EQ(track->coefPoids, want.CoefPoids(frames.Contact().first, frames.Contact().last));
+            } else {
+                const auto& post = dynamic_cast<const TAcqPosturo&>(rec);
+                ASSERT_EQ(post.Res.CdPTotal.size(), want.CdPTotal.size());
+                for (std::size_t i = 0; i < want.CdPLeft.size(); ++i) {
+                    ASSERT_EQ(post.Res.CdPLeft[i], want.CdPLeft[i]) << i;
+                    ASSERT_EQ(post.Res.CdPRight[i], want.CdPRight[i]) << i;
+                    ASSERT_EQ(post.Res.CdPTotal[i], want.CdPTotal[i]) << i;
+                }
+            }
+        }
+    }
+    CurFilter = 5;
 }
 
 // The row's frame count plays no part: rows that state it wrongly load.

@@ -2,9 +2,12 @@
 
 #include "analysis/analysis_fixture.h"
 #include "draw_fixture.h"
+#include "gaitfixture.h"
 #include "model/globals.h"
 #include "recording_fixture.h"
 
+#include "model/resrunning.h"
+#include "model/restrack.h"
 #include "model/rounding.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +147,80 @@ TEST_F(ResDynTest, GaitLineSideFollowsTheNearestPathPoint) {
     TResDyn h(horizontal, tfLeft, mh.get());
     EXPECT_EQ(h.GaitLineSide(tfLeft, 3, 5), cLateral);
     EXPECT_EQ(h.GaitLineSide(tfLeft, 3, 8), cMedial);
+}
+
+// The sides kept for a picture's cells are GaitLineSide's, cell for cell, at every fineness a
+// picture is drawn at: on a path with cells as near to two of its points, on steps of either foot on a plate,
+// on every footprint of a walkway and of a treadmill (whose belt carries the path along the columns as well),
+// and on a whole walkway recording (a path jumping from foot to foot, with empty frames between).
+TEST_F(ResDynTest, SideMapIsGaitLineSideOfEveryCell) {
+    struct Step {
+        std::string name;
+        const TResDyn* res;
+    };
+    std::vector<Step> steps;
+    std::vector<std::unique_ptr<TSampleList>> lists;
+    std::vector<std::unique_ptr<TSample>> maxima;
+    std::vector<std::unique_ptr<TResDyn>> kept;
+    const auto add = [&](const std::string& name, TSampleList list, TFoot foot) {
+        lists.push_back(std::make_unique<TSampleList>(std::move(list)));
+        maxima.push_back(lists.back()->ComputeMax());
+        kept.push_back(std::make_unique<TResDyn>(*lists.back(), foot, maxima.back().get()));
+        steps.push_back({name, kept.back().get()});
+    };
+    // Cells as near to two path points, whose sides differ: the first point decides.
+    add("two points",
+        recording(
+            3, 0, 50, [](int i, TSample& f) { spot(f, 2 + 4 * (i / 2), 12 - 8 * (i / 2)); }, 16, 16),
+        tfLeft);
+    add("left step", stepRecording(60, 32, 48, tfLeft), tfLeft);
+    add("right step", stepRecording(90, 40, 64, tfRight), tfRight);
+    gaitfixture::Gait walkway;
+    walkway.Steps = 3;
+    add("whole walkway", gaitfixture::record(walkway), tfLeft);
+    gaitfixture::Gait treadmill;
+    treadmill.X = 128;
+    treadmill.Steps = 4;
+    treadmill.Cadence = 105;
+    treadmill.FirstHeel = 720;
+    treadmill.BeltMmPerFrame = 4.0f / 3.6f * 1000.0f / 200.0f;
+    lists.push_back(std::make_unique<TSampleList>(gaitfixture::record(walkway)));
+    maxima.push_back(lists.back()->ComputeMax());
+    TResTrack track(*lists.back(), *maxima.back());
+    track.Calculate();
+    track.FillRectFoot();
+    lists.push_back(std::make_unique<TSampleList>(gaitfixture::record(treadmill)));
+    lists.back()->Freq = 200;
+    TResRunning running(*lists.back());
+    running.ComputePas(treadmill.BeltMmPerFrame);
+    ASSERT_TRUE(running.ResPas);
+    for (const auto& [name, t] : {std::pair{"walkway", &track}, std::pair{"treadmill", running.ResPas.get()}})
+        for (std::size_t i = 0; i < t->ResDynFoot.size(); ++i)
+            if (t->ResDynFoot[i])
+                steps.push_back({name + (" footprint " + std::to_string(i)), t->ResDynFoot[i].get()});
+    ASSERT_GE(steps.size(), 8u);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        const TResDyn& r = *s.res;
+        ASSERT_TRUE(r.RefSample && r.RefSample->Count() > 0);
+        const int w = (*r.RefSample)[0].NbrCptX, h = (*r.RefSample)[0].NbrCptY;
+        for (int fine : {1, 2, 4, 8}) {
+            SCOPED_TRACE(fine);
+            const std::vector<std::uint8_t>& map = r.SideMap(w * fine, h * fine, fine);
+            ASSERT_EQ(map.size(), std::size_t(w * fine) * std::size_t(h * fine));
+            int differ = 0, lateral = 0;
+            for (int row = 0; row < h * fine; ++row)
+                for (int col = 0; col < w * fine; ++col) {
+                    const auto side = map[std::size_t(col) + std::size_t(row) * std::size_t(w * fine)];
+                    differ +=
+                        side != r.GaitLineSide(r.RefFoot, float(col) / float(fine), float(row) / float(fine));
+                    lateral += side == cLateral;
+                }
+            EXPECT_EQ(differ, 0);
+            EXPECT_GT(lateral, 0);
+            EXPECT_LT(lateral, w * h * fine * fine);
+        }
+    }
 }
 
 // Mirror steps of the two feet: the same side at mirrored cells.

@@ -289,7 +289,8 @@ TEST_P(SameAsFullLayout, TurnedZonesAndTheirScan) {
     EXPECT_GT(loadedFrames, 0);
 }
 
-// A test of several columns at once answers as the full frame's columns tested one by one, for
+// A test of several columns at once answers as the full frame's columns tested one by one (on
+// the virtual walkway and on a walkway's own frames), for
 // ranges inside the image, across its edges, past its rows and empty ones, at thresholds that
 // keep all, some or none of the cells.
 TEST_P(SameAsFullLayout, ColumnRangeTests) {
@@ -319,6 +320,10 @@ TEST_P(SameAsFullLayout, ColumnRangeTests) {
                 ASSERT_EQ(run.SamplePasList->CheckCols(k, r.col0, r.col1, r.row0, r.row1), want)
                     << "threshold " << int(filter) << ", frame " << k << ", columns " << r.col0 << " - "
                     << r.col1 << ", rows " << r.row0 << " - " << r.row1;
+                // A walkway's own frames, read row by row.
+                ASSERT_EQ(fullFrames.CheckCols(k, r.col0, r.col1, r.row0, r.row1), want)
+                    << "walkway, threshold " << int(filter) << ", frame " << k << ", columns " << r.col0
+                    << " - " << r.col1 << ", rows " << r.row0 << " - " << r.row1;
                 hits += want;
             }
     }

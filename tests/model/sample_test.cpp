@@ -74,6 +74,29 @@ TEST_F(SampleTest, ThresholdComparisonsAtCurFilter) {
     EXPECT_TRUE(s.CheckCol(1, 0, 999));
 }
 
+// A frame is empty until any cell, wherever it lies, is above CurFilter: the first and last
+// cell, the cells at the ends of the runs of 64 read together, and those after the last run.
+TEST_F(SampleTest, IsEmptyFindsAnyCellAboveTheFilter) {
+    struct Case {
+        int w, h;
+    } sizes[] = {{192, 64}, {64, 48}, {45, 7}, {5, 3}};
+    for (const Case& c : sizes) {
+        const int n = c.w * c.h;
+        for (int at : {0, 1, 62, 63, 64, 127, n / 2, n - 65, n - 64, n - 2, n - 1}) {
+            if (at < 0 || at >= n) continue;
+            SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " cell " << at);
+            TSample s = makeImage(c.w, c.h, {});
+            EXPECT_TRUE(s.IsEmpty());
+            s.Buffer[std::size_t(at)] = 5; // at the filter: still empty
+            EXPECT_TRUE(s.IsEmpty());
+            s.Buffer[std::size_t(at)] = 6;
+            EXPECT_FALSE(s.IsEmpty());
+            s.Buffer[std::size_t(at)] = 255;
+            EXPECT_FALSE(s.IsEmpty());
+        }
+    }
+}
+
 TEST_F(SampleTest, CheckRowAndColRespectHalvesAndRowRange) {
     TSample s = makeImage(6, 4, {{4, 2, 40}});
     EXPECT_FALSE(s.CheckRow(tfLeft, 2));
