@@ -246,11 +246,40 @@ std::unique_ptr<TVideoRecorder> MakeCameraRecorder() {
     return std::make_unique<TCameraRecorder>(*platform::media::Module());
 }
 
+namespace {
+
+// The recorder made at its first use: Qt Multimedia (and FFmpeg under it) are loaded, and the
+// cameras listed, when a recording or the sources are first asked for, not with the page.
+class TDeferredRecorder final : public TVideoRecorder {
+public:
+    explicit TDeferredRecorder(std::function<std::unique_ptr<TVideoRecorder>()> make)
+        : make_(std::move(make)) {}
+    QList<TVideoDevice> Devices() const override { return Made().Devices(); }
+    bool Available() const override { return Made().Available(); }
+    bool Start(const QString& fileName, QString& error) override { return Made().Start(fileName, error); }
+    bool Stop(QString& error) override { return Made().Stop(error); }
+    bool Recording() const override { return made_ && made_->Recording(); }
+
+private:
+    // The recorder, with the settings of the next recordings as they are now.
+    TVideoRecorder& Made() const {
+        if (!made_) made_ = make_();
+        made_->Options = Options;
+        return *made_;
+    }
+    std::function<std::unique_ptr<TVideoRecorder>()> make_;
+    mutable std::unique_ptr<TVideoRecorder> made_;
+};
+
+} // namespace
+
 std::unique_ptr<TVideoRecorder> MakeDefaultRecorder() {
-    QString problem = platform::media::Problem();
-    if (!problem.isEmpty()) return std::make_unique<TUnavailableRecorder>(std::move(problem));
-    if (!platform::media::Module()->VideoInputs().isEmpty()) return MakeCameraRecorder();
-    return std::make_unique<TSimulatedRecorder>();
+    return std::make_unique<TDeferredRecorder>([]() -> std::unique_ptr<TVideoRecorder> {
+        QString problem = platform::media::Problem();
+        if (!problem.isEmpty()) return std::make_unique<TUnavailableRecorder>(std::move(problem));
+        if (!platform::media::Module()->VideoInputs().isEmpty()) return MakeCameraRecorder();
+        return std::make_unique<TSimulatedRecorder>();
+    });
 }
 
 qint32 StoredOffset(qint64 offset) {

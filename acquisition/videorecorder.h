@@ -113,7 +113,8 @@ private:
 // Multimedia's backend cannot be loaded, a recorder without source whose starts fail with the
 // reason (platform/mediabackend.h), for both makers.
 std::unique_ptr<TVideoRecorder> MakeCameraRecorder();
-// The camera recorder when a camera exists, else the simulated one.
+// The camera recorder when a camera exists, else the simulated one; chosen at its first use
+// (Qt Multimedia is loaded then, to list the cameras).
 std::unique_ptr<TVideoRecorder> MakeDefaultRecorder();
 
 // Converts a first-impact offset in 100-ns units to the FLAG column's value: the offset

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
 
@@ -188,7 +189,6 @@ TfmVisuCG::TfmVisuCG(TfmAcqui& page, QWidget* parent) : QWidget(parent), page_(p
     connect(B_RAZlimits, &QPushButton::clicked, this, &TfmVisuCG::B_RAZlimitsClick);
 
     B_Start->setEnabled(ActivePlate && ActivePlate->InterfaceInitialized);
-    OpenSounds();
     fmVisuCG = this;
 }
 
@@ -197,7 +197,14 @@ TfmVisuCG::~TfmVisuCG() {
     if (fmVisuCG == this) fmVisuCG = nullptr;
 }
 
+void TfmVisuCG::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    OpenSounds();
+}
+
 void TfmVisuCG::OpenSounds() {
+    if (soundsOpened_) return;
+    soundsOpened_ = true;
     const QString ant = SoundFile("AlarmAnt.wav"), lat = SoundFile("AlarmLat.wav");
     bool ok = QFile::exists(ant) && QFile::exists(lat);
     if (ok) {

@@ -96,11 +96,14 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    // The first show opens the warning sounds (Qt Multimedia is loaded then, not with the page).
+    void showEvent(QShowEvent* e) override;
 
 private:
     void Relayout();
     void Stop();
     void OpenSounds();
+    bool soundsOpened_ = false;
     void SoundFailed();
 
     TfmAcqui& page_;

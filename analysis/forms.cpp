@@ -25,9 +25,12 @@
 #include "model/preferences.h"
 #include "model/settings.h"
 
+#include <QEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -39,6 +42,28 @@ template <class T> T* Tracked(T* w, T*& global) {
     });
     return w;
 }
+
+// Runs `once` when the watched widget first shows, before it is painted. Owned by the widget.
+class TFirstShow : public QObject {
+public:
+    TFirstShow(QWidget* watched, std::function<void()> once) : QObject(watched), once_(std::move(once)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && once_) {
+            watched->removeEventFilter(this);
+            const std::function<void()> once = std::move(once_);
+            once_ = nullptr;
+            once();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> once_;
+};
 
 } // namespace
 
@@ -140,7 +165,10 @@ void RegisterAnalysisForms(TOpenMeasurement& measurement) {
         fmVideo->PrintAttach = [] {
             if (fmAnalyse) fmAnalyse->popPrintAttachClick(3);
         };
-        WireVideoRecording(*fmVideo);
+        // The recording side is asked for its source (Qt Multimedia loaded to list the cameras)
+        // when the page first shows, before its buttons are seen.
+        TfmVideo* page = fmVideo;
+        new TFirstShow(page, [page] { WireVideoRecording(*page); });
         fmVideo->UpdateHooks();
         Tracked(new TfmToolMesureLight(&main), fmToolMesureLight);
     });

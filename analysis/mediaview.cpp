@@ -9,7 +9,12 @@
 
 #include <algorithm>
 
-TVideoPlayback::TVideoPlayback(QObject* parent) : QObject(parent), unavailable_(platform::media::Problem()) {
+TVideoPlayback::TVideoPlayback(QObject* parent) : QObject(parent) {}
+
+void TVideoPlayback::MakePlayer() {
+    if (made_) return;
+    made_ = true;
+    unavailable_ = platform::media::Problem();
     // Without a usable back end no player is made (Qt would end the run): every file fails
     // with the reason.
     if (!unavailable_.isEmpty()) return;
@@ -47,6 +52,7 @@ TVideoPlayback::~TVideoPlayback() {
 
 void TVideoPlayback::Open(const QString& path) {
     Stop();
+    MakePlayer();
     loading_ = true;
     if (!player_) {
         // Asynchronous, as a player's answer is.

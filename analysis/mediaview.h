@@ -5,8 +5,9 @@
 //
 // Positions are in 100-ns units, as the stored offsets are. Loading is asynchronous: Loaded
 // or Failed follows Open. While a video plays, its position arrives through the player's own
-// notifications (no polling). When Qt Multimedia's backend cannot be loaded, no player exists
-// and every file fails with the reason (Unavailable()).
+// notifications (no polling). The player, and Qt Multimedia with it, is made when the first file
+// is opened. When Qt Multimedia's backend cannot be loaded, no player exists and every file
+// fails with the reason (Unavailable()).
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -48,7 +49,8 @@ public:
     std::int64_t FrameTime() const { return frameTime_; }
     // Frames received since the file was opened.
     int FramesShown() const { return framesShown_; }
-    // Why videos cannot be played on this machine (French); empty when they can.
+    // Why videos cannot be played on this machine (French); empty when they can, or before the
+    // first file was opened.
     const QString& Unavailable() const { return unavailable_; }
 
 signals:
@@ -60,6 +62,9 @@ signals:
 
 private:
     void onFrame(const QImage& frame, qint64 startUs);
+    // The player, at the first file opened.
+    void MakePlayer();
+    bool made_ = false;
     QString unavailable_;
     std::unique_ptr<platform::media::TPlayer> player_;
     bool active_ = false;

@@ -151,24 +151,13 @@ void AutoExportSaved(const QString& type) {
 }
 
 void RegisterExchangeForms() {
-    RegisterFormCreation(9, QStringLiteral("Exchange"), [](TfmVantriMain& main) {
-        // The exchange's ports onto the analysis host and this main window.
-        WireExchangePorts(fmAnalyse, &main);
+    // The exchanges the main window and the record pages offer from the start.
+    RegisterFormCreation(0, QStringLiteral("Exchange"), [](TfmVantriMain& main) {
+        // The exchange's ports onto this main window (the analysis host's when it is made).
+        WireExchangePorts(nullptr, &main);
         // What an automatic export killed last time left behind.
         for (const QString& folder : RemoveExportLeftovers(ExportRoots()))
             outstring(QStringLiteral("Removed leftover %1").arg(folder));
-        // The export object lives as long as the analysis host.
-        if (fmAnalyse) {
-            auto* holder = new TExportHolder(fmAnalyse);
-            ConnectExportToAnalysis(*holder->exporter);
-            // The measurement workbook: one dialog for the run, its boxes kept between exports.
-            auto* xl = new TfmXLExp(&main);
-            ConnectXLExpToAnalysis(*fmAnalyse, *xl);
-            // The ten-zone workbook of the zone page takes its patient sheet from it.
-            RecordsPorts.XlsPatSheet = [](TWorksheet& ws) {
-                if (fmAnalyse && fmAnalyse->Data()) WritePatientSheet(ws, *fmAnalyse->Data());
-            };
-        }
         RecordsPorts.CheckExcel = &TfmXLExp::CheckExcel;
         AcquisitionPorts.AutoExport = &AutoExportSaved;
         main.SetMenuHandler(QStringLiteral("mnuExport"), [&main] { ShowExport(main); });
@@ -193,6 +182,21 @@ void RegisterExchangeForms() {
             const bool processed = CheckExchangeFile(*F_Data, folder, &messages);
             if (!messages.isEmpty() && main.ShowMessage) main.ShowMessage(messages.join('\n'));
             return processed;
+        };
+    });
+    // What the exchanges take from the analysis host, once it is made.
+    RegisterFormCreation(9, QStringLiteral("Exchange.Analysis"), [](TfmVantriMain& main) {
+        if (!fmAnalyse) return;
+        WireExchangePorts(fmAnalyse, &main);
+        // The export object lives as long as the analysis host.
+        auto* holder = new TExportHolder(fmAnalyse);
+        ConnectExportToAnalysis(*holder->exporter);
+        // The measurement workbook: one dialog for the run, its boxes kept between exports.
+        auto* xl = new TfmXLExp(&main);
+        ConnectXLExpToAnalysis(*fmAnalyse, *xl);
+        // The ten-zone workbook of the zone page takes its patient sheet from it.
+        RecordsPorts.XlsPatSheet = [](TWorksheet& ws) {
+            if (fmAnalyse && fmAnalyse->Data()) WritePatientSheet(ws, *fmAnalyse->Data());
         };
     });
 }

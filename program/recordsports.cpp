@@ -13,7 +13,9 @@
 #include "app/records/practice.h"
 #include "app/records/reflist.h"
 #include "app/shell/formwiring.h"
+#include "app/shell/hooks.h"
 #include "app/shell/login.h"
+#include "app/shell/mainwindow.h"
 #include "devices/plate.h"
 #include "model/preferences.h"
 #include "reports/sheets.h"
@@ -25,10 +27,13 @@
 void WireRecordsPorts() {
     RecordsPorts.InterfaceInitialized = [] { return ActivePlate && ActivePlate->InterfaceInitialized; };
     // The acquisition page as its own commands bring it up.
+    // The acquisition page is made at its first use.
     RecordsPorts.ShowAcquisitionPage = [] {
+        CreateFormGroups(TfmVantriMain::PageGroup(kPageAcquisition));
         if (fmAcqui && AcquisitionPorts.ShowPage) AcquisitionPorts.ShowPage(kPageAcquisition);
     };
     RecordsPorts.NewMeasurement = [] {
+        CreateFormGroups(TfmVantriMain::PageGroup(kPageAcquisition));
         if (fmAcqui) fmAcqui->B_NewClick(0);
     };
     RecordsPorts.PlateMinorType = [] { return ActivePlate ? ActivePlate->typePFMinor : -1; };
@@ -42,7 +47,9 @@ void WireRecordScreenPorts() {
     RecordsPorts.ShowExaminationPage = [] { ShowRecordPage(kPageExamen); };
     RecordsPorts.NextPage = &NextRecordPage;
     RecordsPorts.CurrentUser = &RecordCurrentUser;
+    // The browser loads into the analysis, made with it at its first use.
     RecordsPorts.ShowMeasurementBrowser = [] {
+        CreateFormGroups(TfmVantriMain::PageGroup(kPageAnalyse));
         if (fmLoad) fmLoad->exec();
     };
     // The patient's curves (weight, height, body-mass index, shoe size).

@@ -271,8 +271,13 @@ void RegisterReportForms() {
         if (fmAnaScan) fmAnaScan->RefreshButtons();
         if (fmAnaZone) ConnectZonePrint(*fmAnaZone);
     });
+    // The record pages print their sheets from the start: the patient page is made with the
+    // main window, the examination page (its history and FPI pages) when first shown.
+    RegisterFormCreation(0, QStringLiteral("RecordSheetPrints"),
+                         [](TfmVantriMain&) { WireRecordSheetPrints(); });
+    RegisterFormCreation(3, QStringLiteral("RecordSheetPrints"),
+                         [](TfmVantriMain&) { WireRecordSheetPrints(); });
     RegisterFormCreation(8, QStringLiteral("F_Print2"), [](TfmVantriMain&) {
-        WireRecordSheetPrints();
         // The balance view prints the sheet of its histories.
         AnalysesPorts.PrintBalance = [](TfmBalance& view) { PrintBalance(&view, view.Sheet()); };
         if (fmBalance) fmBalance->RefreshButtons();

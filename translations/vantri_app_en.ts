@@ -578,34 +578,6 @@
         <translation>Loading Patient</translation>
     </message>
     <message>
-        <source>Chargement de Examen</source>
-        <translation>Loading Examination</translation>
-    </message>
-    <message>
-        <source>Chargement de Acquisition</source>
-        <translation>Loading Acquisition</translation>
-    </message>
-    <message>
-        <source>Chargement de Analyse</source>
-        <translation>Loading Analysis</translation>
-    </message>
-    <message>
-        <source>Chargement de Outils analyse</source>
-        <translation>Loading analysis tools</translation>
-    </message>
-    <message>
-        <source>Chargement de Comparaison</source>
-        <translation>Loading Comparison</translation>
-    </message>
-    <message>
-        <source>Chargement de Outils impression</source>
-        <translation>Loading print tools</translation>
-    </message>
-    <message>
-        <source>Chargement de Outils logiciel</source>
-        <translation>Loading program tools</translation>
-    </message>
-    <message>
         <source>Chargement terminé</source>
         <translation>Loading complete</translation>
     </message>

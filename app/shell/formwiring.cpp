@@ -305,6 +305,9 @@ void RegisterOptionsForms() {
     RegisterFormCreation(1, QStringLiteral("fmOptions"), [](TfmVantriMain& main) {
         Tracked(new TfmOptions(&main), fmOptions);
         ShellWiring.ShowOptions = [] {
+            // The dialog shows what the other windows give it (the scan page's sources, ...):
+            // they are made first.
+            CreateFormGroups(kLastFormGroup);
             if (fmOptions) fmOptions->ShowModal(0);
         };
         // The login asked for while the options dialog is up checks the service access code.
@@ -325,12 +328,17 @@ void RegisterOptionsForms() {
             if (ShellHooks.ExpertLayoutChanged) ShellHooks.ExpertLayoutChanged(expert);
         };
     });
-    RegisterFormCreation(9, QStringLiteral("fmCab"), [](TfmVantriMain& main) {
-        Tracked(new TfmCab(&main), fmCab);
-        main.SetMenuHandler("mnuCabinet", [] {
-            if (fmCab) fmCab->ShowModal();
+    // The practice identity is made at its first opening, or with the program's tools.
+    const auto createCab = [](TfmVantriMain& main) {
+        if (!fmCab) Tracked(new TfmCab(&main), fmCab);
+    };
+    RegisterFormCreation(0, QStringLiteral("mnuCabinet"), [createCab](TfmVantriMain& main) {
+        main.SetMenuHandler("mnuCabinet", [createCab, w = &main] {
+            createCab(*w);
+            fmCab->ShowModal();
         });
     });
+    RegisterFormCreation(9, QStringLiteral("fmCab"), createCab);
 }
 
 void RegisterRecordForms(TOpenMeasurement& measurement) {
@@ -344,8 +352,10 @@ void RegisterRecordForms(TOpenMeasurement& measurement) {
         CreateExamenForms(&main);
         main.DockPage(kPageExamen, fmExamen);
     });
-    RegisterFormCreation(4, QStringLiteral("fmLoad"),
-                         [&measurement](TfmVantriMain& main) { CreateBrowserForms(&main, measurement); });
+    RegisterFormCreation(4, QStringLiteral("fmLoad"), [&measurement](TfmVantriMain& main) {
+        CreateBrowserForms(&main, measurement);
+        ConnectProgramTools();
+    });
     // The options' user filter changed the current examination: its measurement is reloaded.
     OptionsWiring.ReloadMeasurement = [] {
         if (fmLoad) fmLoad->ChangeMesure(true);

@@ -92,7 +92,8 @@ extern TShellWiring ShellWiring;
 
 // The record windows for the main window: registers their creation in the start-up groups
 // (2 patient page, 3 examination page, 4 measurement browser, 9 program tools), which dock
-// pages 0 and 1 and connect them to the main window's navigation, menu entries and hooks.
+// pages 0 and 1 and connect them to the main window's navigation, menu entries and hooks; the
+// measurement browser is made with the pages that use it (app/shell/hooks.h).
 // Called by the start-up before the windows are created; the measurement browser loads into
 // `measurement`, the run's open measurement.
 void RegisterRecordForms(TOpenMeasurement& measurement);
@@ -101,6 +102,8 @@ TRecordNavigation MainWindowNavigation(TfmVantriMain& main);
 // The main menu entries of the reference lists, clinical lists, statistics, patient lists
 // and mailing.
 void ConnectRecordMenus(TfmVantriMain& main);
-// The options dialog (start-up group 1) and the practice identity (group 9), with the
-// main window's hooks and menu entry that reach them.
+// The options dialog (start-up group 1) and the practice identity (group 9, or its menu
+// entry's first use), with the main window's hooks and menu entry that reach them. The options
+// dialog shows once every window is made (what it shows of them, such as the scan page's
+// sources, is theirs).
 void RegisterOptionsForms();

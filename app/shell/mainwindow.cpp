@@ -208,6 +208,40 @@ void ClearFormCreations() {
     creations().clear();
 }
 
+namespace {
+// The main window the creations have run for.
+const TfmVantriMain* createdFor = nullptr;
+} // namespace
+
+void CreateFormGroups(TfmVantriMain* main, int group) {
+    if (!main) return;
+    if (createdFor != main) {
+        // Another main window (a new run of the start-up): its windows are all to be made.
+        createdFor = main;
+        for (TFormCreation& c : creations())
+            c.done = false;
+    }
+    for (int g = 0; g <= std::min(group, kLastFormGroup); ++g)
+        // By index: a creation may call here again (a page it shows), which runs the next ones in
+        // the same order; each is marked before it runs, so that it runs once.
+        for (std::size_t i = 0; i < creations().size(); ++i) {
+            if (creations()[i].group != g || creations()[i].done) continue;
+            creations()[i].done = true;
+            const auto create = creations()[i].create;
+            if (create) create(*main);
+        }
+}
+
+void CreateFormGroups(int group) {
+    CreateFormGroups(fmVantriMain, group);
+}
+
+bool FormGroupsCreated(int group) {
+    if (!fmVantriMain || createdFor != fmVantriMain) return false;
+    return std::none_of(creations().begin(), creations().end(),
+                        [group](const TFormCreation& c) { return c.group <= group && !c.done; });
+}
+
 TDataFolders DataFoldersOf(const QString& databasePath) {
     const QString data = WithSlash(QFileInfo(databasePath).absolutePath());
     TDataFolders f;
@@ -560,6 +594,7 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfmVantriMain::~TfmVantriMain() {
+    if (createdFor == this) createdFor = nullptr;
     PageHelpChanged = nullptr;
     if (fontId_ >= 0) QFontDatabase::removeApplicationFont(fontId_);
     if (fmVantriMain == this) fmVantriMain = nullptr;
@@ -693,7 +728,6 @@ void TfmVantriMain::FormShow() {
         ShowMessage(tr("Votre résolution est trop basse pour garantir le bon affichage des informations."));
     tmSleepMode->setInterval(prefs::SleepTime * 60000);
     if (ShellWiring.SleepEnabled && ShellWiring.SleepEnabled() && ShellHooks.PlateSleep) tmSleepMode->start();
-    if (ShellHooks.CreateReportComposer) ShellHooks.CreateReportComposer(*this);
     PageButtons[0]->setChecked(true);
     ChargePageControl(0);
     // The expert switch follows the stored mode (its change runs the switch-over), and the
@@ -852,8 +886,25 @@ bool TfmVantriMain::ProcessCouplingFiles() {
 
 // --- Pages ----------------------------------------------------------------------------------
 
+int TfmVantriMain::PageGroup(int page) {
+    return page == 0 ? kGroupsWithMainWindow : page == 1 ? 3 : kLastFormGroup;
+}
+
+void TfmVantriMain::CreatePage(int page) {
+    if (page < 0 || page >= kPageCount) return;
+    const bool composer =
+        page == kPageCount - 1 && !pages_[std::size_t(page)] && ShellHooks.CreateReportComposer;
+    if (FormGroupsCreated(PageGroup(page)) && !composer) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CreateFormGroups(this, PageGroup(page));
+    if (composer) ShellHooks.CreateReportComposer(*this);
+    QApplication::restoreOverrideCursor();
+}
+
 void TfmVantriMain::ChargePageControl(int whatPage) {
     if (whatPage < 0 || whatPage >= kPageCount) return;
+    // The page's windows are made at its first showing.
+    CreatePage(whatPage);
     if (Pages->currentIndex() == 3 && whatPage != 3 && ShellHooks.LeaveAnalysis) ShellHooks.LeaveAnalysis();
     Pages->setCurrentIndex(whatPage);
     FitStackToCurrentPage();

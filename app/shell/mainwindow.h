@@ -6,6 +6,8 @@
 // message TW_PATIENT of practice software from the message bus, sets up the data folders at
 // its first show, and runs the shut-down (confirmation, backup, options.ini) when closed.
 //
+// The pages are made at their first showing (ChargePageControl), the composer page too.
+//
 // Ownership: the window owns its controls and the docked pages (Qt parents); the global
 // fmVantriMain points at the instance the start-up created.
 #include "app/dialogs/messages.h"
@@ -61,7 +63,16 @@ public:
     bool DockPage(int index, QWidget* page);
     QWidget* Page(int index) const;
 
+    // Shows page `whatPage` (its windows made first when they are not yet: CreatePage).
     void ChargePageControl(int whatPage);
+    // The windows page `page` needs, made when they are not yet: the start-up groups up to
+    // PageGroup(page) (app/shell/hooks.h), and for the composer page the composer itself
+    // (ShellHooks.CreateReportComposer).
+    void CreatePage(int page);
+    // The record pages need their own groups (2 the patient page, 3 the examination page); the
+    // acquisition, analysis, comparison and composer pages every group, as they reach each
+    // other's windows (the acquisition page opens the scan page and the analysis, ...).
+    static int PageGroup(int page);
     // Simple-mode navigation of the three toolbar images (Tag 0 previous, 1 next, 2 patient).
     void imgPrecClick(int tag);
     QString ChangeCaption(int whatPage) const;

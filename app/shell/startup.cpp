@@ -435,41 +435,32 @@ void TVantriStartup::Progress(int step, const QString& text) {
 }
 
 void TVantriStartup::CreateForms() {
-    auto runGroup = [this](int group) {
-        for (const TFormCreation& c : FormCreations())
-            if (c.group == group && c.create) c.create(*main_);
-    };
     main_ = std::make_unique<TfmVantriMain>();
     fmVantriMain = main_.get();
-    runGroup(1);
-    // The options, created now, start on the last user of the settings file: the user who
-    // logged in is the run's user.
-    if (fmLogin && fmLogin->passWdOK == PASSWD_OK && fmLogin->LoggedUser != 0 && SetCurrentUserKey)
-        SetCurrentUserKey(fmLogin->LoggedUser);
-    Progress(10, tr("Chargement de Main"));
-    runGroup(2);
-    Progress(10, tr("Chargement de Patient"));
-    runGroup(3);
-    Progress(10, tr("Chargement de Examen"));
-    runGroup(4);
-    Progress(10, tr("Chargement de Acquisition"));
-    runGroup(5);
-    Progress(10, tr("Chargement de Analyse"));
+    // The shell's own dialogs, small, which every page may ask for.
     inputPhrase_ = std::make_unique<TfmInputPhrase>();
     fmInputPhrase = inputPhrase_.get();
-    runGroup(6);
-    Progress(10, tr("Chargement de Outils analyse"));
-    runGroup(7);
-    Progress(10, tr("Chargement de Comparaison"));
-    runGroup(8);
-    Progress(10, tr("Chargement de Outils impression"));
     confirm_ = std::make_unique<TF_Confirm>();
     F_Confirm = confirm_.get();
     inputBox_ = std::make_unique<TfmInputBox>();
     fmInputBox = inputBox_.get();
-    runGroup(9);
-    Progress(10, tr("Chargement de Outils logiciel"));
+    // What the other parts add to the main window, then the options.
+    CreateFormGroups(main_.get(), 1);
+    // The options, created now, start on the last user of the settings file: the user who
+    // logged in is the run's user.
+    if (fmLogin && fmLogin->passWdOK == PASSWD_OK && fmLogin->LoggedUser != 0 && SetCurrentUserKey)
+        SetCurrentUserKey(fmLogin->LoggedUser);
+    Progress(40, tr("Chargement de Main"));
+    // The page the main window opens on; the other pages are made at their first showing.
+    CreateFormGroups(main_.get(), kGroupsWithMainWindow);
+    Progress(50, tr("Chargement de Patient"));
     Progress(0, tr("Chargement terminé"));
+}
+
+void TVantriStartup::CreateEveryForm() {
+    if (!main_) return;
+    for (int page = 0; page < TfmVantriMain::kPageCount; ++page)
+        main_->CreatePage(page);
 }
 
 void TVantriStartup::ShowMain() {

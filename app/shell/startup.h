@@ -5,13 +5,13 @@
 // single-instance check (one running program per user and program folder: a QLockFile in the
 // program folder, and a QLocalServer that a second start asks to raise the first window),
 // sibling-program check, visual style, database module, message endpoint, login dialog,
-// waiting window and splash, login, creation of the windows in their groups, then the message
-// loop. The database is opened behind the login window: the engine's start and the creation
-// of a new database run on a thread of their own from StartDatabase on, while the splash
-// shows and takes the login; the module's connection and tables are opened on the GUI thread
-// once that has finished (FinishDatabase, from the login wait), and a login confirmed before
-// waits for it. It owns everything it creates and destroys it in reverse order; the globals
-// (F_Data, fmLogin, fmVantriMain, ...) point at those objects while they live.
+// waiting window and splash, login, creation of the main window with the page it opens on (the
+// other windows are made when first needed), then the message loop. The database is opened behind the login
+// window: the engine's start and the creation of a new database run on a thread of their own from
+// StartDatabase on, while the splash shows and takes the login; the module's connection and tables are opened
+// on the GUI thread once that has finished (FinishDatabase, from the login wait), and a login confirmed
+// before waits for it. It owns everything it creates and destroys it in reverse order; the globals (F_Data,
+// fmLogin, fmVantriMain, ...) point at those objects while they live.
 #include <QColor>
 #include <QCoreApplication>
 #include <QObject>
@@ -124,7 +124,12 @@ public:
     // ends on a signal; the database's opening is then waited for and finished all the same),
     // rsDatabaseFailed when the database could not be opened.
     TResult WaitLogin();
+    // The main window with the groups of creations it opens with (app/shell/hooks.h); the other
+    // windows are made when first needed.
     void CreateForms();
+    // Every window the main window's pages make at their first showing, made now (the composer
+    // page included).
+    void CreateEveryForm();
     void ShowMain();
     // SIGTERM and SIGINT end the run as the user's "Quitter" does, without the question: the
     // login wait is abandoned, or the main window's closing work runs and the loop ends; the

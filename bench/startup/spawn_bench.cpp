@@ -1,19 +1,27 @@
 // The start of the program as a practitioner meets it: the executable vantri99 is started as
 // a new process, in a new program folder with the simulated board (TORVO15, 48 x 48, on USB)
-// configured, and the time runs from the spawn until its first top-level window is mapped on
-// the X server. The window is watched from outside the process: the MapNotify events of the
-// root window, read through libxcb, of a window whose _NET_WM_PID is the started process. The
-// X server is the one DISPLAY names when it accepts a connection, else an Xvfb started here;
-// the session bus of a desktop session is the one DBUS_SESSION_BUS_ADDRESS names, else a
+// configured, and the time runs from the spawn until a top-level window of it is mapped on the
+// X server. The windows are watched from outside the process: the MapNotify events of the root
+// window, read through libxcb, of a window whose _NET_WM_PID is the started process. The X
+// server is the one DISPLAY names when it accepts a connection, else an Xvfb started here; the
+// session bus of a desktop session is the one DBUS_SESSION_BUS_ADDRESS names, else a
 // dbus-daemon started here (without one, Qt's programs try to launch a bus at every start).
 //
-// Two cases: the first start in a new program folder (the database is made behind the login
-// window) and a later start in a folder where the program has run once. The reference,
-// measured in the same run and interleaved with the program's starts, is a bare Qt dialog
-// executable (reference/bare_dialog.cpp) started and watched the same way; the counters are
-// the medians ms and reference_ms and their ratio. Each started program is then ended with
-// SIGTERM, as a session's end does, and waited for. VANTRI_BENCH_PROGRAM, when set, names
-// another vantri99 to time (an earlier build, to compare).
+// BM_SpawnToLoginWindow times the first window (the splash with the login), in two cases: the
+// first start in a new program folder (the database is made behind the login window) and a
+// later start in a folder where the program has run once. BM_SpawnToMainWindow and
+// BM_LoginToMainWindow time, on a later start with the login asked ([Main] ShowLog), the main
+// window once the login is answered: "Valider" is pressed as the practitioner presses it, with
+// the Return key sent through the X server to the login window. The first presses it as soon as
+// the login window is mapped, and times from the spawn; the second presses it once the program
+// waits for the user (it has used no processor time for a while: the database is open and the
+// plate ready, as after the seconds the practitioner takes to type) and times from the press.
+//
+// The reference, measured in the same run and interleaved with the program's starts, is a bare
+// Qt dialog executable (reference/bare_dialog.cpp) started and watched the same way; the
+// counters are the medians ms and reference_ms and their ratio. Each started program is then
+// ended with SIGTERM, as a session's end does, and waited for. VANTRI_BENCH_PROGRAM, when set,
+// names another vantri99 to time (an earlier build, to compare).
 #include "acquisition/configplate.h"
 #include "bench/common/program_folder.h"
 #include "bench/common/ratio.h"
@@ -30,9 +38,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <memory>
 #include <poll.h>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -59,6 +69,44 @@ bool WaitForEnd(pid_t pid, double timeoutMs) {
     }
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
+    return false;
+}
+
+// The processor time `pid` has used so far, in clock ticks (all its threads), or -1.
+long long ProcessorTicks(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(f, line)) return -1;
+    const auto end = line.rfind(')');
+    if (end == std::string::npos) return -1;
+    std::istringstream fields(line.substr(end + 2));
+    std::string field;
+    long long utime = 0, stime = 0;
+    // The fields after the name: state is the 3rd of the line, utime the 14th, stime the 15th.
+    for (int k = 3; k <= 15 && fields >> field; ++k) {
+        if (k == 14) utime = std::stoll(field);
+        if (k == 15) stime = std::stoll(field);
+    }
+    return utime + stime;
+}
+
+// Waits until `pid` waits for the user: no processor time used during `quietMs`, within
+// `timeoutMs`. True when it did.
+bool WaitUntilIdle(pid_t pid, double quietMs = 300, double timeoutMs = 30000) {
+    const double end = NowMs() + timeoutMs;
+    long long last = ProcessorTicks(pid);
+    double since = NowMs();
+    while (NowMs() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const long long now = ProcessorTicks(pid);
+        if (now < 0) return false;
+        if (now != last) {
+            last = now;
+            since = NowMs();
+        } else if (NowMs() - since >= quietMs) {
+            return true;
+        }
+    }
     return false;
 }
 
@@ -125,30 +173,77 @@ public:
     // is mapped; the process is then ended with SIGTERM and waited for. Milliseconds, or a
     // negative value when the process ended, or showed nothing within a minute.
     double SpawnToWindowMs(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+        TStarted started = Start(argv, env);
+        if (started.pid < 0) return -1;
+        const double shown = WaitForWindow(started, XCB_WINDOW_NONE);
+        return End(started.pid) ? shown : -1;
+    }
+
+    // A process started and watched: its id, the moment of its spawn, the window it mapped.
+    struct TStarted {
+        pid_t pid = -1;
+        double t0 = 0;
+        xcb_window_t window = XCB_WINDOW_NONE;
+    };
+    TStarted Start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
         while (xcb_generic_event_t* e = xcb_poll_for_event(conn_))
             std::free(e); // older events
-        const double t0 = NowMs();
-        const pid_t child = Spawn(argv, env);
-        if (child < 0) return -1;
-        double shown = -1;
+        TStarted started;
+        started.t0 = NowMs();
+        started.pid = Spawn(argv, env);
+        return started;
+    }
+    // Waits for a top-level window of the started process other than `except` to be mapped;
+    // milliseconds from the spawn (the window in started.window), or a negative value when the
+    // process ended or mapped none within a minute.
+    double WaitForWindow(TStarted& started, xcb_window_t except) {
         const int fd = xcb_get_file_descriptor(conn_);
-        while (shown < 0 && NowMs() - t0 < 60000) {
+        while (NowMs() - started.t0 < 60000) {
             pollfd p{fd, POLLIN, 0};
             ::poll(&p, 1, 20);
             while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) {
                 const double at = NowMs();
-                if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY && shown < 0) {
-                    const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(e);
-                    if (OwnedBy(map->window, child)) shown = at - t0;
-                }
+                xcb_window_t mapped = XCB_WINDOW_NONE;
+                if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY)
+                    mapped = reinterpret_cast<xcb_map_notify_event_t*>(e)->window;
                 std::free(e);
+                if (mapped != XCB_WINDOW_NONE && mapped != except && OwnedBy(mapped, started.pid)) {
+                    started.window = mapped;
+                    return at - started.t0;
+                }
             }
-            if (shown < 0 && ::waitpid(child, nullptr, WNOHANG) == child) return -1;
+            if (::waitpid(started.pid, nullptr, WNOHANG) == started.pid) {
+                started.pid = -1;
+                return -1;
+            }
             if (xcb_connection_has_error(conn_)) break;
         }
-        ::kill(child, SIGTERM);
-        if (!WaitForEnd(child, 60000)) return -1;
-        return shown;
+        return -1;
+    }
+    // Presses and releases the Return key in `window`, as the X server hands a key to the
+    // window that has the focus.
+    void PressReturn(xcb_window_t window) {
+        const xcb_keycode_t key = ReturnKeycode();
+        for (const uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
+            xcb_key_press_event_t ev{};
+            ev.response_type = type;
+            ev.detail = key;
+            ev.time = XCB_CURRENT_TIME;
+            ev.root = root_;
+            ev.event = window;
+            ev.child = XCB_WINDOW_NONE;
+            ev.same_screen = 1;
+            xcb_send_event(conn_, 0, window,
+                           type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                           reinterpret_cast<const char*>(&ev));
+        }
+        xcb_flush(conn_);
+    }
+    // Ends the process with SIGTERM and waits for it; true when it ended by itself.
+    static bool End(pid_t pid) {
+        if (pid < 0) return false;
+        ::kill(pid, SIGTERM);
+        return WaitForEnd(pid, 60000);
     }
 
 private:
@@ -222,6 +317,27 @@ private:
         return pid;
     }
 
+    // The key code of the Return key in the server's keyboard map (36 in the usual one).
+    xcb_keycode_t ReturnKeycode() {
+        constexpr uint32_t kReturn = 0xff0d; // XK_Return
+        const xcb_setup_t* setup = xcb_get_setup(conn_);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+            conn_, xcb_get_keyboard_mapping(conn_, setup->min_keycode, uint8_t(count)), nullptr);
+        xcb_keycode_t found = 36;
+        if (map) {
+            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+            const int per = map->keysyms_per_keycode;
+            for (int k = 0; k < count && per > 0; ++k)
+                if (syms[k * per] == kReturn) {
+                    found = xcb_keycode_t(setup->min_keycode + k);
+                    break;
+                }
+            std::free(map);
+        }
+        return found;
+    }
+
     xcb_connection_t* conn_ = nullptr;
     xcb_window_t root_ = XCB_WINDOW_NONE;
     xcb_atom_t pidAtom_ = XCB_ATOM_NONE;
@@ -291,6 +407,12 @@ std::vector<std::string> ProgramEnvironment(const QString& folder) {
                               {"VANTRI_QUIT_AT_LOGIN", "VANTRI_REPORT_MAIN_SHOWN"});
 }
 
+// A program folder where the program has run once, with the login asked at start.
+class LoginProgramFolder : public SimBoardProgramFolder {
+public:
+    LoginProgramFolder() { TIniFile(dir.filePath("vantrid10.ini")).WriteBool("Main", "ShowLog", true); }
+};
+
 void BM_SpawnToLoginWindow(benchmark::State& state, bool firstStart) {
     XServer& x = Server();
     if (!x.Usable()) {
@@ -333,6 +455,73 @@ BENCHMARK_CAPTURE(BM_SpawnToLoginWindow, FirstStart, true)
     ->Iterations(7)
     ->UseManualTime();
 BENCHMARK_CAPTURE(BM_SpawnToLoginWindow, LaterStart, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7)
+    ->UseManualTime();
+
+// The main window after the login, on a later start. `fromSpawn`: "Valider" is pressed as soon
+// as the login window is mapped and the time runs from the spawn; else it is pressed once the
+// program waits for the user and the time runs from the press.
+void BM_MainWindow(benchmark::State& state, bool fromSpawn) {
+    XServer& x = Server();
+    if (!x.Usable()) {
+        state.SkipWithError("no X server (DISPLAY unusable and Xvfb did not start)");
+        return;
+    }
+    const char* other = std::getenv("VANTRI_BENCH_PROGRAM");
+    const std::vector<std::string> program = {other && *other ? other : VANTRI_PROGRAM};
+    const std::vector<std::string> reference = {VANTRI_BARE_DIALOG};
+    const std::vector<std::string> referenceEnv = DesktopEnvironment({});
+    LoginProgramFolder kept;
+    const std::vector<std::string> env = ProgramEnvironment(kept.dir.path());
+    // One start to the main window: -1 when it failed.
+    const auto start = [&]() -> double {
+        XServer::TStarted p = x.Start(program, env);
+        if (p.pid < 0 || x.WaitForWindow(p, XCB_WINDOW_NONE) < 0) {
+            XServer::End(p.pid);
+            return -1;
+        }
+        const xcb_window_t login = p.window;
+        if (!fromSpawn && !WaitUntilIdle(p.pid)) {
+            XServer::End(p.pid);
+            return -1;
+        }
+        const double pressed = NowMs() - p.t0;
+        x.PressReturn(login);
+        const double shown = x.WaitForWindow(p, login);
+        if (!XServer::End(p.pid) || shown < 0) return -1;
+        return fromSpawn ? shown : shown - pressed;
+    };
+    // Both executables and their libraries read once, and the database made, as on a machine
+    // where the program has run.
+    x.SpawnToWindowMs(reference, referenceEnv);
+    if (start() < 0) {
+        state.SkipWithError("the program showed no main window after the login");
+        return;
+    }
+    std::vector<double> times, references;
+    for (auto _ : state) {
+        const double ref = x.SpawnToWindowMs(reference, referenceEnv);
+        const double ms = start();
+        if (ms < 0 || ref < 0) {
+            state.SkipWithError(ms < 0 ? "the program showed no main window after the login"
+                                       : "the reference showed no window");
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
+        times.push_back(ms);
+        references.push_back(ref);
+    }
+    const double ms = benchratio::Median(times), ref = benchratio::Median(references);
+    state.counters["ms"] = ms;
+    state.counters["reference_ms"] = ref;
+    state.counters["ratio"] = ref > 0 ? ms / ref : 0;
+}
+BENCHMARK_CAPTURE(BM_MainWindow, SpawnToMainWindowLaterStart, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_MainWindow, LoginToMainWindowLaterStart, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7)
     ->UseManualTime();

@@ -268,6 +268,9 @@ TEST_F(VisuCGTest, SoundOptionOnlyWithBothPlayableFilesOfTheProgramFolder) {
         decodable = c.decodable;
         opened.clear();
         TfmVisuCG cg(*page, nullptr);
+        // The sounds are opened when the screen first shows, before the option is seen.
+        EXPECT_TRUE(opened.isEmpty());
+        cg.show();
         EXPECT_EQ(cg.cbSound->isEnabled(), c.offered) << c.ant << c.lat << c.decodable;
         if (c.offered) {
             EXPECT_EQ(opened, (QStringList{QDir(ExePath).filePath("AlarmAnt.wav"),

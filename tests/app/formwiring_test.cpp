@@ -539,12 +539,25 @@ TEST(RecordStartUp, StartUpCreatesAndDocksTheRecordWindows) {
         st.CreateForms();
         fmVantriMain->ShowMessage = [](const QString&) {};
         st.ShowMain();
+        // The main window opens on the patient page, made with it and the options.
         EXPECT_NE(fmOptions, nullptr);
-        EXPECT_NE(fmCab, nullptr);
-        EXPECT_NE(fmLoad, nullptr);
+        ASSERT_NE(fmPatient, nullptr);
         EXPECT_EQ(fmVantriMain->Page(kPagePatient), fmPatient);
-        EXPECT_EQ(fmVantriMain->Page(kPageExamen), fmExamen);
         EXPECT_EQ(fmVantriMain->Pages->currentWidget(), fmPatient);
+        // The other windows at their first use: the practice identity's menu entry is there.
+        EXPECT_EQ(fmExamen, nullptr);
+        EXPECT_EQ(fmLoad, nullptr);
+        EXPECT_EQ(fmCab, nullptr);
+        EXPECT_TRUE(fmVantriMain->MenuAction("mnuCabinet")->isEnabled());
+        fmVantriMain->ChargePageControl(kPageExamen);
+        ASSERT_NE(fmExamen, nullptr);
+        EXPECT_EQ(fmVantriMain->Page(kPageExamen), fmExamen);
+        EXPECT_EQ(fmVantriMain->Pages->currentWidget(), fmExamen);
+        EXPECT_EQ(fmLoad, nullptr);
+        fmVantriMain->ChargePageControl(kPageAcquisition);
+        EXPECT_NE(fmLoad, nullptr);
+        EXPECT_NE(fmCab, nullptr);
+        fmVantriMain->ChargePageControl(kPagePatient);
         EXPECT_EQ(RecordsPorts.CurrentUser(), QString::number(CurrentUserKey()));
     }
     // The start-up leaves these pointing at the windows it freed.

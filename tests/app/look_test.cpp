@@ -206,7 +206,9 @@ TEST_F(NewInstallation, StartsInExpertModeAndKeepsWhatTheUserChanges) {
     EXPECT_TRUE(main->mnuFile->menuAction()->isVisible());
     EXPECT_TRUE(main->mnuStat->menuAction()->isVisible());
     EXPECT_TRUE(main->SV->isVisible());
+    main->ChargePageControl(kPageExamen);
     EXPECT_FALSE(fmExamen->pcExamen->tabBar()->isHidden());
+    main->ChargePageControl(kPagePatient);
 
     // "Mode Expert" switched off: the simple layout everywhere, and the choice is stored.
     fmOptions->Expert->click();
@@ -229,6 +231,12 @@ TEST_F(NewInstallation, StartsInExpertModeAndKeepsWhatTheUserChanges) {
     EXPECT_FALSE(main->SV->isVisible());
     EXPECT_FALSE(main->mnuFile->menuAction()->isVisible());
     EXPECT_FALSE(main->TitresOK);
+    // The examination page, made at its first showing, takes the simple layout too.
+    EXPECT_FALSE(fmExamen);
+    main->ChargePageControl(kPageExamen);
+    ASSERT_TRUE(fmExamen);
+    EXPECT_TRUE(fmExamen->pcExamen->tabBar()->isHidden());
+    main->ChargePageControl(kPagePatient);
     // And back to expert mode.
     fmOptions->Expert->click();
     EXPECT_TRUE(modeExpert);
@@ -652,6 +660,8 @@ TEST_F(NewInstallation, HelpPagesAndPicturesComeWithTheProgram) {
 TEST_F(NewInstallation, ButtonsWithoutTheirSideAreDisabledUntilTheirHookIsSet) {
     if (LookOnly()) GTEST_SKIP() << "screens are tested on the embedded run";
     Start();
+    // The examination page and the measurement browser, as their pages' first showing makes them.
+    st->CreateEveryForm();
     AddPatient("Lefèvre", "Élodie");
     F_Data->tExa->Append();
     F_Data->tExa->SetField("DATE_EXA", QDate::currentDate());

@@ -788,12 +788,11 @@ TEST_F(ShellTest, FormsAreCreatedInGroupsAndPagesDocked) {
         EXPECT_FALSE(m.DockPage(6, new QLabel("none", &m)));
     });
     StartToMain();
-    EXPECT_EQ(order, (QStringList{"patient", "acqui"}));
+    // The main window opens on the patient page, made with it; the acquisition page is made at
+    // its first showing.
+    EXPECT_EQ(order, (QStringList{"patient"}));
     EXPECT_EQ(st->Steps, (QStringList{"IDENTIFICATION", "Chargement de Main", "Chargement de Patient",
-                                      "Chargement de Examen", "Chargement de Acquisition",
-                                      "Chargement de Analyse", "Chargement de Outils analyse",
-                                      "Chargement de Comparaison", "Chargement de Outils impression",
-                                      "Chargement de Outils logiciel", "Chargement terminé"}));
+                                      "Chargement terminé"}));
     EXPECT_EQ(F_About->pBar->value(), 100);
     EXPECT_FALSE(F_About->isVisible());
     ASSERT_NE(main->Page(0), nullptr);
@@ -802,6 +801,15 @@ TEST_F(ShellTest, FormsAreCreatedInGroupsAndPagesDocked) {
     main->ChargePageControl(1);
     EXPECT_TRUE(main->Pages->currentWidget()->objectName().startsWith("placeholder"));
     EXPECT_EQ(main->lblTitle->text(), "Examen");
+    EXPECT_EQ(order, (QStringList{"patient"}));
+    main->ChargePageControl(2);
+    EXPECT_EQ(order, (QStringList{"patient", "acqui"}));
+    ASSERT_NE(main->Page(2), nullptr);
+    EXPECT_EQ(main->Pages->currentWidget(), main->Page(2));
+    // Made once.
+    main->ChargePageControl(0);
+    main->ChargePageControl(2);
+    EXPECT_EQ(order, (QStringList{"patient", "acqui"}));
 }
 
 TEST_F(ShellTest, SimpleModeNavigationStepsAsTheLayoutSays) {

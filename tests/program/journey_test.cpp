@@ -252,7 +252,10 @@ protected:
         // low resolution comes either.
         fmVantriMain->ShowMessage = [this](const QString& m) { messages << m; };
         st->ShowMain();
-        ASSERT_TRUE(fmAcqui && fmAnalyse && fmLoad && fmPatient);
+        // The main window opens on the patient page, made with it; the other pages, and the
+        // windows they reach, are made when the journey first goes to them.
+        ASSERT_TRUE(fmPatient);
+        EXPECT_FALSE(fmExamen || fmLoad || fmAcqui || fmAnalyse || fmCompare || fmRapport);
         ASSERT_NO_FATAL_FAILURE(WaitForThePlate());
     }
 
@@ -317,9 +320,12 @@ protected:
     // offers for it and prints every report it offers; each PDF holds the patient's name.
     void Analyse(const QVariant& key, const QString& kind) {
         SCOPED_TRACE(kind.toStdString());
+        // The analysis page (made at its first showing, after a restart too), then the
+        // measurement loaded into it.
+        fmVantriMain->ChargePageControl(kPageAnalyse);
+        ASSERT_TRUE(fmLoad && fmAnalyse);
         ASSERT_TRUE(F_Data->tMes->Locate("PK_MES", key));
         ASSERT_TRUE(fmLoad->ChangeMesure(true));
-        fmVantriMain->ChargePageControl(kPageAnalyse);
         QCoreApplication::processEvents();
         EXPECT_EQ(fmAnalyse->LoadedKey, key);
         QTabWidget* tabs = fmAnalyse->pcAnalyse;

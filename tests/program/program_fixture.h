@@ -173,13 +173,15 @@ protected:
     }
 
     // The database opened and the administrator logged in (empty password), the windows
-    // created; the main window's messages are kept in `messages`.
+    // created (every one, as the first showing of each page makes them); the main window's
+    // messages are kept in `messages`.
     void LogIn() {
         ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
         st->CreateLoginWindows();
         ShowLogin = false;
         ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
         st->CreateForms();
+        st->CreateEveryForm();
         ASSERT_TRUE(fmVantriMain);
         fmVantriMain->ShowMessage = [this](const QString& m) { messages << m; };
         ASSERT_NO_FATAL_FAILURE(WaitForThePlate());

@@ -277,18 +277,22 @@ TEST_F(Program, PractiseSoftwareIsNotFollowedWhileAVideoIsRecordedWithTheCapture
     EXPECT_EQ(pat.KeyValue(), keys[1]);
 }
 
-TEST_F(Program, TheComposerPageIsCreatedByTheFirstShow) {
+TEST_F(Program, TheComposerPageIsCreatedByItsFirstShowing) {
     ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
     st->CreateLoginWindows();
     ShowLogin = false;
     ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
     st->CreateForms();
-    ASSERT_TRUE(fmVantriMain && fmCompare);
-    EXPECT_FALSE(fmRapport) << "created by the main window's first show";
+    ASSERT_TRUE(fmVantriMain);
     fmVantriMain->ShowMessage = [](const QString&) {};
     st->ShowMain();
+    EXPECT_FALSE(fmRapport) << "created by its page's first showing";
+    fmVantriMain->PageButtons[kPageRapport]->click();
     ASSERT_TRUE(fmRapport);
     EXPECT_EQ(fmVantriMain->Page(kPageRapport), fmRapport);
+    EXPECT_EQ(fmVantriMain->CurrentPage(), kPageRapport);
+    // "Ajouter" chooses in the measurement browser, made with the page.
+    EXPECT_TRUE(fmLoad && fmRapport->B_Add->isEnabled());
 }
 
 TEST_F(Program, TheOptionsShowTheTwoZoneSettingOfTheRun) {
