@@ -105,10 +105,9 @@ TEST_F(Program, AWindowFirstReachedByACommandIsMadeThen) {
          [] {
              auto shown = WhenModal<TfmOptions>([](TfmOptions* d) {
                  EXPECT_TRUE(fmAnaScan);
-                 EXPECT_EQ(d->ListSourcesScan->count(),
-                           fmAnaScan && fmAnaScan->Work.Settings.TwainOK
-                               ? fmAnaScan->Scanner()->Sources().size()
-                               : 0);
+                 EXPECT_EQ(d->ListSourcesScan->count(), fmAnaScan && fmAnaScan->Work.Settings.TwainOK
+                                                            ? fmAnaScan->Scanner()->Sources().size()
+                                                            : 0);
              });
              fmVantriMain->imgParam->click();
              EXPECT_TRUE(*shown);
