@@ -151,7 +151,7 @@ void WirePageHooks() {
     ShellHooks.LeaveAnalysis = [] {
         if (fmAnalyse) fmAnalyse->OutAnalyse();
     };
-    // The composer page and its printing are created by the main window's first show.
+    // The composer page and its printing are created at the page's first showing.
     ShellHooks.CreateReportComposer = &CreateReportComposer;
     // The expert switch re-evaluates the analysis host's navigation (the simple-mode buttons,
     // the attachment entries) and shows the acquisition page's tabs.

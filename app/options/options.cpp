@@ -266,9 +266,8 @@ TfmOptions::TfmOptions(QWidget* parent) : QDialog(parent) {
     P_Posturo->setVisible(plateMinor_ == 67);
     P_Dravel->setVisible(posturo);
     P_Scan->setVisible(true);
-    // The board's own name and channel, with or without "options.ini": validating the
-    // design caption would rename the board's access point "RACINE_SVR_".
-    if (!P_TORVO15->isHidden()) RecupParamWifi();
+    // The board's own name and channel are read from the board when the dialog first shows
+    // (showEvent), not with the main window.
     // 4. Pressure unit only in the metric system.
     lUnitPressure->setVisible(mesureSystem_ == 0);
     UnitPressure->setVisible(mesureSystem_ == 0);
@@ -1173,6 +1172,12 @@ void TfmOptions::FillDatabaseStatistics() {
 }
 
 void TfmOptions::showEvent(QShowEvent* e) {
+    if (!wifiRead_) {
+        // The board's own name and channel, with or without "options.ini": validating the
+        // design caption would rename the board's access point "RACINE_SVR_".
+        wifiRead_ = true;
+        if (!P_TORVO15->isHidden()) RecupParamWifi();
+    }
     FillDatabaseStatistics();
     QDialog::showEvent(e);
 }

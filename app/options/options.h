@@ -217,6 +217,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    bool wifiRead_ = false; // the board's Wi-Fi name and channel read (at the first show)
     void BuildGeneralPage();
     void BuildDatabasePage();
     void BuildCommunicationPage();

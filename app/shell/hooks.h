@@ -36,8 +36,10 @@ void ClearFormCreations();
 // Runs, for the main window `main`, every creation of the groups up to `group` that has not run
 // yet: group by group, each in registration order. With `main` null (no main window yet),
 // nothing. The creations run once for the run (a new main window starts them again: the tests
-// make one for each program they start).
-void CreateFormGroups(TfmVantriMain* main, int group);
+// make one for each program they start). A creation that `keep` refuses is passed over for
+// good (the tests leave windows out so).
+void CreateFormGroups(TfmVantriMain* main, int group,
+                      const std::function<bool(const TFormCreation&)>& keep = {});
 // The same for the main window of the run (fmVantriMain).
 void CreateFormGroups(int group);
 // Whether every creation of the groups up to `group` has run.

@@ -213,7 +213,7 @@ namespace {
 const TfmVantriMain* createdFor = nullptr;
 } // namespace
 
-void CreateFormGroups(TfmVantriMain* main, int group) {
+void CreateFormGroups(TfmVantriMain* main, int group, const std::function<bool(const TFormCreation&)>& keep) {
     if (!main) return;
     if (createdFor != main) {
         // Another main window (a new run of the start-up): its windows are all to be made.
@@ -227,6 +227,7 @@ void CreateFormGroups(TfmVantriMain* main, int group) {
         for (std::size_t i = 0; i < creations().size(); ++i) {
             if (creations()[i].group != g || creations()[i].done) continue;
             creations()[i].done = true;
+            if (keep && !keep(creations()[i])) continue;
             const auto create = creations()[i].create;
             if (create) create(*main);
         }

@@ -47,7 +47,8 @@ struct TShellHooks {
     std::function<void(QWidget* splash)> CreatePlateConfig;
     // Platform caption of the splash (board, matrix, interface), from the platform set-up.
     std::function<QString()> PlateCaption;
-    // First-show work of other modules (report composer page and its print module).
+    // The report composer page and its print module, made at the page's first showing (after
+    // every other window: its "Ajouter" chooses in the measurement browser).
     std::function<void(TfmVantriMain&)> CreateReportComposer;
 
     // Every hook above with whether it is set.

@@ -40,8 +40,7 @@ protected:
     // The acquisition page made by its registration, as the start-up makes it.
     void CreateAcquisitionPage() {
         main = std::make_unique<TfmVantriMain>();
-        for (const TFormCreation& c : FormCreations())
-            if (c.group == 4) c.create(*main);
+        CreateFormGroups(main.get(), kLastFormGroup, [](const TFormCreation& c) { return c.group == 4; });
         ASSERT_TRUE(fmAcqui);
     }
     std::unique_ptr<TfmVantriMain> main;

@@ -52,8 +52,9 @@ TEST_F(Wiring, SplashCreatesThePlatformAndTheOptionsReachTheBoard) {
         EXPECT_EQ(fmConfigPlate->PlateInitState(), TPlateInit::Ready);
         ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized);
 
-        TfmOptions options; // reads the board's access point through the hooks
+        TfmOptions options; // reads the board's access point through the hooks when shown
         fmOptions = &options;
+        options.show();
         EXPECT_EQ(options.interfaceIndex(), 1);
         EXPECT_EQ(options.lRacineSvr->text(), "plate_svr_");
         EXPECT_EQ(options.eSVR_NUM->text(), "0");

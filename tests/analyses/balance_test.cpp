@@ -74,8 +74,8 @@ protected:
         RegisterAnalysesForms(OpenMeasurement());
         main = std::make_unique<TfmVantriMain>();
         main->ShowMessage = [this](const QString& m) { prompts << m; };
-        for (const TFormCreation& c : FormCreations())
-            if (c.name == QStringLiteral("fmBalance")) c.create(*main);
+        CreateFormGroups(main.get(), kLastFormGroup,
+                         [](const TFormCreation& c) { return c.name == QStringLiteral("fmBalance"); });
         view = page->TS_Balance->findChild<TfmBalance*>();
         ASSERT_TRUE(view) << "created on the page's balance tab";
         view->RefreshButtons();

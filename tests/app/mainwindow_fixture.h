@@ -33,9 +33,8 @@ protected:
             r();
         main = std::make_unique<TfmVantriMain>();
         main->ShowMessage = [this](const QString& m) { modals.texts << m; };
-        for (int group = 1; group <= 9; ++group)
-            for (const TFormCreation& c : FormCreations())
-                if (c.group == group && (!keep || keep(c))) c.create(*main);
+        // Every window, as the pages' first showing makes them.
+        CreateFormGroups(main.get(), kLastFormGroup, keep);
     }
     void TearDown() override {
         main.reset();

@@ -56,6 +56,8 @@ TEST_F(OptionsCommunication, RecupParamWifiShowsTheBoardsNameAndChannel) {
     WriteFile(OptionsPath());
     Board("plate_svr_12", 6, true);
     TfmOptions dlg;
+    EXPECT_NE(dlg.eSVR_NUM->text(), "12") << "read from the board when the dialog first shows";
+    dlg.show();
     EXPECT_TRUE(dlg.boardPanelVisible());
     EXPECT_EQ(dlg.lRacineSvr->text(), "plate_svr_");
     EXPECT_EQ(dlg.eSVR_NUM->text(), "12");
@@ -85,6 +87,7 @@ TEST_F(OptionsCommunication, ValidatingTheWifiNameStartsTheToolWithItsArguments)
         return 1;
     };
     TfmOptions dlg; // without "options.ini", the board's name is shown all the same
+    dlg.show();
     EXPECT_EQ(dlg.lRacineSvr->text(), "plate_svr_");
     dlg.eSVR_NUM->setText("2");
     dlg.CanalWifi->setCurrentIndex(10);
@@ -114,6 +117,7 @@ TEST_F(OptionsCommunication, RefusedLoginOrFailedWriteStartsNothingAndShowsTheBo
     int writes = 0;
     OptionsHooks.ChangeParamWifi = [&](const QString&, int) { return ++writes, 0; };
     TfmOptions dlg;
+    dlg.show();
     for (bool login : {false, true}) {
         SCOPED_TRACE(login);
         OptionsHooks.AdminLogin = [login] { return login; };

@@ -103,6 +103,9 @@ TEST_F(CompareWiring, ThePageFillsFromTheBrowserAndHandsItsMeasurementToTheAnaly
 }
 
 TEST_F(CompareWiring, TheComposerStartsFromTheComparedMeasurementsAndPrintsItsPage) {
+    // Made at its page's first showing.
+    EXPECT_EQ(fmRapport, nullptr);
+    main->ChargePageControl(kPageRapport);
     ASSERT_NE(fmRapport, nullptr);
     EXPECT_EQ(main->Page(kPageRapport), fmRapport);
     EXPECT_TRUE(fmRapport->B_Add->isEnabled());

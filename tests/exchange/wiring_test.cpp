@@ -25,8 +25,7 @@ protected:
         RegisterExchangeForms();
         main = std::make_unique<TfmVantriMain>();
         main->ShowMessage = [this](const QString& m) { messages << m; };
-        for (const TFormCreation& c : FormCreations())
-            c.create(*main);
+        CreateFormGroups(main.get(), kLastFormGroup);
     }
     void TearDown() override {
         main.reset();

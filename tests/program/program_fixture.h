@@ -173,15 +173,16 @@ protected:
     }
 
     // The database opened and the administrator logged in (empty password), the windows
-    // created (every one, as the first showing of each page makes them); the main window's
+    // created: every one, as the first showing of each page makes them, or with `everyWindow`
+    // false only those the start-up makes (the others at their first use); the main window's
     // messages are kept in `messages`.
-    void LogIn() {
+    void LogIn(bool everyWindow = true) {
         ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
         st->CreateLoginWindows();
         ShowLogin = false;
         ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
         st->CreateForms();
-        st->CreateEveryForm();
+        if (everyWindow) st->CreateEveryForm();
         ASSERT_TRUE(fmVantriMain);
         fmVantriMain->ShowMessage = [this](const QString& m) { messages << m; };
         ASSERT_NO_FATAL_FAILURE(WaitForThePlate());
@@ -196,9 +197,10 @@ protected:
         ASSERT_FALSE(fmConfigPlate && fmConfigPlate->PlateInitialising())
             << "the plate is still initialising";
     }
-    // The start-up as main runs it, up to the main window shown.
-    void StartProgram() {
-        ASSERT_NO_FATAL_FAILURE(LogIn());
+    // The start-up as main runs it, up to the main window shown (with every window made, or as
+    // main makes them when `everyWindow` is false).
+    void StartProgram(bool everyWindow = true) {
+        ASSERT_NO_FATAL_FAILURE(LogIn(everyWindow));
         st->ShowMain();
     }
     // A dynamic capture as the practitioner makes it: "Nouveau", "Dynamique", the parameters

@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 // Keeps the run globals a test changes and redirects every print into a temporary folder.
@@ -414,12 +417,15 @@ TEST(PrintForms, PrintModuleRegisteredInThePrintingGroup) {
     ClearFormCreations();
     RegisterReportForms();
     const auto& forms = FormCreations();
-    // The print module first, then the record sheets' module, in the printing group.
-    ASSERT_EQ(forms.size(), 2u);
-    EXPECT_EQ(forms[0].group, 8);
-    EXPECT_EQ(forms[0].name, "F_Print");
-    EXPECT_EQ(forms[1].group, 8);
-    EXPECT_EQ(forms[1].name, "F_Print2");
+    // The print module and the record sheets' module in the printing group; the record sheets'
+    // prints also with the main window (the patient page) and after the examination page.
+    const std::vector<std::pair<int, QString>> expected = {
+        {8, "F_Print"}, {0, "RecordSheetPrints"}, {3, "RecordSheetPrints"}, {8, "F_Print2"}};
+    ASSERT_EQ(forms.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(forms[i].group, expected[i].first) << i;
+        EXPECT_EQ(forms[i].name, expected[i].second) << i;
+    }
     ASSERT_TRUE(ReportsPorts.PreviewOption);
     EXPECT_FALSE(ReportsPorts.PreviewOption());
     ClearFormCreations();

@@ -182,6 +182,9 @@ std::unique_ptr<TVantriStartup> Start(const QString& folder) {
     ShowLogin = false;
     if (st->WaitLogin() != TVantriStartup::rsRun) return nullptr;
     st->CreateForms();
+    // The windows an opening goes through, made before it is timed (the pages make them at
+    // their first showing).
+    st->CreateEveryForm();
     if (fmVantriMain)
         fmVantriMain->ShowMessage = [](const QString& m) { std::fprintf(stderr, "%s\n", qPrintable(m)); };
     st->ShowMain();
