@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 // --- Surface ----------------------------------------------------------------------------------
 
@@ -180,6 +182,13 @@ QImage RenderSurface(const T3DSurface& s, const T3DPalette& palette, QSize size,
             painter.restore();
         }
     }
+    // Each cell's colour: its level's colour lit by its slope, worked out once for each level
+    // and shade met; the pen and brush changed only when the colour does.
+    constexpr int kShades = 125 - 70 + 1;
+    std::vector<QColor> lit(std::size_t(256) * kShades);
+    std::vector<std::uint8_t> known(lit.size(), 0);
+    QColor current;
+    bool painting = false;
     for (const Cell& c : cells) {
         const auto at = [&](int dx, int dz) {
             const Projected& p = pts[std::size_t(c.x + dx) + std::size_t(c.z + dz) * std::size_t(s.nx)];
@@ -187,15 +196,25 @@ QImage RenderSurface(const T3DSurface& s, const T3DPalette& palette, QSize size,
         };
         const int a = s.At(c.x, c.z), b = s.At(c.x + 1, c.z), d = s.At(c.x, c.z + 1),
                   e = s.At(c.x + 1, c.z + 1);
-        QColor colour = palette.ColourOf((a + b + d + e + 2) / 4);
+        const int level = (a + b + d + e + 2) / 4;
         // Light from the viewer's upper left: slopes facing it lighter, the others darker.
         const double slope = ((b + e) - (a + d)) * 0.5 * s.pitchZ - ((d + e) - (a + b)) * 0.5 * s.pitchX;
         const int shade = std::clamp(100 + int(slope * 0.6), 70, 125);
-        colour = shade >= 100 ? colour.lighter(shade) : colour.darker(100 * 100 / shade);
-        const QPolygonF quad{at(0, 0), at(1, 0), at(1, 1), at(0, 1)};
-        painter.setPen(QPen(colour, 0));
-        painter.setBrush(colour);
-        painter.drawPolygon(quad);
+        const std::size_t k = std::size_t(std::clamp(level, 0, 255)) * kShades + std::size_t(shade - 70);
+        if (!known[k]) {
+            const QColor colour = palette.ColourOf(level);
+            lit[k] = shade >= 100 ? colour.lighter(shade) : colour.darker(100 * 100 / shade);
+            known[k] = 1;
+        }
+        const QColor& colour = lit[k];
+        if (!painting || colour != current) {
+            painter.setPen(QPen(colour, 0));
+            painter.setBrush(colour);
+            current = colour;
+            painting = true;
+        }
+        const QPointF quad[4] = {at(0, 0), at(1, 0), at(1, 1), at(0, 1)};
+        painter.drawPolygon(quad, 4);
     }
     return img;
 }

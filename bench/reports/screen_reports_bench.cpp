@@ -235,7 +235,8 @@ void BM_DynamicDiabeticFootReportToPdf(benchmark::State& state) {
     h.Open(taDynamic, frames, 1.0);
     h.host.LoadedKey = 1; // the measurement's key, as the browser leaves it
     const TReport pages = EmptyPages(PrintSynthDyn(1));
-    const double reference = benchratio::MedianMs([&] { DoPrint(pages); });
+    const QString empty = dir.filePath(QStringLiteral("empty.pdf"));
+    const double reference = benchratio::MedianMs([&] { WriteReportPdf(pages, empty); });
     benchratio::RunWithRatio(state, reference, [&] { PrintSynthDyn(1); });
     state.counters["pages"] = pages.PageCount();
     if (!PrintRedirect.files.empty())
