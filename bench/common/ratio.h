@@ -32,16 +32,20 @@ inline double MedianMs(const std::function<void()>& f, int runs = 5) {
     return Median(t);
 }
 
+// Sets the counters "ms", "reference_ms" and "ratio" (ms over the reference).
+inline void SetRatio(benchmark::State& state, double ms, double referenceMs) {
+    state.counters["ms"] = ms;
+    state.counters["reference_ms"] = referenceMs;
+    state.counters["ratio"] = referenceMs > 0 ? ms / referenceMs : 0;
+}
+
 // Times every iteration of `state` running `work`, and sets the counters "ms" (median),
 // "reference_ms" and "ratio".
 inline void RunWithRatio(benchmark::State& state, double referenceMs, const std::function<void()>& work) {
     std::vector<double> times;
     for (auto _ : state)
         times.push_back(TimeMs(work));
-    const double ms = Median(times);
-    state.counters["ms"] = ms;
-    state.counters["reference_ms"] = referenceMs;
-    state.counters["ratio"] = referenceMs > 0 ? ms / referenceMs : 0;
+    SetRatio(state, Median(times), referenceMs);
 }
 
 } // namespace benchratio

@@ -445,10 +445,7 @@ void BM_SpawnToLoginWindow(benchmark::State& state, bool firstStart) {
         times.push_back(ms);
         references.push_back(ref);
     }
-    const double ms = benchratio::Median(times), ref = benchratio::Median(references);
-    state.counters["ms"] = ms;
-    state.counters["reference_ms"] = ref;
-    state.counters["ratio"] = ref > 0 ? ms / ref : 0;
+    benchratio::SetRatio(state, benchratio::Median(times), benchratio::Median(references));
 }
 BENCHMARK_CAPTURE(BM_SpawnToLoginWindow, FirstStart, true)
     ->Unit(benchmark::kMillisecond)
@@ -512,10 +509,7 @@ void BM_MainWindow(benchmark::State& state, bool fromSpawn) {
         times.push_back(ms);
         references.push_back(ref);
     }
-    const double ms = benchratio::Median(times), ref = benchratio::Median(references);
-    state.counters["ms"] = ms;
-    state.counters["reference_ms"] = ref;
-    state.counters["ratio"] = ref > 0 ? ms / ref : 0;
+    benchratio::SetRatio(state, benchratio::Median(times), benchratio::Median(references));
 }
 BENCHMARK_CAPTURE(BM_MainWindow, SpawnToMainWindowLaterStart, true)
     ->Unit(benchmark::kMillisecond)

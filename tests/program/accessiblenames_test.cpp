@@ -193,10 +193,7 @@ protected:
             inModal_ = true;
             WalkWindow(w, QStringLiteral("window \"%1\"").arg(w->windowTitle()), names);
             modalsSeen << w->objectName();
-            if (auto* d = qobject_cast<QDialog*>(w))
-                d->reject();
-            else
-                w->close();
+            CloseModalWindow(w);
             inModal_ = false;
         });
     }

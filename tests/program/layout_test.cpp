@@ -410,10 +410,7 @@ protected:
                  Visit(w, QStringLiteral("modal ") + w->objectName() + ' ' + w->windowTitle()))
                 found.emplace(control, where);
             modalsSeen << w->windowTitle();
-            if (auto* d = qobject_cast<QDialog*>(w))
-                d->reject();
-            else
-                w->close();
+            CloseModalWindow(w);
             inModal = false;
         });
     }

@@ -25,6 +25,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -71,6 +72,14 @@ inline std::vector<QString> PrintedBy(QAbstractButton* button, const QString& fo
     std::vector<QString> files = PrintRedirect.files;
     PrintRedirect = {};
     return files;
+}
+
+// A modal window closed as its cancel closes it: a dialog rejected, another window closed.
+inline void CloseModalWindow(QWidget* w) {
+    if (auto* d = qobject_cast<QDialog*>(w))
+        d->reject();
+    else
+        w->close();
 }
 
 inline QMessageBox* OpenBox(const QString& text) {
