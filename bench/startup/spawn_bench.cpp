@@ -39,6 +39,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <poll.h>
 #include <spawn.h>
@@ -413,6 +414,28 @@ public:
     LoginProgramFolder() { TIniFile(dir.filePath("vantrid10.ini")).WriteBool("Main", "ShowLog", true); }
 };
 
+// Each iteration starts the bare dialog, then the program by `start` (its milliseconds, or -1
+// when it showed no window, which `failed` says); the program's times are the iterations',
+// and their median is set against the dialog's.
+void TimeAgainstTheBareDialog(benchmark::State& state, XServer& x, const std::function<double()>& start,
+                              const char* failed) {
+    const std::vector<std::string> reference = {VANTRI_BARE_DIALOG};
+    const std::vector<std::string> referenceEnv = DesktopEnvironment({});
+    std::vector<double> times, references;
+    for (auto _ : state) {
+        const double ref = x.SpawnToWindowMs(reference, referenceEnv);
+        const double ms = start();
+        if (ms < 0 || ref < 0) {
+            state.SkipWithError(ms < 0 ? failed : "the reference showed no window");
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
+        times.push_back(ms);
+        references.push_back(ref);
+    }
+    benchratio::SetRatio(state, benchratio::Median(times), benchratio::Median(references));
+}
+
 void BM_SpawnToLoginWindow(benchmark::State& state, bool firstStart) {
     XServer& x = Server();
     if (!x.Usable()) {
@@ -430,22 +453,14 @@ void BM_SpawnToLoginWindow(benchmark::State& state, bool firstStart) {
         state.SkipWithError("the program showed no window");
         return;
     }
-    std::vector<double> times, references;
-    for (auto _ : state) {
-        const double ref = x.SpawnToWindowMs(reference, referenceEnv);
-        std::unique_ptr<SimBoardProgramFolder> fresh;
-        if (firstStart) fresh = std::make_unique<SimBoardProgramFolder>();
-        const double ms =
-            x.SpawnToWindowMs(program, ProgramEnvironment((fresh ? fresh->dir : kept.dir).path()));
-        if (ms < 0 || ref < 0) {
-            state.SkipWithError(ms < 0 ? "the program showed no window" : "the reference showed no window");
-            break;
-        }
-        state.SetIterationTime(ms / 1000);
-        times.push_back(ms);
-        references.push_back(ref);
-    }
-    benchratio::SetRatio(state, benchratio::Median(times), benchratio::Median(references));
+    TimeAgainstTheBareDialog(
+        state, x,
+        [&] {
+            std::unique_ptr<SimBoardProgramFolder> fresh;
+            if (firstStart) fresh = std::make_unique<SimBoardProgramFolder>();
+            return x.SpawnToWindowMs(program, ProgramEnvironment((fresh ? fresh->dir : kept.dir).path()));
+        },
+        "the program showed no window");
 }
 BENCHMARK_CAPTURE(BM_SpawnToLoginWindow, FirstStart, true)
     ->Unit(benchmark::kMillisecond)
@@ -496,20 +511,7 @@ void BM_MainWindow(benchmark::State& state, bool fromSpawn) {
         state.SkipWithError("the program showed no main window after the login");
         return;
     }
-    std::vector<double> times, references;
-    for (auto _ : state) {
-        const double ref = x.SpawnToWindowMs(reference, referenceEnv);
-        const double ms = start();
-        if (ms < 0 || ref < 0) {
-            state.SkipWithError(ms < 0 ? "the program showed no main window after the login"
-                                       : "the reference showed no window");
-            break;
-        }
-        state.SetIterationTime(ms / 1000);
-        times.push_back(ms);
-        references.push_back(ref);
-    }
-    benchratio::SetRatio(state, benchratio::Median(times), benchratio::Median(references));
+    TimeAgainstTheBareDialog(state, x, start, "the program showed no main window after the login");
 }
 BENCHMARK_CAPTURE(BM_MainWindow, SpawnToMainWindowLaterStart, true)
     ->Unit(benchmark::kMillisecond)
