@@ -268,6 +268,7 @@ void TSimBoard::handle(const QByteArray& cmd) {
             ++stops_;
             download_.clear(); // the upload in progress ends
             downloadPos_ = 0;
+            passCutShort();
             mode_ = mode_ == Mode::Recorded ? Mode::Recorded : Mode::Idle;
             reply({CMD_MESURE, 0, CAR_FIN_TRAME});
             if (cfg_.stopReplyDelayMs > 0) heldSince_.start();
@@ -309,12 +310,18 @@ void TSimBoard::handle(const QByteArray& cmd) {
     }
     case CMD_STOP_Z91:
         ++stops_;
+        passCutShort();
         if (mode_ != Mode::Recorded) mode_ = Mode::Idle;
         reply({CMD_STOP_Z91, 0, CAR_FIN_TRAME});
         break;
     default:
         break;
     }
+}
+
+// A recording stopped before its end was no pass: the next one is walked with the same foot.
+void TSimBoard::passCutShort() {
+    if (mode_ == Mode::Recording && passes_ > 0) --passes_;
 }
 
 void TSimBoard::advance() {

@@ -42,7 +42,8 @@ struct TSimBoardConfig {
     bool endsRecording = true; // false: a deferred measurement never ends
     bool saturated = false;    // the last cells of each non-empty frame are 255
     // The feet of the recorded passes in turn, cycled: 'L' walks the plate one way (a left
-    // foot), 'R' the other (a right foot); empty: every pass as 'L'.
+    // foot), 'R' the other (a right foot); empty: every pass as 'L'. A recording stopped
+    // before its end takes no turn.
     QByteArray passFeet;
     // A recorded pass starts on the impact (as a plate that triggers on the first step): a
     // foot lying along the columns is down from the first image and its load rolls from
@@ -131,6 +132,7 @@ private:
     };
     TRect sentRect(const std::vector<std::uint8_t>& image) const;
     void handle(const QByteArray& cmd);
+    void passCutShort();
     void advance();
     void reply(std::initializer_list<int> b);
     int commandLength(const QByteArray& in) const;
@@ -158,7 +160,7 @@ private:
     qsizetype downloadPos_ = 0;
     int firstHit_ = 0, lastHit_ = 0;
     int starts_ = 0, stops_ = 0;
-    int passes_ = 0;        // deferred measurements started
+    int passes_ = 0;        // passes walked: deferred measurements started and not cut short
     bool reversed_ = false; // the current pass is walked the other way
     bool asleep_ = false;
     qint64 sentBytes_ = 0;    // since the last start or upload request

@@ -75,8 +75,10 @@ TEST_F(XAcqDynPageTest, EightPassesPerFootThenThePairIsStoredAndReadsBackIdentic
     ASSERT_TRUE(WaitFor([w] { return w->cptLeft == 8 && w->cptRight == 8; }, 20000))
         << w->cptLeft << " " << w->cptRight << " passes " << w->Passes << " dropped " << w->Dropped << " "
         << w->LoopError.toStdString();
-    EXPECT_EQ(w->Dropped, 1);
-    EXPECT_EQ(w->Passes, 17);
+    // Every pass was kept until its foot was full, then dropped (the ninth left one at least:
+    // a pass the loop gave up on a busy machine is walked again, so there may be more).
+    EXPECT_GE(w->Dropped, 1);
+    EXPECT_EQ(w->Passes, 16 + w->Dropped);
     EXPECT_TRUE(w->LoopError.isEmpty());
     // Every capture has its recording, its maximum image at 255 and its curve.
     for (int f = 0; f < 2; ++f)

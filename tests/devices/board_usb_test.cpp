@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 
@@ -219,6 +220,28 @@ TEST_F(BoardUsb, CaptureThatNeverEndsIsCancelledAndLeavesTheRecording) {
     EXPECT_EQ(rec.Count(), 1) << "untouched";
     EXPECT_EQ(PostedIds(), (QList<quint32>{WM_QZ_StartAcqui, WM_QZ_StopAcqui}));
     EXPECT_FALSE(plate->mesure_en_continue);
+}
+
+// A pass the practitioner cancels before its end was not walked: the board's next pass is
+// the same foot's, so a capture loop that lost a pass still gets its passes in turn.
+TEST_F(BoardUsb, APassCutShortIsWalkedAgainWithTheSameFoot) {
+    TSimBoardConfig cfg;
+    cfg.passFeet = "LR";
+    UsbBoard(cfg);
+    auto plate = Plate(1515, iUSB);
+    ASSERT_EQ(plate->init_interface(), PAS_ERREUR);
+    const int n = 30;
+    TSampleList cut;
+    QTimer::singleShot(40, [&plate] { plate->CancelAcqui(); });
+    EXPECT_EQ(plate->createDynamicCapture(taDynamic, 100, n, cut), 0);
+    for (const bool right : {false, true}) {
+        TSampleList rec;
+        ASSERT_EQ(plate->createDynamicCapture(taDynamic, 100, n, rec), 1);
+        ASSERT_GT(rec.Count(), n / 2);
+        for (int i = 0; i < rec.Count(); ++i)
+            ASSERT_EQ(rec[i].Buffer, TSimBoard::PassImage(i, n, 48, 48, right))
+                << (right ? "the right foot's pass, image " : "the left foot's pass again, image ") << i;
+    }
 }
 
 TEST_F(BoardUsb, ConnectionFailures) {
