@@ -144,7 +144,15 @@ void TfmType::done(int r) {
     QDialog::done(r);
 }
 
+TfmType::~TfmType() {
+    if (fmType == this) fmType = nullptr;
+}
+
 // ---- Progress ----
+
+TfmProgress::~TfmProgress() {
+    if (fmProgress == this) fmProgress = nullptr;
+}
 
 TfmProgress::TfmProgress(QWidget* parent) : QDialog(parent) {
     setObjectName("fmProgress");

@@ -34,6 +34,7 @@ public:
     // Creation with the plate configured then (major and minor type codes, -1 without a
     // plate); reads [Main] Positioneur and Scan from the main settings file when it exists.
     TfmType(int plateMajor, int plateMinor, QWidget* parent = nullptr);
+    ~TfmType() override;
 
     TTypeChoiceConfig Config;
 
@@ -74,6 +75,7 @@ class TfmProgress : public QDialog {
     Q_OBJECT
 public:
     explicit TfmProgress(QWidget* parent = nullptr);
+    ~TfmProgress() override;
 
     // Shows the window modeless for iDuree ms and starts the countdown.
     void Show(int iDuree);
