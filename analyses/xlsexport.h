@@ -3,10 +3,10 @@
 // screen side: the choice dialog "Exporter dans Excel" with its families of check boxes, and
 // the run of an export (the workbook chosen or created, filled, saved through a temporary file
 // and opened with the desktop's program). The values and captions the sheets write are in
-// app/records/xlsvalues.h.
+// app/core/xlsvalues.h.
 //
 // The user's choices of files go through XlsFileChoice(), which tests replace.
-#include "app/records/xlsvalues.h"
+#include "app/core/xlsvalues.h"
 #include "platform/spreadsheet.h"
 
 #include <QDialog>
@@ -58,7 +58,7 @@ TXlsFileChoice& XlsFileChoice();
 // CheckExcel: decided once per run while CheckXL is set; false (with the message shown) when
 // no workbook can be written.
 bool XlsAvailable(QWidget* parent);
-// The same decision without a message: XlsWriterUsable (app/records/xlsvalues.h).
+// The same decision without a message: XlsWriterUsable (app/core/xlsvalues.h).
 
 // Runs an export: with `existing`, the chosen workbook read back (our own workbooks only) and
 // given to `fill` for appending; else a new workbook of `sheets` sheets. The workbook is then

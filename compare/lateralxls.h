@@ -6,7 +6,7 @@
 // each with the acquisition block of the filled. The values are the screen's own: its curves
 // and its quotients for the quantity, which the export sets and gives back. The choice dialog
 // and the run of the export are in compare/lateralxlsdialog.h.
-#include "app/records/xlsvalues.h"
+#include "app/core/xlsvalues.h"
 
 #include <array>
 #include <functional>

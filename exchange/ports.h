@@ -10,6 +10,7 @@
 // What the immediate caller gives one run (the progress and cancel calls of an archive export
 // or import, a picture's frames, a workbook's sheet callback) is not a port: it stays an
 // argument or a member of the object made for that run.
+#include "app/core/syncpatient.h"
 #include "exchange/exportfiles.h"
 #include "model/globals.h"
 #include "model/hookstate.h"
@@ -67,6 +68,18 @@ struct TExchangePorts {
     std::function<bool()> SyncAutoCenter;
     std::function<QVariant()> SyncCurrentUser;
     std::function<void()> AfterSyncImport;
+    // The phone synchronisation's patient picker over its window `over`: which patient of the
+    // practice receives the phone's patient of `row` (read when the picker shows), an existing
+    // one or a new one made from the phone's data (`newPatient`: the row has none yet). True on
+    // OK, with the chosen patient's names. Unset: nothing is picked.
+    std::function<bool(QWidget& over, const std::function<TSyncPatientRow()>& row, bool newPatient,
+                       QString& nom, QString& prenom)>
+        PickSyncPatient;
+    // The phone synchronisation's waiting window while its `total` patients are imported.
+    std::function<TExportWaiting(const QString& message, int total)> ImportWaiting;
+    // The configured plate's major type (the posture curves' scale of the measurement workbook);
+    // unset: 0, none.
+    std::function<int()> PlateMajorType;
 
     // Every port above with whether it is set, named "ExchangePorts.<port>".
     THookStates States() const {
@@ -84,7 +97,10 @@ struct TExchangePorts {
                 PORT_STATE("ExchangePorts", CloseOnlineWaiting),
                 PORT_STATE("ExchangePorts", SyncAutoCenter),
                 PORT_STATE("ExchangePorts", SyncCurrentUser),
-                PORT_STATE("ExchangePorts", AfterSyncImport)};
+                PORT_STATE("ExchangePorts", AfterSyncImport),
+                PORT_STATE("ExchangePorts", PlateMajorType),
+                PORT_STATE("ExchangePorts", PickSyncPatient),
+                PORT_STATE("ExchangePorts", ImportWaiting)};
     }
 };
 

@@ -1,11 +1,9 @@
 #include "exchange/synchro.h"
 #include "exchange/ports.h"
 
+#include "app/core/qrcode.h"
+#include "app/core/syncpatient.h"
 #include "app/db/datatable.h"
-#include "app/dialogs/modalresult.h"
-#include "app/dialogs/shareddialogs.h"
-#include "app/records/patient.h"
-#include "app/records/patientpicker.h"
 #include "model/settings.h"
 
 #include <QComboBox>
@@ -565,20 +563,16 @@ void TfmSynchro::MatchRow(int row) {
     sgMobile->selectRow(row);
     sgOrdi->selectRow(row);
     if (!data_ || row < 0 || row >= int(data_->patients.size())) return;
-    if (!fmSelectPat) fmSelectPat = new TfmSelectPat(this);
-    fmSelectPat->CurrentSyncRow = [this, row] { return SyncRow(row); };
-    fmSelectPat->CurrentUser = [] {
-        return ExchangePorts.SyncCurrentUser ? ExchangePorts.SyncCurrentUser().toString() : QString();
-    };
+    if (!ExchangePorts.PickSyncPatient) return;
     const bool wasNew = Cell(sgOrdi, row, 0) == kNouveau;
-    fmSelectPat->newPat = wasNew;
-    if (fmSelectPat->ShowModal() == mrOk) {
+    QString nom, prenom;
+    if (ExchangePorts.PickSyncPatient(
+            *this, [this, row] { return SyncRow(row); }, wasNew, nom, prenom)) {
         if (wasNew) --nbNew_;
-        SetCell(sgOrdi, row, 0, fmSelectPat->NomPatSelected);
-        SetCell(sgOrdi, row, 1, fmSelectPat->PrenomPatSelected);
+        SetCell(sgOrdi, row, 0, nom);
+        SetCell(sgOrdi, row, 1, prenom);
         Highlight(row, false);
     }
-    fmSelectPat->newPat = false;
 }
 
 void TfmSynchro::B_OKClick() {
@@ -586,19 +580,17 @@ void TfmSynchro::B_OKClick() {
     server_.pauseAccepting();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const int count = int(data_->patients.size());
-    if (fmDisplay) {
-        fmDisplay->ProgressBar->setRange(0, count);
-        fmDisplay->ProgressBar->setValue(0);
-        fmDisplay->Show(tr("Traitement en cours ... Patientez"), true);
-    }
+    TExportWaiting waiting;
+    if (ExchangePorts.ImportWaiting)
+        waiting = ExchangePorts.ImportWaiting(tr("Traitement en cours ... Patientez"), count);
     TMobileImportOptions options;
     options.user = ExchangePorts.SyncCurrentUser ? ExchangePorts.SyncCurrentUser() : QVariant();
     options.autoCenter = ExchangePorts.SyncAutoCenter && ExchangePorts.SyncAutoCenter();
     options.moviesFolder = moviesFolder_;
-    lastImport_ = ImportMobilePatients(session_, *data_, options, [](int done) {
-        if (fmDisplay) fmDisplay->ProgressBar->setValue(done);
+    lastImport_ = ImportMobilePatients(session_, *data_, options, [&waiting, count](int done) {
+        if (waiting.Progress) waiting.Progress(done, count);
     });
-    if (fmDisplay) fmDisplay->close();
+    if (waiting.Close) waiting.Close();
     QGuiApplication::restoreOverrideCursor();
     if (ExchangePorts.AfterSyncImport) ExchangePorts.AfterSyncImport();
     RemovePartFiles();
@@ -632,8 +624,6 @@ void TfmSynchro::done(int r) {
         settings_.ssid = eSSID->text();
         settings_.ip = eIP->text();
         settings_.WriteAddress(settingsFile_);
-        delete fmSelectPat;
-        fmSelectPat = nullptr;
         RemovePartFiles();
     }
     QDialog::done(r);

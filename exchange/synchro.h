@@ -56,7 +56,8 @@ public:
     bool LoadJson(const QString& fileName);
     // "&Synchroniser": imports what is shown and closes the window; nothing without a list.
     void B_OKClick();
-    // Double click on a grid row: the patient picker decides the practice patient of the row.
+    // Double click on a grid row: the patient picker decides the practice patient of the row
+    // (ExchangePorts.PickSyncPatient).
     void MatchRow(int row);
 
     const QImage& QRCodeBitmap() const { return qr_; }

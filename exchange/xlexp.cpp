@@ -5,12 +5,12 @@
 #include "results/openmeasurement.h"
 
 #include "platform/diskfull.h"
+#include "platform/waitingdialog.h"
 
+#include "app/core/curveoptions.h"
+#include "app/core/measurementkind.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
-#include "app/dialogs/shareddialogs.h"
-#include "app/options/options.h"
-#include "app/records/loadmesure.h"
 #include "model/acquisition.h"
 #include "model/helpers.h"
 #include "model/inifile.h"
@@ -144,7 +144,7 @@ int ShownImage(int count) {
 
 // The configured plate's major type (the posture charts' scale depends on it); 0 without one.
 int PlateMajor() {
-    return OptionsHooks.PlateMajorType ? OptionsHooks.PlateMajorType() : 0;
+    return ExchangePorts.PlateMajorType ? ExchangePorts.PlateMajorType() : 0;
 }
 
 } // namespace

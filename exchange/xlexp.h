@@ -21,7 +21,7 @@
 // the run: the workbook is the same whether the analysis screens are there or not.
 //
 // Ownership: the dialog is a child of the main window, created once by the start-up.
-#include "app/records/xlsvalues.h"
+#include "app/core/xlsvalues.h"
 #include "model/globals.h"
 #include "platform/spreadsheet.h"
 

@@ -20,9 +20,9 @@
 
 #include "acquisition/acqui.h"
 #include "analysis/analyse.h"
+#include "app/core/xlsvalues.h"
 #include "app/records/loadmesure.h"
 #include "app/records/mailing.h"
-#include "app/records/xlsvalues.h"
 #include "model/globals.h"
 #include "model/preferences.h"
 #include "model/settings.h"

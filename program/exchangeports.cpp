@@ -3,6 +3,8 @@
 #include "analysis/analyse.h"
 #include "app/db/database.h"
 #include "app/dialogs/shareddialogs.h"
+#include "app/options/ports.h"
+#include "app/records/patientpicker.h"
 #include "app/shell/mainwindow.h"
 #include "exchange/kxexport.h"
 #include "exchange/ports.h"
@@ -13,7 +15,9 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QProgressDialog>
+#include <QToolButton>
 
 #include <algorithm>
 #include <memory>
@@ -114,6 +118,34 @@ void WireExchangePorts(TfmAnalyse* host, TfmVantriMain* main) {
         QPointer<QProgressDialog>& window = OnlineWaitingWindow();
         if (window) window->deleteLater();
         window = nullptr;
+    };
+    ExchangePorts.PlateMajorType = [] {
+        return OptionsHooks.PlateMajorType ? OptionsHooks.PlateMajorType() : 0;
+    };
+    // The phone synchronisation picks the patients with the records' picker and imports behind
+    // the shared waiting window.
+    ExchangePorts.PickSyncPatient = [](QWidget& over, const std::function<TSyncPatientRow()>& row,
+                                       bool newPatient, QString& nom, QString& prenom) {
+        return PickSyncPatient(
+            over, row,
+            [] {
+                return ExchangePorts.SyncCurrentUser ? ExchangePorts.SyncCurrentUser().toString() : QString();
+            },
+            newPatient, nom, prenom);
+    };
+    ExchangePorts.ImportWaiting = [](const QString& message, int total) {
+        TExportWaiting w;
+        if (!fmDisplay) return w;
+        fmDisplay->ProgressBar->setRange(0, total);
+        fmDisplay->ProgressBar->setValue(0);
+        fmDisplay->Show(message, true);
+        w.Progress = [](int done, int) {
+            if (fmDisplay) fmDisplay->ProgressBar->setValue(done);
+        };
+        w.Close = [] {
+            if (fmDisplay) fmDisplay->close();
+        };
+        return w;
     };
     ExchangePorts.SyncAutoCenter = [] { return prefs::AutoCenter.Get(); };
     ExchangePorts.SyncCurrentUser = []() -> QVariant {

@@ -18,10 +18,12 @@
 #include "app/shell/mainwindow.h"
 #include "devices/plate.h"
 #include "model/preferences.h"
+#include "program/recordsheets.h"
 #include "reports/sheets.h"
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 
 void WireRecordsPorts() {
@@ -69,10 +71,17 @@ void WireRecordScreenPorts() {
 }
 
 void WireRecordSheetPrints() {
-    RecordsPorts.PrintPatient = &PrintPatientSheet;
-    RecordsPorts.PrintExamen = &PrintExamSheet;
-    RecordsPorts.PrintFPI = &PrintFPISheet;
-    RecordsPorts.PrintNotes = &PrintNotesSheet;
+    RecordsPorts.PrintPatient = [] {
+        if (fmPatient) PrintPatientSheet(fmPatient, PatientSheetOf(*fmPatient));
+    };
+    RecordsPorts.PrintExamen = [] {
+        if (fmExamen && fmClinicalExam)
+            PrintExamSheet(fmExamen, ExamSheetOf(*fmExamen, *fmClinicalExam, codeDistrib));
+    };
+    RecordsPorts.PrintFPI = [](TfmFPI& page) { PrintFPISheet(page, page.sgRes); };
+    RecordsPorts.PrintNotes = [](const QImage& logo, bool showDate) {
+        PrintNotesSheet(fmHist, logo, showDate);
+    };
     RecordsPorts.PrintList = [](TLst kind, const QString&, const std::vector<TListRow>& rows) {
         PrintListSheet(kind, rows);
     };

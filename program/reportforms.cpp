@@ -15,7 +15,9 @@
 #include "analysis/analyse.h"
 #include "analysis/video.h"
 #include "app/db/database.h"
+#include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
+#include "app/records/practice.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
 #include "model/preferences.h"
@@ -283,6 +285,9 @@ void RegisterReportForms() {
         if (fmBalance) fmBalance->RefreshButtons();
     });
     ReportsPorts.PreviewOption = [] { return prefs::Preview.Get(); };
+    ReportsPorts.FreeText = &AskFreeText;
+    ReportsPorts.PracticeLogo = [] { return fmCab ? fmCab->Logo() : QImage(); };
+    ReportsPorts.MainWindowTitle = [] { return fmVantriMain ? fmVantriMain->windowTitle() : QString(); };
     AcquisitionPorts.PrintMultiDyn = [](const TMultiDynSheet& sheet) { PrintMultiDynSheet(sheet); };
     AnalysesPorts.PrintRealSize = [](const TRealSizeRequest& request) { PrintRealSize(request); };
     AnalysesPorts.PrintMultitrack = [](TfmMultitrack& window) {

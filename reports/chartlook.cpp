@@ -1,7 +1,6 @@
 #include "reports/chartlook.h"
 
-#include "app/options/options.h"
-#include "app/shell/startup.h"
+#include "app/core/style.h"
 #include "charts/charts.h"
 #include "model/color.h"
 #include "model/preferences.h"

@@ -4,7 +4,8 @@
 // its screen, the video page's view, the options' preview box). The program sets them when it
 // wires the reports onto the windows (program/reportforms.cpp) and lists them in
 // ProgramHookStates(); nothing else sets them but the tests. Every port is unset without a
-// window: a print then computes and draws what it needs from the open measurement itself.
+// window: a print then computes and draws what it needs from the open measurement itself, and
+// asks the user nothing.
 #include "model/globals.h"
 #include "model/hookstate.h"
 
@@ -49,14 +50,24 @@ struct TReportsPorts {
     std::function<bool()> MedLatPage;
     // puts the window back to the normal drawing mode after a synthesis.
     std::function<void()> NormalDrawing;
+    // The shared free-text dialog: `text` offered under `title`, in one memo (a tall one for a
+    // report's text, `tall`); the text the user leaves. Unset: a note or notes asked are empty,
+    // a report's text is printed as composed.
+    std::function<QString(const QString& title, const QString& text, bool tall)> FreeText;
+    // The practice's logo as its window shows it; unset or null: no logo.
+    std::function<QImage()> PracticeLogo;
+    // The main window's title (the real-size print's title); unset: none.
+    std::function<QString()> MainWindowTitle;
 
     // Every port above with whether it is set, named "ReportsPorts.<port>".
     THookStates States() const {
-        return {PORT_STATE("ReportsPorts", PreviewOption), PORT_STATE("ReportsPorts", HostPicture),
-                PORT_STATE("ReportsPorts", VideoShown),    PORT_STATE("ReportsPorts", PropSample),
-                PORT_STATE("ReportsPorts", LocateLoaded),  PORT_STATE("ReportsPorts", ShowNote),
-                PORT_STATE("ReportsPorts", DynamicFoot),   PORT_STATE("ReportsPorts", ZonePage),
-                PORT_STATE("ReportsPorts", MedLatPage),    PORT_STATE("ReportsPorts", NormalDrawing)};
+        return {PORT_STATE("ReportsPorts", PreviewOption),  PORT_STATE("ReportsPorts", HostPicture),
+                PORT_STATE("ReportsPorts", VideoShown),     PORT_STATE("ReportsPorts", PropSample),
+                PORT_STATE("ReportsPorts", LocateLoaded),   PORT_STATE("ReportsPorts", ShowNote),
+                PORT_STATE("ReportsPorts", DynamicFoot),    PORT_STATE("ReportsPorts", ZonePage),
+                PORT_STATE("ReportsPorts", MedLatPage),     PORT_STATE("ReportsPorts", NormalDrawing),
+                PORT_STATE("ReportsPorts", FreeText),       PORT_STATE("ReportsPorts", PracticeLogo),
+                PORT_STATE("ReportsPorts", MainWindowTitle)};
     }
 };
 

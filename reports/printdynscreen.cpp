@@ -1,8 +1,8 @@
 #include "reports/printdynscreen.h"
 #include "reports/ports.h"
 
+#include "app/core/curveoptions.h"
 #include "app/db/database.h"
-#include "app/options/options.h"
 #include "model/acquisition.h"
 #include "model/canvas.h"
 #include "model/color.h"

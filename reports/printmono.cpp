@@ -1,9 +1,8 @@
 #include "reports/printmono.h"
 #include "reports/ports.h"
 
+#include "app/core/curveoptions.h"
 #include "app/db/database.h"
-#include "app/dialogs/shareddialogs.h"
-#include "app/options/options.h"
 #include "model/acquisition.h"
 #include "model/color.h"
 #include "model/palette.h"
@@ -137,10 +136,8 @@ void AskNote() {
     QString note;
     if (NoteEditor) {
         note = NoteEditor(title, stored);
-    } else {
-        TfmInputPhrase dialog(QApplication::activeWindow());
-        dialog.CreateReport(title, stored, 1, QString());
-        note = dialog.Memo1->toPlainText();
+    } else if (ReportsPorts.FreeText) {
+        note = ReportsPorts.FreeText(title, stored, false);
     }
     if (note.isEmpty()) return;
     // A note that cannot be stored stops the print: the report would show the old one.

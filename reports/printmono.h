@@ -47,7 +47,7 @@ TReport PrintPosturo();
 void PrintStaticNote();
 void PrintPosturoNote();
 // The edit step of the note dialog: returns the text as the user left it. Unset: the shared
-// free-text dialog (TfmInputPhrase.CreateReport).
+// free-text dialog (ReportsPorts.FreeText).
 extern std::function<QString(const QString& title, const QString& note)> NoteEditor;
 
 // The note dialog of a note report: the stored note offered, a text left not empty stored as

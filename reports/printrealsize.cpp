@@ -1,7 +1,7 @@
 #include "reports/printrealsize.h"
 
 #include "app/db/database.h"
-#include "app/shell/mainwindow.h"
+#include "reports/ports.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ TReport BuildRealSize(const TRealSizeRequest& request, const QString& title) {
 
 QString RealSizeTitle() {
     const TReportData data = F_Data ? ReadReportData(*F_Data) : TReportData{};
-    return ppRealSizeTitleGetText(fmVantriMain ? fmVantriMain->windowTitle() : QString(),
+    return ppRealSizeTitleGetText(ReportsPorts.MainWindowTitle ? ReportsPorts.MainWindowTitle() : QString(),
                                   QStringLiteral("Pointure"), data.pointure);
 }
 

@@ -1,11 +1,9 @@
 #include "reports/printreferto.h"
 
 #include "app/db/database.h"
-#include "app/dialogs/shareddialogs.h"
-#include "app/options/options.h"
-#include "app/records/practice.h"
 #include "model/preferences.h"
 #include "model/settings.h"
+#include "reports/ports.h"
 #include "reports/texts.h"
 
 #include <QApplication>
@@ -48,19 +46,12 @@ struct TRefertoPage : TReportFillPage {
 
 QString EditRefertoText(const QString& title, const QString& text) {
     if (RefertoEditor) return RefertoEditor(title, text);
-    TfmInputPhrase* dialog = fmInputPhrase;
-    std::unique_ptr<TfmInputPhrase> own;
-    if (!dialog) {
-        own = std::make_unique<TfmInputPhrase>(QApplication::activeWindow());
-        dialog = own.get();
-    }
-    dialog->ModifyReferto(title, text);
-    return dialog->Memo1->toPlainText();
+    return ReportsPorts.FreeText ? ReportsPorts.FreeText(title, text, true) : text;
 }
 
 TReportOptions CurrentReportOptions() {
     TReportOptions o;
-    if (fmCab) o.logo = fmCab->Logo();
+    if (ReportsPorts.PracticeLogo) o.logo = ReportsPorts.PracticeLogo();
     o.showDate = prefs::PrintDate;
     o.footType = prefs::FootType;
     o.lang = CurLg;

@@ -26,8 +26,8 @@ struct TReportOptions {
     bool visu3D = false;             // Visu3D: the static report shows the 3-D picture
     bool resultPosturoLight = false; // ResultPosturoLight: the posture report's extra rows
 };
-// The options of the run: fmOptions and fmCab when they exist, CurLg, codeDistrib, Visu3D
-// and ResultPosturoLight.
+// The options of the run: the practice's logo (ReportsPorts.PracticeLogo), the options'
+// entries, CurLg, codeDistrib, Visu3D and ResultPosturoLight.
 TReportOptions CurrentReportOptions();
 
 struct TStaticReportView {
@@ -64,7 +64,7 @@ struct TDynamicReportView {
 };
 
 // The edit step: shows the text under the title and returns it as the user left it. Unset:
-// the shared free-text dialog (TfmInputPhrase.ModifyReferto).
+// the shared free-text dialog (ReportsPorts.FreeText).
 extern std::function<QString(const QString& title, const QString& text)> RefertoEditor;
 // The edit step through RefertoEditor or the shared dialog.
 QString EditRefertoText(const QString& title, const QString& text);

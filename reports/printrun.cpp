@@ -2,8 +2,6 @@
 #include "results/openmeasurement.h"
 
 #include "app/db/database.h"
-#include "app/dialogs/shareddialogs.h"
-#include "app/options/options.h"
 #include "model/acquisition.h"
 #include "model/canvas.h"
 #include "model/color.h"
@@ -13,6 +11,7 @@
 #include "model/restrack.h"
 #include "model/settings.h"
 #include "reports/chartlook.h"
+#include "reports/ports.h"
 #include "reports/reportrender.h"
 #include "results/runview.h"
 
@@ -575,10 +574,8 @@ void PrintSynthRun() {
     QString notes;
     if (RunSynthNotes) {
         notes = RunSynthNotes();
-    } else {
-        TfmInputPhrase dialog(QApplication::activeWindow());
-        dialog.CreateReport(QStringLiteral("Notes personnelles"), QString(), 1, QString());
-        notes = dialog.Memo1->toPlainText();
+    } else if (ReportsPorts.FreeText) {
+        notes = ReportsPorts.FreeText(QStringLiteral("Notes personnelles"), QString(), false);
     }
     DoPrint(SynthRunReport(notes));
 }

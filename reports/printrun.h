@@ -77,5 +77,6 @@ TReport PrintRunPiste();
 TReport PrintRunPas();
 TReport SynthRunReport(const QString& notes);
 void PrintSynthRun();
-// The free-text dialog "Notes personnelles" of the synthesis; unset: the shared dialog.
+// The free-text dialog "Notes personnelles" of the synthesis; unset: the shared dialog
+// (ReportsPorts.FreeText).
 extern std::function<QString()> RunSynthNotes;

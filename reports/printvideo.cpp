@@ -2,8 +2,8 @@
 #include "reports/ports.h"
 #include "results/openmeasurement.h"
 
+#include "app/core/measurementkind.h"
 #include "app/db/database.h"
-#include "app/records/loadmesure.h"
 #include "model/acquisition.h"
 #include "model/helpers.h"
 #include "model/rounding.h"

@@ -1,10 +1,9 @@
 #include "reports/printwalkway.h"
 #include "results/openmeasurement.h"
 
+#include "app/core/curveoptions.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
-#include "app/dialogs/shareddialogs.h"
-#include "app/options/options.h"
 #include "model/acquisition.h"
 #include "model/canvas.h"
 #include "model/color.h"
@@ -20,6 +19,7 @@
 #include "reports/chartlook.h"
 #include "reports/hostpicture.h"
 #include "reports/medlatblock.h"
+#include "reports/ports.h"
 #include "reports/reportrender.h"
 #include "results/picturevalues.h"
 
@@ -340,10 +340,8 @@ void PrintSynthMrvx() {
     const QString title = TF_Print::tr("Notes personnelles");
     if (SynthesisNotes) {
         v.notes = SynthesisNotes(title);
-    } else {
-        TfmInputPhrase dialog(QApplication::activeWindow());
-        dialog.CreateReport(title, QString(), 1, QString());
-        v.notes = dialog.Memo1->toPlainText();
+    } else if (ReportsPorts.FreeText) {
+        v.notes = ReportsPorts.FreeText(title, QString(), false);
     }
     DoPrint(BuildSynthMrvx(v, F_Data ? ReadReportData(*F_Data) : TReportData{}, CurrentReportOptions()));
 }

@@ -51,7 +51,7 @@ TReport PrintMrvxDetail();
 // The synthesis of the open walkway measurement: the draw mode becomes the normal one (and stays
 // so), the personal notes are asked (SynthesisNotes, else the free-text dialog), then printed.
 void PrintSynthMrvx();
-// The edit step of the personal notes; unset: the shared free-text dialog.
+// The edit step of the personal notes; unset: the shared free-text dialog (ReportsPorts.FreeText).
 extern std::function<QString(const QString& title)> SynthesisNotes;
 
 // A pass of the multiple-pass capture as its window holds it (the pictures are the window's).

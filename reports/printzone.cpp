@@ -2,7 +2,6 @@
 #include "results/openmeasurement.h"
 
 #include "app/db/database.h"
-#include "app/options/options.h"
 #include "model/acquisition.h"
 #include "model/palette.h"
 #include "model/preferences.h"

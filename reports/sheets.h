@@ -5,11 +5,12 @@
 // sheet and the history of examination notes.
 //
 // Every sheet is built from a plain view of what its screen shows at the time of printing
-// (unsaved edits print as shown); the *Of functions read those views from the screens, and
-// the Print*Sheet functions fill and print them with DoPrint for the screens' print buttons.
+// (unsaved edits print as shown), which the program reads from the screens
+// (program/recordsheets.h); the Print*Sheet functions fill and print them with DoPrint for the
+// screens' print buttons.
 // All are A4 with the compact practice header (logo, practice texts, print date by option)
 // and the edition footer.
-#include "app/records/stats.h"
+#include "app/core/statistics.h"
 #include "reports/printreferto.h"
 #include "results/balance.h"
 
@@ -20,10 +21,6 @@
 #include <vector>
 
 class QWidget;
-class TfmPatient;
-class TfmExamen;
-class TClinicalExam;
-class TfmFPI;
 
 // --- Patient sheet ----------------------------------------------------------------------------
 
@@ -32,7 +29,6 @@ struct TPatientSheet {
     QString taille, poids; // value, a blank and the unit
     QString pointure, profession, pied, note;
 };
-TPatientSheet PatientSheetOf(const TfmPatient& page);
 TReport BuildFichePatient(const TPatientSheet& sheet, const TReportData& data, const TReportOptions& options);
 
 // --- Examination sheet ------------------------------------------------------------------------
@@ -53,8 +49,8 @@ struct TExamSheet {
     QString pathHeading, formulaHeading, orthesesHeading, shoeExamHeading, shoeTypeHeading;
     bool dentalFrame = false;
 };
-// `edition`: the edition code (36 is the dental and orthodontic variant).
-TExamSheet ExamSheetOf(const TfmExamen& page, const TClinicalExam& clinical, int edition);
+// The headings the sheet prints where the edition's page gives none of its own.
+void SetExamSheetHeadings(TExamSheet& sheet);
 TReport BuildExamen(const TExamSheet& sheet, const TReportData& data, const TReportOptions& options);
 
 // --- Load balance -----------------------------------------------------------------------------
@@ -95,18 +91,17 @@ TReport BuildNotes(const std::vector<TNoteRow>& rows, const QString& patientNote
 
 // --- Prints -------------------------------------------------------------------------------------
 
-// Each fills its sheet from the screen it belongs to and prints it with DoPrint (an hourglass
-// meanwhile; a failure of the output said in a message over the window). The program hooks
-// them onto the windows' print buttons (RecordsPorts).
-// The patient sheet of fmPatient; nothing without it.
-void PrintPatientSheet();
-// The examination sheet of fmExamen with the clinical examination; nothing without them.
-void PrintExamSheet();
-// The Foot Posture Index sheet of `page`.
-void PrintFPISheet(TfmFPI& page);
+// Each prints its sheet with DoPrint (an hourglass meanwhile; a failure of the output said in
+// a message over the window `parent`). The program hooks them onto the windows' print buttons
+// (RecordsPorts) with the sheets it reads from the windows (program/recordsheets.h).
+void PrintPatientSheet(QWidget* parent, const TPatientSheet& sheet);
+void PrintExamSheet(QWidget* parent, const TExamSheet& sheet);
+// The Foot Posture Index sheet of `page`: the picture of its result grid `grid` (none: no
+// picture).
+void PrintFPISheet(QWidget& page, QWidget* grid);
 // The notes of the examinations under the examination cursor, with the practice logo and
 // whether to show the print date.
-void PrintNotesSheet(const QImage& logo, bool showDate);
+void PrintNotesSheet(QWidget* parent, const QImage& logo, bool showDate);
 // The patient list of a kind (the active window for the message).
 void PrintListSheet(TLst kind, const std::vector<TListRow>& rows);
 // The statement (the active window for the message).

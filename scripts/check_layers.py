@@ -8,6 +8,11 @@ library target, "<target>: <its direct link libraries, separated by ';'>".
 
 Every folder may include the headers of, and link, only the folders below it that the table
 LAYERS names. An include or a link against it is listed with where it is, and the check fails.
+app/ is two layers: its values without a window (app/db/ and app/core/, the layer "appcore",
+which links no Qt Widgets) and its windows (the records' windows, the options dialog, the shared
+dialogs, the main window: the layer "app"). The reports and the exports read the first only: an
+include of a window header of app/ from reports/ or exchange/ fails the check, and so does a
+library of the layers without windows (NO_WIDGET_LAYERS) that links Qt Widgets.
 
 The screens receive the open measurement they draw at construction; only the program passes
 the run's OpenMeasurement() in. A use of OpenMeasurement in the code of a screen folder
@@ -48,30 +53,38 @@ import sys
 # the application shell side by side; the screens, stacked as they build on one another; the
 # reports and the exchange, which read values and never a screen; the comparison, whose pages
 # are screens of their own on top of the reports; and the program, where the windows, the
-# reports and the exports are wired together. The Wi-Fi tool stands alone.
+# reports and the exports are wired together. The Wi-Fi tool stands alone. The application
+# shell's values without a window ("appcore": app/db/, app/core/) lie under its windows ("app"):
+# the reports and the exchange read those values and never a window.
 LAYERS = {
     "platform": set(),
     "model": {"platform"},
     "results": {"model", "platform"},
     "charts": {"results", "model", "platform"},
     "devices": {"model", "platform"},
-    "app": {"results", "model", "platform"},
-    "acquisition": {"app", "devices", "charts", "results", "model", "platform"},
-    "analysis": {"acquisition", "app", "devices", "charts", "results", "model", "platform"},
-    "analyses": {"analysis", "acquisition", "app", "devices", "charts", "results", "model", "platform"},
-    "reports": {"app", "charts", "results", "model", "platform"},
-    "exchange": {"app", "results", "model", "platform"},
-    "compare": {"reports", "analyses", "analysis", "acquisition", "app", "devices", "charts", "results", "model",
-                "platform"},
+    "appcore": {"results", "model", "platform"},
+    "app": {"appcore", "results", "model", "platform"},
+    "acquisition": {"app", "appcore", "devices", "charts", "results", "model", "platform"},
+    "analysis": {"acquisition", "app", "appcore", "devices", "charts", "results", "model", "platform"},
+    "analyses": {"analysis", "acquisition", "app", "appcore", "devices", "charts", "results", "model", "platform"},
+    "reports": {"appcore", "charts", "results", "model", "platform"},
+    "exchange": {"appcore", "results", "model", "platform"},
+    "compare": {"reports", "analyses", "analysis", "acquisition", "app", "appcore", "devices", "charts", "results",
+                "model", "platform"},
     "wificfg": {"model", "platform"},
 }
 LAYERS["program"] = set(LAYERS) - {"wificfg"}
 
 # Libraries whose name is not their folder's: the application shell's parts.
-LIBRARY_FOLDER = {"db": "app", "dialogs": "app", "options": "app", "records": "app", "shell": "app"}
+LIBRARY_FOLDER = {"db": "appcore", "core": "appcore", "dialogs": "app", "options": "app", "records": "app",
+                  "shell": "app"}
 
-# The main program's source sits with the shell but is the program's assembly.
-FOLDER_OF_PATH = {"app/main": "program"}
+# The main program's source sits with the shell but is the program's assembly; the shell's
+# values without a window are a layer of their own.
+FOLDER_OF_PATH = {"app/main": "program", "app/db": "appcore", "app/core": "appcore"}
+
+# The layers whose libraries link no Qt Widgets: what they compute is read with no window.
+NO_WIDGET_LAYERS = ("model", "results", "appcore")
 
 # The folders of the screens, whose sources reach the open measurement only through the
 # reference they were given (app/main/ is the program's), and the files of those folders that
@@ -86,15 +99,30 @@ OPEN_MEASUREMENT_ALLOWED: dict[str, str] = {
 # as a value, with or without the leading "::".
 OPEN_MEASUREMENT_USE = re.compile(r"(?<![\w.])(?<!->)(?<!\w::)(?<!\w\s::)OpenMeasurement(?!\w)")
 
-INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"([a-z0-9_]+)/[^"]+"', re.M)
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"([a-z0-9_]+/[^"]+)"', re.M)
 
 
-def folder_of(source: pathlib.Path, root: pathlib.Path) -> str:
-    relative = source.relative_to(root).as_posix()
+def layer_of(relative: str) -> str:
+    """The layer of a path from the source folder ("app/core/style.h": "appcore")."""
     for prefix, folder in FOLDER_OF_PATH.items():
         if relative.startswith(prefix + "/"):
             return folder
     return relative.split("/", 1)[0]
+
+
+def folder_of(source: pathlib.Path, root: pathlib.Path) -> str:
+    return layer_of(source.relative_to(root).as_posix())
+
+
+def layer_sources(root: pathlib.Path, layer: str) -> list[pathlib.Path]:
+    """The sources (.h, .cpp) of a layer: those of its folder and of the paths FOLDER_OF_PATH
+    gives it, less those of its folder that the table gives another layer."""
+    tops = [layer] + [prefix for prefix, folder in FOLDER_OF_PATH.items() if folder == layer]
+    found = set()
+    for top in tops:
+        found.update(s for s in (root / top).rglob("*")
+                     if s.suffix in (".h", ".cpp") and s.is_file() and folder_of(s, root) == layer)
+    return sorted(found)
 
 
 def include_faults(root: pathlib.Path) -> list[str]:
@@ -106,12 +134,12 @@ def include_faults(root: pathlib.Path) -> list[str]:
             folder = folder_of(source, root)
             text = source.read_text(encoding="utf-8", errors="replace")
             for match in INCLUDE.finditer(text):
-                used = match.group(1)
+                used = layer_of(match.group(1))
                 if used == folder or used not in LAYERS:
                     continue
                 if used not in LAYERS[folder]:
                     line = text.count("\n", 0, match.start()) + 1
-                    faults.append(f"{source.relative_to(root)}:{line}: {folder}/ includes {used}/")
+                    faults.append(f"{source.relative_to(root)}:{line}: {folder}/ includes {used}/ ({match.group(1)})")
     return faults
 
 
@@ -172,8 +200,8 @@ def open_measurement_faults(root: pathlib.Path) -> list[str]:
 
 
 # The subsystem folders, where a call to another subsystem is a port of the folder's ports.h.
-STATIC_HOOK_FOLDERS = ("acquisition", "analysis", "analyses", "app", "compare", "devices", "exchange", "reports",
-                       "results", "charts", "wificfg")
+STATIC_HOOK_FOLDERS = ("acquisition", "analysis", "analyses", "app", "appcore", "compare", "devices", "exchange",
+                       "reports", "results", "charts", "wificfg")
 
 STATIC_HOOK = re.compile(r"\b(?:static\s+(?:inline\s+)?|inline\s+static\s+)std::function\s*<")
 
@@ -181,10 +209,8 @@ STATIC_HOOK = re.compile(r"\b(?:static\s+(?:inline\s+)?|inline\s+static\s+)std::
 def static_hook_faults(root: pathlib.Path) -> list[str]:
     faults = []
     for top in STATIC_HOOK_FOLDERS:
-        for source in sorted((root / top).rglob("*")):
-            if source.suffix not in (".h", ".cpp") or not source.is_file() or source.name == "ports.h":
-                continue
-            if folder_of(source, root) != top:
+        for source in layer_sources(root, top):
+            if source.name == "ports.h":
                 continue
             text = source.read_text(encoding="utf-8", errors="replace")
             for number, line in enumerate(text.splitlines(), 1):
@@ -234,9 +260,7 @@ def program_assignment_faults(root: pathlib.Path) -> list[str]:
     declared: dict[str, list[str]] = {}  # member name -> "file:line" of its declarations
     ports_globals, ports_types = set(), set()
     for top in STATIC_HOOK_FOLDERS:
-        for header in sorted((root / top).rglob("*.h")):
-            if folder_of(header, root) != top:
-                continue
+        for header in [s for s in layer_sources(root, top) if s.suffix == ".h"]:
             text = header.read_text(encoding="utf-8", errors="replace")
             where = header.relative_to(root).as_posix()
             for name, line in function_members(text):
@@ -283,8 +307,7 @@ def port_assignment_faults(root: pathlib.Path) -> list[str]:
     subsystem builds as its answer to a factory port (the 3-D view's calls) is no port held."""
     members: dict[str, list[str]] = {}  # port member name -> "file:line" of its declarations
     holders, ports_types = set(), set()
-    headers = [h for top in PORT_CALLING_FOLDERS for h in sorted((root / top).rglob("*.h"))
-               if folder_of(h, root) == top]
+    headers = [h for top in PORT_CALLING_FOLDERS for h in layer_sources(root, top) if h.suffix == ".h"]
     for header in headers:
         if header.name == "ports.h":
             text = header.read_text(encoding="utf-8", errors="replace")
@@ -298,9 +321,7 @@ def port_assignment_faults(root: pathlib.Path) -> list[str]:
         holders |= {m.group(2) for m in HOLDER_DECLARATION.finditer(code) if m.group(1) in ports_types}
     faults = []
     for top in PORT_CALLING_FOLDERS:
-        for source in sorted((root / top).rglob("*")):
-            if source.suffix not in (".h", ".cpp") or not source.is_file() or folder_of(source, root) != top:
-                continue
+        for source in layer_sources(root, top):
             text = code_of(source.read_text(encoding="utf-8", errors="replace"))
             relative = source.relative_to(root).as_posix()
             for number, line in enumerate(text.splitlines(), 1):
@@ -387,6 +408,8 @@ def link_faults(links_file: pathlib.Path) -> list[str]:
         if folder not in LAYERS:
             continue
         seen += 1
+        if folder in NO_WIDGET_LAYERS and "Qt6::Widgets" in libraries:
+            faults.append(f"{target.strip()} links Qt Widgets ({folder}/ is read with no window)")
         for library in libraries.strip().split(";"):
             match = re.fullmatch(r"(?:\$<LINK_ONLY:)?vantri_([a-z0-9_]+)>?", library.strip())
             if not match:

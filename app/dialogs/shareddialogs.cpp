@@ -3,6 +3,7 @@
 #include "app/dialogs/confirm.h"
 #include "model/settings.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -18,6 +19,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <memory>
 
 TfmDisplay* fmDisplay = nullptr;
 TfmInputBox* fmInputBox = nullptr;
@@ -323,10 +325,18 @@ void TfmInfo::showEvent(QShowEvent* e) {
     CenterOnScreen(this);
 }
 
-void SetUpWaitingDialog(QProgressDialog& dialog, const QString& objectName) {
-    dialog.setObjectName(objectName);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setMinimumDuration(0);
-    dialog.setAutoClose(false);
-    dialog.setAutoReset(false);
+QString AskFreeText(const QString& title, const QString& text, bool tall) {
+    if (tall) {
+        TfmInputPhrase* dialog = fmInputPhrase;
+        std::unique_ptr<TfmInputPhrase> own;
+        if (!dialog) {
+            own = std::make_unique<TfmInputPhrase>(QApplication::activeWindow());
+            dialog = own.get();
+        }
+        dialog->ModifyReferto(title, text);
+        return dialog->Memo1->toPlainText();
+    }
+    TfmInputPhrase dialog(QApplication::activeWindow());
+    dialog.CreateReport(title, text, 1, QString());
+    return dialog.Memo1->toPlainText();
 }

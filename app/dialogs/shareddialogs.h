@@ -5,6 +5,7 @@
 // fmDisplay, fmInputBox and fmInputPhrase are single instances created by the start-up
 // sequence; TfmHelp and TfmInfo are created on demand and free themselves when closed.
 #include "app/dialogs/modalresult.h"
+#include "platform/waitingdialog.h"
 
 #include <QDialog>
 #include <QImage>
@@ -17,11 +18,6 @@ class QProgressBar;
 class QProgressDialog;
 class QPushButton;
 class QTextBrowser;
-
-// Makes `dialog` a waiting window of a long operation: named `objectName`, modal to the whole
-// program (the rest of it waits with the operation), shown at once, kept open and at its
-// value when it reaches its maximum or is cancelled (its owner closes it).
-void SetUpWaitingDialog(QProgressDialog& dialog, const QString& objectName);
 
 // The modeless waiting window: a message and an optional progress bar.
 class TfmDisplay : public QDialog {
@@ -161,6 +157,11 @@ protected:
 private:
     QString pageFile_;
 };
+
+// Asks for a free text in the shared free-text dialog, `text` offered under `title`: in one
+// memo (TfmInputPhrase.CreateReport), or in the tall one of a report's text with the run's
+// dialog when there is one (TfmInputPhrase.ModifyReferto). The text the user leaves.
+QString AskFreeText(const QString& title, const QString& text, bool tall);
 
 // The windows of the run (values of the run, not settings).
 extern TfmDisplay* fmDisplay;

@@ -21,6 +21,7 @@
 // hook that is not set answers "nothing there" (no plate, no board, no treadmill) and actions
 // on it do nothing. What the dialog asks of the shell's own windows (the main window and the
 // record pages, the measurement browser) goes through OptionsWiring below.
+#include "app/core/curveoptions.h"
 #include "app/dialogs/messages.h"
 #include "app/dialogs/modalresult.h"
 #include "app/options/ports.h"
@@ -288,19 +289,6 @@ struct TOptionsWiring {
 };
 // The options' wiring of the run (a value of the run, not a setting).
 extern TOptionsWiring OptionsWiring;
-
-struct TPostureCurveOptions;
-struct TDynCurveOptions;
-struct TWalkCurveOptions;
-// The options of the posture charts as the options of the run hold them (their defaults
-// without the options), the palette's first curve colour unless the options give one; the
-// configured plate's major type `plateMajor`.
-TPostureCurveOptions PostureCurveOptionsOfRun(int plateMajor);
-// The options of the dynamic curves as the options of the run hold them: the palette's foot
-// colours and first curve colour unless the options give one, the abscissa and the pen.
-TDynCurveOptions DynCurveOptionsOfRun();
-// The options of the walkway curves: the abscissa and the pen of the options of the run.
-TWalkCurveOptions WalkCurveOptionsOfRun();
 
 // Messages of the options dialog.
 inline constexpr TShownText kMsgRestart{

@@ -15,6 +15,7 @@
 //
 // Ownership: the window owns its preview measurement Acq; it refers to the database module
 // without owning it. fmLoad points at the instance the start-up created.
+#include "app/core/measurementkind.h"
 #include "app/dialogs/messages.h"
 #include "app/records/ports.h"
 #include "model/acquisition.h"
@@ -197,9 +198,3 @@ private:
 
 // The browser of the run (created by the start-up, not owned here).
 inline TfmLoad* fmLoad = nullptr;
-
-// Image count of a loaded measurement: static 1, dynamic the smaller of the two foot
-// recordings, the others their recording's frame count.
-int MeasurementImageCount(const TAcquisition& acq);
-// TTypeAcq of a measurement object.
-TTypeAcq MeasurementKind(const TAcquisition& acq);

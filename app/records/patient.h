@@ -8,6 +8,7 @@
 // needs of windows built elsewhere (main window navigation, measurement browser, printing,
 // acquisition page, options) is reached through the std::function hooks below, which the
 // main window wires; an unset hook does nothing.
+#include "app/core/qrcode.h"
 #include "model/color.h"
 #include "model/hookstate.h"
 
@@ -60,14 +61,6 @@ struct TPatientQRData {
 // control characters of the values are escaped so that the text stays valid JSON; ordinary
 // names are written as they stand.
 QString PatientQRText(const TPatientQRData& d);
-// A QR symbol of the text (8-bit data in UTF-8, with the UTF-8 marker (ECI 26) when the text
-// is not plain ASCII; level L, quiet zone of 2 modules), one pixel per
-// module, dark modules black and the others white. A null image when encoding fails.
-// `quietZone` sets the white margin in modules.
-QImage QRCodeBitmap(const QString& text, int quietZone = 2);
-// Draws the QR bitmap of the text stretched onto the image at (0, 0): scale = image height
-// / bitmap height, the drawn size truncated to whole pixels. False when nothing was drawn.
-bool DrawQRCode(const QString& text, QImage& theImg);
 
 // The four curves of the curves dialog over the examinations of a patient, in the table's
 // order (newest first): 0 weight, 1 height, 2 body-mass index (only where the height is not

@@ -171,6 +171,23 @@ int TfmSelectPat::ShowModal() {
     return exec();
 }
 
+bool PickSyncPatient(QWidget& over, const std::function<TSyncPatientRow()>& row,
+                     const std::function<QString()>& currentUser, bool newPatient, QString& nom,
+                     QString& prenom) {
+    TfmSelectPat picker(&over);
+    fmSelectPat = &picker;
+    picker.CurrentSyncRow = row;
+    picker.CurrentUser = currentUser;
+    picker.newPat = newPatient;
+    const bool chosen = picker.ShowModal() == mrOk;
+    if (chosen) {
+        nom = picker.NomPatSelected;
+        prenom = picker.PrenomPatSelected;
+    }
+    fmSelectPat = nullptr;
+    return chosen;
+}
+
 void TfmSelectPat::edSearchPatChange() {
     const QString text = edSearchPat->text();
     if (text.isEmpty() || !F_Data) return;

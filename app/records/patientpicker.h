@@ -4,8 +4,9 @@
 // (incremental search on the name), or a new patient created from the phone's data.
 //
 // The dialog reads the current row of the synchronisation window's grids through the
-// CurrentSyncRow hook (wired by the synchronisation window) and the current user through
-// CurrentUser.
+// CurrentSyncRow hook and the current user through CurrentUser, which PickSyncPatient sets for
+// the synchronisation window (through ExchangePorts.PickSyncPatient, set by the program).
+#include "app/core/syncpatient.h"
 #include "app/dialogs/modalresult.h"
 
 #include <QDialog>
@@ -19,13 +20,6 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class TDataTableModel;
-
-// The row of the synchronisation grids the dialog works on.
-struct TSyncPatientRow {
-    QString mobileNom, mobilePrenom;            // sgMobile columns 0, 1
-    QString birthDate, pointure, taille, poids; // sgInfo columns 0..3
-    QString ordiNom, ordiPrenom;                // sgOrdi columns 0, 1
-};
 
 class TfmSelectPat : public QDialog {
     Q_OBJECT
@@ -61,5 +55,12 @@ private:
     TDataTableModel* model_ = nullptr;
 };
 
-// The window of the run (a value of the run, not a setting).
+// The window of the run while it shows (a value of the run, not a setting).
 extern TfmSelectPat* fmSelectPat;
+
+// Shows the picker over `over` for the synchronisation row `row` (read when it shows), the
+// current user `currentUser` and whether the row's patient is a new one; true on OK with the
+// chosen patient's names.
+bool PickSyncPatient(QWidget& over, const std::function<TSyncPatientRow()>& row,
+                     const std::function<QString()>& currentUser, bool newPatient, QString& nom,
+                     QString& prenom);

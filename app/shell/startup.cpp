@@ -43,8 +43,6 @@
 
 #include <cstdio>
 
-TStyleServices LStyle;
-
 // --- Single instance ------------------------------------------------------------------------
 
 TSingleInstance::TSingleInstance(const QString& programFolder, QObject* parent) : QObject(parent) {

@@ -12,6 +12,8 @@
 // on the GUI thread once that has finished (FinishDatabase, from the login wait), and a login confirmed
 // before waits for it. It owns everything it creates and destroys it in reverse order; the globals (F_Data,
 // fmLogin, fmVantriMain, ...) point at those objects while they live.
+#include "app/core/style.h"
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QObject>
@@ -34,15 +36,6 @@ class TfmLogin;
 class TfmVantriMain;
 class TTranslations;
 class TOpenMeasurement;
-
-// The active visual style's services (name and the two colours other windows read).
-struct TStyleServices {
-    QString name;
-    QColor windowColor;
-    QColor labelTextColor;
-};
-// The style of the run, made at start-up from the edition and the theme (not a setting).
-extern TStyleServices LStyle;
 
 // The single-instance guard.
 class TSingleInstance : public QObject {

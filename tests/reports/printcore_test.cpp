@@ -428,8 +428,13 @@ TEST(PrintForms, PrintModuleRegisteredInThePrintingGroup) {
     }
     ASSERT_TRUE(ReportsPorts.PreviewOption);
     EXPECT_FALSE(ReportsPorts.PreviewOption());
+    // What a print asks of the shell's windows goes through the ports the registration sets.
+    EXPECT_TRUE(ReportsPorts.FreeText && ReportsPorts.PracticeLogo && ReportsPorts.MainWindowTitle);
     ClearFormCreations();
     ReportsPorts.PreviewOption = nullptr;
+    ReportsPorts.FreeText = nullptr;
+    ReportsPorts.PracticeLogo = nullptr;
+    ReportsPorts.MainWindowTitle = nullptr;
 }
 
 } // namespace

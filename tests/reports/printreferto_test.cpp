@@ -4,6 +4,7 @@
 #include "app/records_testutil.h"
 #include "model/settings.h"
 #include "reports/pdf_util.h"
+#include "reports/ports.h"
 #include "reports/printreferto.h"
 
 #include <QPlainTextEdit>
@@ -25,11 +26,14 @@ protected:
         data.cabNom = "Cabinet Podologique";
         data.duree = 5000;
         data.frequence = 100;
+        // The text is edited in the shared dialog, as the program wires it (program/reportforms.cpp).
+        ReportsPorts.FreeText = &AskFreeText;
     }
     void TearDown() override {
         PrintRedirect = {};
         RefertoEditor = nullptr;
         RefertoStoreNote = nullptr;
+        ReportsPorts.FreeText = nullptr;
         fSettings = keepLocale;
     }
     static QImage Solid(QSize size, QColor c) {

@@ -12,9 +12,11 @@
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
+#include "program/recordsheets.h"
 #include "program/reportforms.h"
 #include "reports/pdf_util.h"
 #include "reports/sheets.h"
+#include "results/openmeasurement.h"
 
 #include <QCheckBox>
 #include <QComboBox>

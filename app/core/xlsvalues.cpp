@@ -1,4 +1,4 @@
-#include "app/records/xlsvalues.h"
+#include "app/core/xlsvalues.h"
 
 #include "app/db/database.h"
 #include "model/helpers.h"

@@ -1,0 +1,3 @@
+#include "app/core/style.h"
+
+TStyleServices LStyle;
