@@ -17,7 +17,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(out.isValid());
         PrintRedirect = {out.path(), {}};
-        keepLocale = fSettings;
         fSettings = QLocale(QLocale::French);
         InitMetrique(0, 0);
         data.patNom = "LEFÈVRE";
@@ -30,7 +29,6 @@ protected:
         PrintRedirect = {};
         RefertoEditor = nullptr;
         RefertoStoreNote = nullptr;
-        fSettings = keepLocale;
     }
     static QImage Solid(QSize size, QColor c) {
         QImage img(size, QImage::Format_RGB32);
@@ -63,7 +61,6 @@ protected:
         return v;
     }
     QTemporaryDir out;
-    QLocale keepLocale;
     TReportData data;
 };
 
