@@ -97,7 +97,7 @@ void CreateAcquisitionPage(TfmVantriMain& main, TOpenMeasurement& measurement) {
     // recorder.
     auto* recording = new TVideoRecording(MakeDefaultRecorder(), &main);
     gVideoRecording = recording;
-    if (!IniFileName->isEmpty())
+    if (!IniFileName.isEmpty())
         recording->Recorder().Options = TVideoCaptureOptions::Read(ExePath + IniFileName);
     recording->Synchronised = [] { return fmAcqui && fmAcqui->EnrVideoSynch; };
     recording->ReportError = [w = QPointer<TfmVantriMain>(&main)](const QString& text) {

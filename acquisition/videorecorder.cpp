@@ -450,7 +450,7 @@ bool TVideoRecording::copieVideo(const QString& srcName, TFoot kelPied, bool del
     // The copy goes in under a temporary name, is checked against its source, and only then
     // replaces the old medium.
     QString why;
-    if (VideoPath->isEmpty() || !PlaceVerifiedCopy(srcName, QDir(VideoPath).filePath(name), why)) {
+    if (VideoPath.isEmpty() || !PlaceVerifiedCopy(srcName, QDir(VideoPath).filePath(name), why)) {
         fail(why.isEmpty() ? tr("Aucun dossier des vidéos n'est choisi.") : why);
         return false;
     }

@@ -761,7 +761,7 @@ TfmAnaZone10::TfmAnaZone10(TOpenMeasurement& measurement, QWidget* parent)
     }
     grid->setColumnStretch(1, 1);
     // The check boxes as stored, then "Capteurs" always on.
-    if (!IniFileName->isEmpty()) {
+    if (!IniFileName.isEmpty()) {
         const TIniFile ini(ExePath + IniFileName);
         cbAxe->setChecked(datasettings::Max9Axe.ReadValue(ini));
         cbMax->setChecked(datasettings::Max9MaxZone.ReadValue(ini));
@@ -770,7 +770,7 @@ TfmAnaZone10::TfmAnaZone10(TOpenMeasurement& measurement, QWidget* parent)
     cbLog->setEnabled(false);
     const auto optionClick = [this](QCheckBox* box, const TSetting<bool>& entry) {
         connect(box, &QCheckBox::clicked, this, [this, box, &entry] {
-            if (isVisible() && !IniFileName->isEmpty()) {
+            if (isVisible() && !IniFileName.isEmpty()) {
                 try {
                     TIniFile ini(ExePath + IniFileName);
                     entry.WriteValue(ini, box->isChecked());

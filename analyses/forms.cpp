@@ -121,7 +121,7 @@ void CreateScanPage(TOpenMeasurement& measurement) {
         scanner = std::make_unique<TSimulatedScanner>();
     else
         scanner = std::make_unique<TSaneScanner>();
-    const QString ini = ExePath + (IniFileName->isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName);
+    const QString ini = ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName);
     auto* page = new TfmAnaScan(*fmAnalyse, measurement, F_Data, std::move(scanner), ini, fmAnalyse->TS_Scan);
     fmAnaScan = page;
     QObject::connect(page, &QObject::destroyed, [page] {

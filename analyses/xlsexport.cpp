@@ -98,7 +98,7 @@ TXlsFileChoice& XlsFileChoice() {
         [](QWidget*, const QString& suggested) {
             // As the measurement workbook: a name of its own in the documents folder.
             const QString folder =
-                !KXdocPath->isEmpty() && QDir(KXdocPath).exists() ? KXdocPath : QDir::tempPath();
+                !KXdocPath.isEmpty() && QDir(KXdocPath).exists() ? KXdocPath : QDir::tempPath();
             const QString base = QFileInfo(suggested).completeBaseName();
             return QDir(folder).filePath(
                 QStringLiteral("%1 %2.xlsx")

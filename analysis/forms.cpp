@@ -214,7 +214,7 @@ void WireVideoRecording(TfmVideo& page) {
         TVideoCaptureOptions options = gVideoRecording->Recorder().Options;
         if (!EditVideoCaptureOptions(v, devices, options)) return;
         gVideoRecording->Recorder().Options = options;
-        if (!IniFileName->isEmpty()) options.Write(ExePath + IniFileName);
+        if (!IniFileName.isEmpty()) options.Write(ExePath + IniFileName);
     };
     page.UpdateHooks();
 }

@@ -28,7 +28,7 @@
 void ReadEtalons(float& video, float& scan) {
     video = 0;
     scan = 0.91f;
-    if (IniFileName->isEmpty() || !QFile::exists(ExePath + IniFileName)) return;
+    if (IniFileName.isEmpty() || !QFile::exists(ExePath + IniFileName)) return;
     const TIniFile ini(ExePath + IniFileName);
     const auto read = [&](const TSetting<QString>& entry, float fallback) {
         try {

@@ -140,7 +140,7 @@ TfmToolMesureLight::TfmToolMesureLight(QWidget* parent)
 }
 
 TfmToolMesureLight::~TfmToolMesureLight() {
-    if (EtalonVideo != 0 && !IniFileName->isEmpty() && QFile::exists(ExePath + IniFileName)) {
+    if (EtalonVideo != 0 && !IniFileName.isEmpty() && QFile::exists(ExePath + IniFileName)) {
         try {
             TIniFile ini(ExePath + IniFileName);
             // Written as TIniFile::WriteFloat writes a number.

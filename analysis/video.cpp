@@ -880,7 +880,7 @@ void TfmVideo::AttachPictureToExam() {
     // replaces an existing attachment.
     QTemporaryFile temp(folder.filePath(QStringLiteral("IMG_XXXXXX.part")));
     QString name;
-    if (!::AttachPath->isEmpty() && folder.exists() && temp.open() && MediumPicture().save(&temp, "JPG") &&
+    if (!::AttachPath.isEmpty() && folder.exists() && temp.open() && MediumPicture().save(&temp, "JPG") &&
         temp.flush()) {
         for (int attempt = 0; attempt < 100 && name.isEmpty(); ++attempt) {
             const QString candidate = FreeDocName(::AttachPath, wanted);

@@ -384,14 +384,14 @@ std::vector<QString> CellPosturoLines(const TPrintBox& cell) {
     if (!cell.Acq || cell.TypeAcq != taPosturo) return {};
     const auto row = PostureResultRow(static_cast<const TAcqPosturo&>(*cell.Acq).Res);
     const std::array<std::pair<const char*, const QString*>, 8> rows{
-        {{"Longueur :", &Msg_UnitPathLen.Get()},
-         {"Surface :", &Msg_UnitPathSurf.Get()},
-         {"L/S :", &Msg_UnitRapport_LS.Get()},
-         {"Vit. Moy. Quad. :", &Msg_UnitPathSpeedVar.Get()},
-         {"Vit.Lat.:", &Msg_UnitPathSpeedVar.Get()},
-         {"Vit.Ant.:", &Msg_UnitPathSpeedVar.Get()},
-         {"Var.Lat.:", &Msg_UnitPathLen.Get()},
-         {"Var.Ant.:", &Msg_UnitPathLen.Get()}}};
+        {{"Longueur :", &Msg_UnitPathLen},
+         {"Surface :", &Msg_UnitPathSurf},
+         {"L/S :", &Msg_UnitRapport_LS},
+         {"Vit. Moy. Quad. :", &Msg_UnitPathSpeedVar},
+         {"Vit.Lat.:", &Msg_UnitPathSpeedVar},
+         {"Vit.Ant.:", &Msg_UnitPathSpeedVar},
+         {"Var.Lat.:", &Msg_UnitPathLen},
+         {"Var.Ant.:", &Msg_UnitPathLen}}};
     std::vector<QString> lines;
     for (std::size_t i = 0; i < rows.size(); ++i)
         lines.push_back(QString::fromUtf8(rows[i].first) + QLatin1Char(' ') + row[i] +
@@ -743,7 +743,7 @@ void InitRapport(TComposer& composer, const std::vector<TfmCompChild*>& children
 
 QString AttachComposedReport(TComposer& composer, const TReportData& practice, const TReportOptions& options,
                              TfmLoadDocs& docs, const QDateTime& now) {
-    if (AttachPath->isEmpty()) return {};
+    if (AttachPath.isEmpty()) return {};
     const QString name = ComposedReportFileName(AttachPath, now);
     try {
         WriteReportPdf(MiseEnPlaceCadres(composer, practice, options), QDir(AttachPath).filePath(name));

@@ -481,7 +481,7 @@ std::shared_ptr<TVendorTransport> currentTransport;
 } // namespace
 
 QString FindMainSettingsFile() {
-    const QDir dir(ExePath->isEmpty() ? ProgramFolder() : ExePath);
+    const QDir dir(ExePath.isEmpty() ? ProgramFolder() : ExePath);
     const QStringList entries = dir.entryList(QDir::Files);
     for (const QString& name : entries)
         if (name.compare(QStringLiteral("vantrid10.ini"), Qt::CaseInsensitive) == 0)

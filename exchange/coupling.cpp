@@ -47,7 +47,7 @@ bool ParseNumber(const QString& text, double& value) {
 QDate ParseDate(const QString& text) {
     const QString t = text.trimmed();
     QStringList formats;
-    const QString shortFormat = fSettings->dateFormat(QLocale::ShortFormat);
+    const QString shortFormat = fSettings.dateFormat(QLocale::ShortFormat);
     if (shortFormat.contains(QLatin1String("yyyy"))) formats << shortFormat;
     formats << QStringLiteral("dd/MM/yyyy") << QStringLiteral("d/M/yyyy") << QStringLiteral("yyyy-MM-dd");
     for (const QString& f : formats) {

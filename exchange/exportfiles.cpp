@@ -38,7 +38,7 @@ QByteArray ansi(const QString& text) {
 QString pitchText(float pitch) {
     // General decimal text of the single-precision value with up to 15 significant digits.
     QString text = QString::number(double(pitch), 'g', 15);
-    return text.replace(QLatin1Char('.'), fSettings->decimalPoint());
+    return text.replace(QLatin1Char('.'), fSettings.decimalPoint());
 }
 
 } // namespace
@@ -215,7 +215,7 @@ QByteArray ApdBytes(const TApdFile& f, const TApdCustomer& c, const QDateTime& n
     section("Technical");
     if (f.Recording) {
         QString diff = QString::asprintf("%3.1f", 1000.0 / f.Frequency);
-        diff.replace(QLatin1Char('.'), fSettings->decimalPoint());
+        diff.replace(QLatin1Char('.'), fSettings.decimalPoint());
         key("TimeDiff", diff);
         key("MinIdx", QStringLiteral("1"));
         key("MaxIdx", QString::number(f.MaxIdx));

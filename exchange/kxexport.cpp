@@ -69,18 +69,18 @@ QString numberText(const QVariant& v) {
     QString text = v.toString();
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
         text = QString::number(v.toDouble(), 'g', 15);
-    return text.replace(QLatin1Char('.'), fSettings->decimalPoint());
+    return text.replace(QLatin1Char('.'), fSettings.decimalPoint());
 }
 
 QString dateText(const QVariant& v) {
-    return v.isNull() ? QString() : fSettings->toString(v.toDate(), QLocale::ShortFormat);
+    return v.isNull() ? QString() : fSettings.toString(v.toDate(), QLocale::ShortFormat);
 }
 
 QString timeText(const QTime& t) {
     if (!t.isValid()) return {};
-    QString format = fSettings->timeFormat(QLocale::LongFormat);
+    QString format = fSettings.timeFormat(QLocale::LongFormat);
     format.remove(QLatin1Char('t'));
-    return fSettings->toString(t, format.trimmed());
+    return fSettings.toString(t, format.trimmed());
 }
 
 // The footprint of a walkway or running result for a side: the first footprint when it is of
@@ -458,7 +458,7 @@ bool TCadenoExport::extractStructPath(const QString& scheme, const QString& kind
     }
     if (scheme == QLatin1String("uniq_ident")) {
         QString file = QDir(LinkPath).filePath(QStringLiteral("COUPLAGE.INI"));
-        if (LinkPath->isEmpty() || !QFile::exists(file)) file = ExePath + QStringLiteral("COUPLAGE.INI");
+        if (LinkPath.isEmpty() || !QFile::exists(file)) file = ExePath + QStringLiteral("COUPLAGE.INI");
         if (!QFile::exists(file)) {
             outstring(QStringLiteral("Fichier de configuration absent couplage.ini"));
             dirStruct.clear();

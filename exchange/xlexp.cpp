@@ -225,7 +225,7 @@ TCellValue XLCell(const QString& text) {
     bool ok = false;
     // A point, as files have it, or the run's decimal separator, as the values shown have it.
     double v = t.toDouble(&ok);
-    if (!ok) v = fSettings->toDouble(t, &ok);
+    if (!ok) v = fSettings.toDouble(t, &ok);
     if (ok && std::isfinite(v)) return v;
     return text;
 }
@@ -390,7 +390,7 @@ TfmXLExp::TfmXLExp(QWidget* parent) : QDialog(parent) {
     connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     AskExistingFile = [this] {
-        const QString folder = KXdocPath->isEmpty() ? QDir::homePath() : KXdocPath;
+        const QString folder = KXdocPath.isEmpty() ? QDir::homePath() : KXdocPath;
         return QFileDialog::getOpenFileName(this, windowTitle(), folder, tr("Classeurs Excel (*.xlsx)"));
     };
     fmXLExp = this;
@@ -442,7 +442,7 @@ void TfmXLExp::FormShow() {
         if (i >= items.size()) c->setVisible(false);
     }
     const QString ini = ExePath + IniFileName;
-    cbSensor->setVisible(!IniFileName->isEmpty() && QFile::exists(ini) &&
+    cbSensor->setVisible(!IniFileName.isEmpty() && QFile::exists(ini) &&
                          datasettings::SaveSensor.ReadValue(TIniFile(ini)));
     for (QCheckBox* c : findChildren<QCheckBox*>())
         if (c != cbExist && c->isHidden()) c->setChecked(false);
@@ -533,7 +533,7 @@ void TfmXLExp::B_OKClick() {
     } else {
         QString folder = OutputFolder;
         if (folder.isEmpty())
-            folder = !KXdocPath->isEmpty() && QDir(KXdocPath).exists() ? KXdocPath : QDir::tempPath();
+            folder = !KXdocPath.isEmpty() && QDir(KXdocPath).exists() ? KXdocPath : QDir::tempPath();
         // A name of its own: an export never replaces an earlier workbook.
         const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
         path = QDir(folder).filePath(QStringLiteral("Excel %1.xlsx").arg(stamp));
@@ -642,8 +642,8 @@ void TfmXLExp::ParamPost(TWorksheet& vWorksheet) {
     // The whole image shown.
     TGlobalValues g;
     if (shown) g = ComputeGlobal(*shown, in.Poids, std::uint32_t(std::max(acq->SommeMax, 0)));
-    const QString surfFormat = lSurfFormat->isEmpty() ? QStringLiteral("%.0f") : lSurfFormat;
-    const QString pressFormat = lPressureFormat->isEmpty() ? QStringLiteral("%5.0f") : lPressureFormat;
+    const QString surfFormat = lSurfFormat.isEmpty() ? QStringLiteral("%.0f") : lSurfFormat;
+    const QString pressFormat = lPressureFormat.isEmpty() ? QStringLiteral("%5.0f") : lPressureFormat;
     row(dynCaptions[0], shown ? XLCell(FormatValue(surfFormat, g.Surface)) : TCellValue());
     row(dynCaptions[1], shown ? XLCell(FormatValue(pressFormat, g.PMax)) : TCellValue());
     row(dynCaptions[2], shown ? XLCell(FormatValue(pressFormat, g.PMoy)) : TCellValue());

@@ -1,9 +1,11 @@
 #pragma once
 // Enumerations, constants and globals of the run shared by the whole measurement model.
 //
-// The globals are entries of the settings registry, read directly by drawing and computation
-// code as plain variables; they are written on the GUI thread only. InitRunGlobals() is called once at
-// start-up, before any window exists and before the settings are read.
+// The values of the run are the members of the run object (model/runstate.h), read directly by
+// drawing and computation code as plain variables; they are written on the GUI thread only.
+// InitRunGlobals() is called once at start-up, before any window exists and before the
+// settings are read.
+#include "model/runstate.h"
 #include "model/settingsregistry.h"
 
 #include <QString>
@@ -11,19 +13,6 @@
 #include <cstdint>
 
 enum TTypeAcq { taStatic, taDynamic, taPosturo, taTest, taCouplage, taMarvex, taEquilon, taRunning };
-
-enum TDrawModes {
-    DrawModeNormal,
-    DrawModeISO,
-    DrawModeTrace,
-    DrawModePCT,
-    DrawModeLoad,
-    DrawModeTime,
-    DrawModeRisk,
-    DrawModeMedial,
-    DrawMode3D,
-    DrawModeGray
-};
 
 enum TFoot { tfTwice, tfLeft, tfRight };
 
@@ -45,28 +34,8 @@ struct TRGB {
 using TRGBArray = TRGB[];
 using pRGBArray = TRGB*;
 
-// The run's values, each an entry of the settings registry (model/settingsregistry.h): read
-// them as plain variables; assigning one tells the registry's listeners.
-extern TSetting<QString> ExePath; // program folder, with a trailing '/'
-extern TSetting<std::uint8_t> CurFilter;
-extern TSetting<bool> needCalibration;
-extern TSetting<std::int32_t> codeDistrib;
-extern TSetting<std::int32_t> cfgPositioneur;
-extern TSetting<float> CoeffUnitPressure;
-extern TSetting<float> CoeffUnitSurface;
-extern TSetting<float> CoeffPathLen;
-extern TSetting<std::uint8_t> RayMin;
-extern TSetting<std::uint8_t> PercentFocus;
-extern TSetting<std::uint8_t> DrawRes;
-extern TSetting<bool> swCarre, swDimMax, swTexteIso, swBordsIso, swCaptIso, swGlob, swSensorBord;
-extern TSetting<std::array<std::int32_t, 3>> PhaseMarche;
-extern TSetting<TDrawModes> globalDrawMode;
-
-extern TSetting<std::uint32_t> WM_QZ_StartAcqui;
-extern TSetting<std::uint32_t> WM_QZ_StopAcqui;
-extern TSetting<std::uint32_t> WM_QZ_1stImpact;
-extern TSetting<std::uint32_t> WM_QZ_StartExeVid;
-extern TSetting<std::uint32_t> WM_QZ_StopExeVid;
+// The run's values (ExePath, CurFilter, the unit coefficients, the drawing switches, the
+// registered messages' identifiers, ...) are members of the run object: model/runstate.h.
 
 // Registered names of the five broadcast messages.
 inline constexpr const char* kMsgStartAcqui = "qz_start_acquisition";

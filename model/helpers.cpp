@@ -209,12 +209,12 @@ QString JsonEscape(const QString& s) {
 float MyStrToFloat(const QString& strFloat) {
     QString s = strFloat.trimmed();
     if (s.isEmpty()) return 0;
-    if (!MauvaisSeparator->isEmpty()) {
+    if (!MauvaisSeparator.isEmpty()) {
         const qsizetype at = s.indexOf(MauvaisSeparator);
-        if (at >= 0) s.replace(at, MauvaisSeparator->size(), fSettings->decimalPoint());
+        if (at >= 0) s.replace(at, MauvaisSeparator.size(), fSettings.decimalPoint());
     }
     bool ok = false;
-    const double v = fSettings->toDouble(s, &ok);
+    const double v = fSettings.toDouble(s, &ok);
     if (!ok) throw EConvertError("'" + strFloat.toStdString() + "' is not a valid floating point value");
     // A typed value beyond the range of a single cannot be held (converting it is undefined).
     if (std::isfinite(v) && std::fabs(v) > double(std::numeric_limits<float>::max()))
@@ -245,7 +245,7 @@ QString FormatValue(const QString& format, double value) {
     std::snprintf(text.data(), text.size(), spec8.constData(), value);
     QString number = QString::fromLocal8Bit(text.data());
     // The C library writes the decimal point of the process locale.
-    number.replace(QString::fromLocal8Bit(std::localeconv()->decimal_point), fSettings->decimalPoint());
+    number.replace(QString::fromLocal8Bit(std::localeconv()->decimal_point), fSettings.decimalPoint());
     return m.captured(1) + number + m.captured(3);
 }
 

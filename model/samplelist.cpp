@@ -1115,7 +1115,7 @@ void ExportFramesMatrix(QIODevice& file, int count, std::uint16_t freq, std::uin
                         const std::function<const TSample&(int n)>& frame) {
     const bool decimal = exformat == fmDECIMAL || exformat == fmDECIMAL_TAB;
     const double DelaiImg = freq != 0 ? 1000.0 / freq : 0.0;
-    const QString point = fSettings->decimalPoint(); // the run's decimal separator
+    const QString point = fSettings.decimalPoint(); // the run's decimal separator
     auto writeText = [&file](const QByteArray& text) {
         if (file.write(text) != text.size())
             throw MatrixExportError(

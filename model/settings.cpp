@@ -9,41 +9,6 @@
 #include <QFileInfo>
 #include <QSettings>
 
-TSetting<QString> Msg_UnitSurface{
-    {"Msg_UnitSurface", TSettingFile::Run, nullptr, nullptr, "unit text of surfaces"}, QString()};
-TSetting<QString> Msg_UnitPathLen{
-    {"Msg_UnitPathLen", TSettingFile::Run, nullptr, nullptr, "unit text of path lengths"}, QString()};
-TSetting<QString> Msg_UnitPathSurf{
-    {"Msg_UnitPathSurf", TSettingFile::Run, nullptr, nullptr, "unit text of path surfaces"}, QString()};
-TSetting<QString> Msg_UnitPathSpeedVar{
-    {"Msg_UnitPathSpeedVar", TSettingFile::Run, nullptr, nullptr, "unit text of path speeds"}, QString()};
-TSetting<QString> Msg_UnitPathSpeed{
-    {"Msg_UnitPathSpeed", TSettingFile::Run, nullptr, nullptr, "unit text of walking speeds"}, QString()};
-TSetting<QString> Msg_UnitPoids{
-    {"Msg_UnitPoids", TSettingFile::Run, nullptr, nullptr, "unit text of weights"}, QString()};
-TSetting<QString> Msg_UnitLong{
-    {"Msg_UnitLong", TSettingFile::Run, nullptr, nullptr, "unit text of long lengths"}, QString()};
-TSetting<QString> Msg_UnitLongueur{
-    {"Msg_UnitLongueur", TSettingFile::Run, nullptr, nullptr, "unit text of foot lengths"}, QString()};
-TSetting<QString> Msg_UnitRapport_LS{
-    {"Msg_UnitRapport_LS", TSettingFile::Run, nullptr, nullptr, "unit text of the length to surface ratio"},
-    QString()};
-TSetting<QString> Msg_UnitPressure{
-    {"Msg_UnitPressure", TSettingFile::Run, nullptr, nullptr, "unit text of pressures"}, QString()};
-TSetting<std::array<QString, 4>> MsgTimeDyn{{"MsgTimeDyn", TSettingFile::Run, nullptr, nullptr,
-                                             "names of the gait phases, filled by the dynamic screen"},
-                                            std::array<QString, 4>{}};
-TSetting<QString> lSurfFormat{
-    {"lSurfFormat", TSettingFile::Run, nullptr, nullptr, "printf format of displayed surfaces"}, QString()};
-TSetting<QString> lPressureFormat{
-    {"lPressureFormat", TSettingFile::Run, nullptr, nullptr, "printf format of displayed pressures"},
-    QString()};
-TSetting<QString> lFieldFormat{
-    {"lFieldFormat", TSettingFile::Run, nullptr, nullptr, "printf format of displayed lengths"}, QString()};
-
-TSetting<QString> IniFileName{{"IniFileName", TSettingFile::Run, nullptr, nullptr,
-                               "name of the main settings file in the program folder"},
-                              QString()};
 TSetting<std::int32_t> CurLg{
     {"CurLg", TSettingFile::Main, "Main", "Language", "language of the interface (5 French)"}, 0, 5};
 TSetting<std::int32_t> swCharset{{"swCharset", TSettingFile::Main, "Main", "Charset",
@@ -115,50 +80,7 @@ TSetting<QString> szEkvoPict{
     {"szEkvoPict", TSettingFile::Main, "Dellor", "RepImage", "picture folder of the in-shoe program"},
     QString(),
     QString()};
-TSetting<QString> SolvaneFileName{
-    {"SolvaneFileName", TSettingFile::Run, nullptr, nullptr, "the in-shoe program registered on the machine"},
-    QString()};
-TSetting<bool> SolvaneExists{{"SolvaneExists", TSettingFile::Run, nullptr, nullptr,
-                              "the in-shoe program is registered and its file exists"},
-                             false};
-TSetting<bool> SolvaneOk{
-    {"SolvaneOk", TSettingFile::Run, nullptr, nullptr, "coupling on and the in-shoe program there"}, false};
-TSetting<QString> LinkPath{{"LinkPath", TSettingFile::Run, nullptr, nullptr,
-                            "link folder of the machine registry, with a trailing delimiter"},
-                           QString()};
-TSetting<bool> CheckXL{
-    {"CheckXL", TSettingFile::Run, nullptr, nullptr, "the spreadsheet writer is still to be checked"}, true};
-TSetting<bool> XL_OK{{"XL_OK", TSettingFile::Run, nullptr, nullptr, "workbooks can be written"}, true};
-TSetting<bool> Referto_Enabled{{"Referto_Enabled", TSettingFile::Run, nullptr, nullptr,
-                                "automatic report on (PrintHalvik of the options)"},
-                               false};
-TSetting<bool> NetOK{{"NetOK", TSettingFile::Run, nullptr, nullptr, "the machine is online"}, false};
-TSetting<QLocale> fSettings{{"fSettings", TSettingFile::Run, nullptr, nullptr,
-                             "number and date formats of the system default locale"},
-                            QLocale()};
-TSetting<QString> MauvaisSeparator{{"MauvaisSeparator", TSettingFile::Run, nullptr, nullptr,
-                                    "the decimal separator other than the one of the system"},
-                                   QString()};
-TSetting<std::array<QColor, 4>> ColorTheme{
-    {"ColorTheme", TSettingFile::Run, nullptr, nullptr, "accent colour and three panel shades of the theme"},
-    std::array<QColor, 4>{}};
 
-TSetting<QString> szDocPath{
-    {"szDocPath", TSettingFile::Run, nullptr, nullptr, "documents folder of the user"}, QString()};
-TSetting<QString> KXdocPath{
-    {"KXdocPath", TSettingFile::Run, nullptr, nullptr, "documents folder of the practice data"}, QString()};
-TSetting<QString> VideoPath{
-    {"VideoPath", TSettingFile::Run, nullptr, nullptr, "videos folder of the practice data"}, QString()};
-TSetting<QString> ScanPath{
-    {"ScanPath", TSettingFile::Run, nullptr, nullptr, "scans folder of the practice data"}, QString()};
-TSetting<QString> AttachPath{
-    {"AttachPath", TSettingFile::Run, nullptr, nullptr, "attached documents folder of the practice data"},
-    QString()};
-TSetting<QString> CourrierPath{
-    {"CourrierPath", TSettingFile::Run, nullptr, nullptr, "letters folder of the practice data"}, QString()};
-TSetting<bool> SauvegardeDB{{"SauvegardeDB", TSettingFile::Run, nullptr, nullptr,
-                             "a backup of the database is due (options SaveActive, SaveIndex, SaveFreq)"},
-                            false};
 TSetting<std::int32_t> deltaPoids{{"deltaPoids", TSettingFile::Main, "PlatePosturo", "DeltaPoids",
                                    "weight tolerance of the posture plate (read for posture plates)"},
                                   0,
@@ -169,8 +91,6 @@ TSetting<bool> modeExpert{{"modeExpert", TSettingFile::Options, "Options", "Expe
                           true};
 TSetting<std::int32_t> typeEasy{
     {"typeEasy", TSettingFile::Options, "Options", "TypeEasy", "kind of the simple mode"}, 0, 0};
-TSetting<bool> ScannerOK{
-    {"ScannerOK", TSettingFile::Run, nullptr, nullptr, "a scanner source is there and chosen"}, false};
 
 TConfig curConfig;
 

@@ -2,11 +2,13 @@
 // Start-up settings of the run, display units and theme colours.
 //
 // Before any window exists InitSettings reads the main settings file "vantrid10.ini" of the
-// program folder into the globals below, fixes the display units (values are held in g/cm²,
+// program folder into the entries below, fixes the display units (values are held in g/cm²,
 // cm² and mm; a displayed value is the held value times its coefficient, followed by its
 // unit text), notes the system's decimal separator, the registry links to the sibling
-// programs and whether the machine is online. The globals are read by the whole run and
-// written on the GUI thread only (the options dialog changes several of them).
+// programs and whether the machine is online; what it finds and computes (the unit texts,
+// coefficients and formats, the locale, the folders, ...) goes to the run object
+// (model/runstate.h). They are read by the whole run and written on the GUI thread only (the
+// options dialog changes several of them).
 //
 // A missing settings file gives the same values as a file whose [Main] section is empty:
 // every key takes its default (metric units with their coefficients, single instance on).
@@ -23,16 +25,11 @@
 class QSettings;
 
 // Each global below is an entry of the settings registry (model/settingsregistry.h): read
-// it as a plain variable; assigning it tells the registry's listeners.
-
-// Unit texts and formats (set by InitMetrique).
-extern TSetting<QString> Msg_UnitSurface, Msg_UnitPathLen, Msg_UnitPathSurf, Msg_UnitPathSpeedVar,
-    Msg_UnitPathSpeed, Msg_UnitPoids, Msg_UnitLong, Msg_UnitLongueur, Msg_UnitRapport_LS, Msg_UnitPressure;
-extern TSetting<std::array<QString, 4>> MsgTimeDyn; // names of the gait phases, filled by the dynamic screen
-extern TSetting<QString> lSurfFormat, lPressureFormat, lFieldFormat;
+// it as a plain variable; assigning it tells the registry's listeners. The unit texts and
+// formats, the main file's name, the folders and what the start-up finds are values of the run
+// (model/runstate.h).
 
 // Settings of "vantrid10.ini".
-extern TSetting<QString> IniFileName;
 extern TSetting<std::int32_t> CurLg;
 extern TSetting<std::int32_t> swCharset;
 extern TSetting<bool> BroadcastON;
@@ -53,23 +50,11 @@ extern TSetting<std::uint8_t> exFormat;
 extern TSetting<QString> PictureDir; // with a trailing '/'
 extern TSetting<QString> formatImg;  // ".bmp" or ".jpg" (letter case as written)
 extern TSetting<QString> szEkvoPict;
-extern TSetting<QString> SolvaneFileName;
-extern TSetting<bool> SolvaneExists, SolvaneOk;
-extern TSetting<QString> LinkPath;
-extern TSetting<bool> CheckXL, XL_OK;
-extern TSetting<bool> Referto_Enabled;
-extern TSetting<bool> NetOK;
-extern TSetting<QLocale> fSettings;                // number and date formats of the system default locale
-extern TSetting<QString> MauvaisSeparator;         // the decimal separator that is not the system's
-extern TSetting<std::array<QColor, 4>> ColorTheme; // accent colour and three panel shades
 
 // Globals declared with the settings and written by the Parts that own them.
-extern TSetting<QString> szDocPath, KXdocPath, VideoPath, ScanPath, AttachPath, CourrierPath;
-extern TSetting<bool> SauvegardeDB;
 extern TSetting<std::int32_t> deltaPoids;
 extern TSetting<bool> modeExpert;
 extern TSetting<std::int32_t> typeEasy;
-extern TSetting<bool> ScannerOK;
 
 // The run's configuration object: supplies the theme colours.
 class TConfig {

@@ -35,11 +35,11 @@ TSettingBase::~TSettingBase() {
 }
 
 QString TSettingBase::Section() const {
-    return Stored() && meta_.section ? QString::fromLatin1(meta_.section) : QString();
+    return QString::fromLatin1(meta_.section);
 }
 
 QString TSettingBase::Key() const {
-    return Stored() && meta_.key ? QString::fromLatin1(meta_.key) : Name();
+    return QString::fromLatin1(meta_.key);
 }
 
 void TSettingBase::Notify() const {
@@ -74,21 +74,18 @@ TSettingBase* TSettingsRegistry::Find(const QString& name) const {
 QString TSettingsRegistry::FileName(TSettingFile file) {
     switch (file) {
     case TSettingFile::Main:
-        return ExePath + (IniFileName->isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName.Get());
+        return ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName);
     case TSettingFile::Options:
         return ExePath + QStringLiteral("options.ini");
     case TSettingFile::WifiTool:
         return ExePath + QStringLiteral("qzwificfg.ini");
     case TSettingFile::Online:
         return ExePath + QStringLiteral("online.ini");
-    case TSettingFile::Run:
-        break;
     }
     return {};
 }
 
 void TSettingsRegistry::Read(TSettingFile file) {
-    if (file == TSettingFile::Run) return;
     TIniFile ini(FileName(file));
     ini.Hold();
     for (TSettingBase* e : entryList())
@@ -103,7 +100,7 @@ bool TSettingsRegistry::Write(const TSettingBase& entry) {
 }
 
 void TSettingsRegistry::Emit(const TSettingBase& entry) {
-    // Drawing code sets some entries per drawing: no texts made when nobody listens.
+    // No texts made when nobody listens.
     static const QMetaMethod signal = QMetaMethod::fromSignal(&TSettingsRegistry::changed);
     if (isSignalConnected(signal)) emit changed(entry.Section(), entry.Key());
 }
@@ -140,8 +137,7 @@ bool Write(const TSettingBase& entry) {
     return SettingsRegistry().Write(entry);
 }
 bool CanWrite(const TSettingBase& entry) {
-    return entry.Stored() &&
-           (entry.Meta().createsFile || QFileInfo::exists(TSettingsRegistry::FileName(entry.File())));
+    return entry.Meta().createsFile || QFileInfo::exists(TSettingsRegistry::FileName(entry.File()));
 }
 
 } // namespace settingsdetail

@@ -1,18 +1,19 @@
 #pragma once
-// The settings of the run as typed entries in one registry.
+// The settings of the program as typed entries in one registry.
 //
-// Every setting of the run is one TSetting<T>: the value, where it is kept (a section and a
-// key of "vantrid10.ini" or "options.ini" in the program folder, or nowhere for a value of
-// the run only), its value before anything is read, its value when the file or the key is
-// missing, its range and a one-line meaning. The entries are declared where the program reads
-// them (model/globals.h, model/settings.h, model/preferences.h) and register themselves in
-// the registry when they are made, so that SettingsRegistry().Entries() lists every one.
+// Every key of the settings files is one TSetting<T>: the value, where it is kept (a section
+// and a key of "vantrid10.ini", "options.ini", "qzwificfg.ini" or "online.ini" in the program
+// folder), its value before anything is read, its value when the file or the key is missing,
+// its range and a one-line meaning. The entries are declared where the program reads them
+// (model/settings.h, model/preferences.h, model/acquisitionsettings.h, model/datasettings.h)
+// and register themselves in the registry when they are made, so that
+// SettingsRegistry().Entries() lists every one. The registry holds only what a file holds: the
+// values of the run that no file keeps are the members of the run object (model/runstate.h).
 //
-// Reading an entry is reading a plain variable (an inline conversion, no look-up), so that
-// drawing loops read CurFilter per cell as before. Assigning an entry stores the value and,
-// when it differs, emits SettingsRegistry().changed(section, key) (for an entry of the run,
-// the section is empty and the key is the entry's name). Writing to a file is separate and
-// explicit: TSettingsRegistry::Write(entry), or entry.Save(value).
+// Reading an entry is reading a plain variable (an inline conversion, no look-up). Assigning an
+// entry stores the value and, when it differs, emits SettingsRegistry().changed(section, key).
+// Writing to a file is separate and explicit: TSettingsRegistry::Write(entry), or
+// entry.Save(value).
 //
 // Files follow TIniFile's rules: reading a missing file gives every default and creates
 // nothing; "options.ini", "qzwificfg.ini" and "online.ini" are written only when they exist,
@@ -38,7 +39,6 @@
 
 // Where an entry is kept.
 enum class TSettingFile {
-    Run,      // not stored: a value of the run
     Main,     // "vantrid10.ini" (IniFileName) of the program folder
     Options,  // "options.ini" of the program folder
     WifiTool, // "qzwificfg.ini" of the program folder: the Wi-Fi tool's own settings
@@ -57,8 +57,8 @@ enum class TOutOfRange {
 struct TSettingMeta {
     const char* name;     // the entry's name in the code
     TSettingFile file;    // where it is kept
-    const char* section;  // section of the file (nullptr for the run)
-    const char* key;      // key of the file (nullptr for the run)
+    const char* section;  // section of the file
+    const char* key;      // key of the file
     const char* meaning;  // one line: what the value is
     int min = 0, max = 0; // range of a number read from the file
     TOutOfRange outOfRange = TOutOfRange::None;
@@ -76,8 +76,7 @@ public:
     const TSettingMeta& Meta() const { return meta_; }
     QString Name() const { return QString::fromLatin1(meta_.name); }
     TSettingFile File() const { return meta_.file; }
-    bool Stored() const { return meta_.file != TSettingFile::Run; }
-    // Section and key of the file; empty section and the entry's name for an entry of the run.
+    // Section and key of the file.
     QString Section() const;
     QString Key() const;
     QString Meaning() const { return QString::fromUtf8(meta_.meaning); }
@@ -101,7 +100,19 @@ private:
     TSettingMeta meta_;
 };
 
+namespace settingsdetail {
+// What a settings file holds: a switch, a text, a whole number (or an enumeration held as one)
+// or a decimal number.
+template <class T>
+constexpr bool kNumber = (std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>;
+template <class T>
+constexpr bool kStorable =
+    std::is_same_v<T, bool> || std::is_same_v<T, QString> || kNumber<T> || std::is_floating_point_v<T>;
+} // namespace settingsdetail
+
 template <class T> class TSetting final : public TSettingBase {
+    static_assert(settingsdetail::kStorable<T>, "an entry holds what a settings file holds");
+
 public:
     // `initial`: the value before anything is read; `dflt`: the value read from a missing file
     // or key.
@@ -135,13 +146,6 @@ public:
     TSetting& operator+=(const T& v) {
         Set(value_ + v);
         return *this;
-    }
-    // Comparing a value of a class type (an array, a locale) with a value: the numbers and
-    // texts compare through the conversion above.
-    friend bool operator==(const TSetting& a, const T& b) requires(!std::is_arithmetic_v<T> &&
-                                                                   !std::is_enum_v<T> &&
-                                                                   !std::is_same_v<T, QString>) {
-        return a.value_ == b;
     }
     // Stores and writes to the entry's file (TSettingsRegistry::Write's rules).
     void Save(const T& v);
@@ -187,7 +191,7 @@ public:
     TSettingBase* Find(const QString& name) const;
 
     // The path of a file: ExePath + "options.ini", ExePath + "qzwificfg.ini", ExePath +
-    // "online.ini", or ExePath + IniFileName ("vantrid10.ini" when not set yet); empty for the run.
+    // "online.ini", or ExePath + IniFileName ("vantrid10.ini" when not set yet).
     static QString FileName(TSettingFile file);
     // Reads every entry of `file` (a missing file gives every default; nothing is created).
     void Read(TSettingFile file);
@@ -196,8 +200,7 @@ public:
     bool Write(const TSettingBase& entry);
 
 signals:
-    // An entry's value changed: its section and key (empty section and its name for an entry
-    // of the run).
+    // An entry's value changed: its section and key.
     void changed(const QString& section, const QString& key);
 
 private:
@@ -207,7 +210,7 @@ private:
     void Emit(const TSettingBase& entry);
 };
 
-// The registry of the run.
+// The registry of the program.
 TSettingsRegistry& SettingsRegistry();
 
 // Calls `refresh` when one of `entries` changes (its section and key heard through
@@ -264,19 +267,10 @@ void WriteFloat(TIniFile& ini, const TSettingMeta& m, double v);
 bool Write(const TSettingBase& entry);
 bool CanWrite(const TSettingBase& entry);
 
-template <class T>
-constexpr bool kNumber = (std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>;
-template <class T>
-constexpr bool kStorable =
-    std::is_same_v<T, bool> || std::is_same_v<T, QString> || kNumber<T> || std::is_floating_point_v<T>;
 } // namespace settingsdetail
 
 template <class T> void TSetting<T>::ReadFrom(const TIniFile& ini, const T& fallback) {
-    if constexpr (settingsdetail::kStorable<T>) {
-        Set(ReadValue(ini, fallback));
-    } else {
-        (void)ini, (void)fallback; // a value of the run: not kept in a file
-    }
+    Set(ReadValue(ini, fallback));
 }
 
 template <class T> T TSetting<T>::ReadValue(const TIniFile& ini, const T& fallback) const {
@@ -295,7 +289,7 @@ template <class T> T TSetting<T>::ReadValue(const TIniFile& ini, const T& fallba
                 v = int(default_) / scale;
         }
         return static_cast<T>(v * scale);
-    } else if constexpr (std::is_floating_point_v<T>) {
+    } else {
         // A decimal number; outside the range or not finite: as the entry's rule says.
         double v = settingsdetail::ReadFloat(ini, m, double(fallback));
         if (m.outOfRange != TOutOfRange::None && !(v >= m.min && v <= m.max)) {
@@ -305,9 +299,6 @@ template <class T> T TSetting<T>::ReadValue(const TIniFile& ini, const T& fallba
                 v = double(default_);
         }
         return static_cast<T>(v);
-    } else {
-        (void)ini; // a value of the run: not kept in a file
-        return fallback;
     }
 }
 
@@ -319,10 +310,8 @@ template <class T> void TSetting<T>::WriteValue(TIniFile& ini, const T& v) const
         settingsdetail::WriteString(ini, m, v);
     } else if constexpr (settingsdetail::kNumber<T>) {
         settingsdetail::WriteInteger(ini, m, int(v) / (m.scale ? m.scale : 1));
-    } else if constexpr (std::is_floating_point_v<T>) {
-        settingsdetail::WriteFloat(ini, m, double(v));
     } else {
-        (void)ini, (void)v;
+        settingsdetail::WriteFloat(ini, m, double(v));
     }
 }
 

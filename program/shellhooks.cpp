@@ -260,7 +260,7 @@ void WireShellHooks() {
     RegisterFormCreation(6, QStringLiteral("TwoZoneSymmetry"), [](TfmVantriMain&) {
         if (!fmAnalyse) return;
         const bool symmetry =
-            TIniFile(ExePath + (IniFileName->isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName))
+            TIniFile(ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName))
                 .ReadBool(QStringLiteral("Options"), QStringLiteral("IdxSym"), false);
         OptionsHooks.TwoZoneSymmetry = [symmetry] { return symmetry; };
     });

@@ -147,7 +147,7 @@ QString ppFreqGetText(int frequence) {
 
 QString ppVitesseGetText(int vitesse) {
     QString number = QString::number(vitesse / 1000.0, 'g', 15);
-    number.replace(QLatin1Char('.'), fSettings->decimalPoint());
+    number.replace(QLatin1Char('.'), fSettings.decimalPoint());
     return number + QLatin1Char(' ') + Msg_UnitPathSpeed;
 }
 

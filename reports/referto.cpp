@@ -158,9 +158,9 @@ QString FormatRefertoSta(const TRefertoStaFigures& f, int lang) {
     const QString foot = f.maxX >= f.nbrCptX / 2 ? Droit() : Gauche();
     t += kRefertoNL +
          Fmt(M("La pression maximum mesurée sur les 2 pieds est de %d %s. Elle est située sur %s %s."),
-             {R(f.maxPressure * CoeffUnitPressure), Msg_UnitPressure.Get(), place, foot});
+             {R(f.maxPressure * CoeffUnitPressure), Msg_UnitPressure, place, foot});
     t += kRefertoNL + Fmt(M("La pression moyenne sur les 2 pieds est de %d %s."),
-                          {R(f.meanPressure * CoeffUnitPressure), Msg_UnitPressure.Get()});
+                          {R(f.meanPressure * CoeffUnitPressure), Msg_UnitPressure});
     // Surfaces: the largest quadrant, ties kept by the earlier one.
     int k = 0;
     for (int i = 1; i < 4; ++i)
@@ -170,8 +170,8 @@ QString FormatRefertoSta(const TRefertoStaFigures& f, int lang) {
     t += kRefertoNL +
          Fmt(M("La surface moyenne d'appui des pieds représente %d %s pour une répartition gauche droite "
                "de %.0f/%.0f %s, la plus grande zone d'appui se situant sur %s %s."),
-             {R(f.surface * CoeffUnitSurface), Msg_UnitSurface.Get(), f.surfGD[0], f.surfGD[1],
-              Msg_UnitSurface.Get(), surfPlace, surfFoot});
+             {R(f.surface * CoeffUnitSurface), Msg_UnitSurface, f.surfGD[0], f.surfGD[1], Msg_UnitSurface,
+              surfPlace, surfFoot});
     const QString gap = M("Il existe un écart %s de surface d'appui entre les %s pieds gauche et droit.");
     const double lf = f.surf[0], lb = f.surf[1], rb = f.surf[2], rf = f.surf[3];
     if (lf + rf > 0)
@@ -193,8 +193,8 @@ QString FormatRefertoHalvik(const TRefertoStaFigures& f) {
         QStringLiteral("La superficie total de los dos pies es %d %s, la presión media comprendida entre los "
                        "dos pies es de %d %s y su presión máxima es de %d %s representada en la "
                        "colorimetría de la estática con la letra \"M\". "),
-        {R(f.surface * CoeffUnitSurface), Msg_UnitSurface.Get(), R(f.meanPressure * CoeffUnitPressure),
-         Msg_UnitPressure.Get(), R(f.maxPressure * CoeffUnitPressure), Msg_UnitPressure.Get()});
+        {R(f.surface * CoeffUnitSurface), Msg_UnitSurface, R(f.meanPressure * CoeffUnitPressure),
+         Msg_UnitPressure, R(f.maxPressure * CoeffUnitPressure), Msg_UnitPressure});
     t += kRefertoNL;
     t += Fmt(QStringLiteral(
                  "Entendiendo un apoyo total de los dos pies del 100%%, la fuerza en el antepié izquierdo "
@@ -385,8 +385,8 @@ QString FormatRefertoDynHalvik(const TRefertoDynFigures& f) {
                        "la superficie total del pie es %.0f %s, la presión media es de %.0f %s y su presión "
                        "máxima es de %.0f %s representada en la colorimetría de la dinámica con la letra "
                        "\"M\". "),
-                   {double(r.Surface), Msg_UnitSurface.Get(), double(r.Average), Msg_UnitPressure.Get(),
-                    double(r.Maximum), Msg_UnitPressure.Get()});
+                   {double(r.Surface), Msg_UnitSurface, double(r.Average), Msg_UnitPressure,
+                    double(r.Maximum), Msg_UnitPressure});
     };
     return QStringLiteral("Para el pie izquierdo, ") + footText(f.left) + kRefertoNL +
            QStringLiteral("Para el pie derecho, ") + footText(f.right) + kRefertoNL + kHalvikFinal;

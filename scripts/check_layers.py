@@ -43,6 +43,12 @@ entry's value ("g = prefs::X.ReadValue(ini);", "g = X.Get();", or the entry alon
 "g = acqsettings::X;") fails the check with its file and line. A value the run computes from an
 entry in a function call ("wifi_Set_IP_Address(acqsettings::WifiSvrIp.ReadValue(ini))"), a member
 ("LStyle.name = ...") and a local variable of another name are not such assignments.
+
+The settings registry holds only what the settings files hold: a kind of TSettingFile other than
+the four files ("TSettingFile::Run"), in the enumeration or used anywhere in the code of LAYERS,
+and an entry whose meta has no section or no key ({"Name", TSettingFile::Main, nullptr, "Key", ...})
+fail the check with their file and line. A value of the run with no file is a member of the run
+object (model/runstate.h).
 """
 import pathlib
 import re
@@ -143,9 +149,9 @@ def include_faults(root: pathlib.Path) -> list[str]:
     return faults
 
 
-def code_of(text: str) -> str:
+def code_of(text: str, strings: bool = False) -> str:
     """The text with its comments and the insides of its string and character literals blanked
-    out, its lines kept where they are."""
+    out (the literals kept as they are with `strings`), its lines kept where they are."""
     out = []
     i, n = 0, len(text)
     while i < n:
@@ -172,7 +178,7 @@ def code_of(text: str) -> str:
             while j < n and text[j] != c and text[j] != "\n":
                 j += 2 if text[j] == "\\" else 1
             end = min(j + 1, n)
-            out.append(re.sub(r"[^\n]", " ", text[i:end]))
+            out.append(text[i:end] if strings else re.sub(r"[^\n]", " ", text[i:end]))
             i = end
         else:
             out.append(c)
@@ -396,6 +402,48 @@ def settings_copy_faults(root: pathlib.Path) -> list[str]:
     return faults
 
 
+# The settings files an entry of the registry is kept in (TSettingFile of model/settingsregistry.h).
+SETTINGS_FILES = {"Main": "vantrid10.ini", "Options": "options.ini", "WifiTool": "qzwificfg.ini",
+                  "Online": "online.ini"}
+SETTINGS_FILE_USE = re.compile(r"\bTSettingFile\s*::\s*(\w+)")
+SETTINGS_FILE_ENUM = re.compile(r"\benum\s+class\s+TSettingFile\b[^{;]*\{([^}]*)\}")
+# An entry's meta: its name, its file, its section and its key ({"Name", TSettingFile::X, "Section", "Key", ...).
+ENTRY_META = re.compile(r'\{\s*"[^"\n]*"\s*,\s*TSettingFile\s*::\s*\w+\s*,\s*([^,{}]*?)\s*,\s*([^,{}]*?)\s*,')
+NO_TEXT = re.compile(r'^(?:nullptr|NULL|0|""|QString\(\)|\{\})$')
+
+
+def run_entry_faults(root: pathlib.Path) -> list[str]:
+    """The registry holds only what the settings files hold: a value of the run with no file is a
+    member of the run object (model/runstate.h), never an entry. A kind of TSettingFile other than
+    the four files (TSettingFile::Run), in its declaration or in any code of LAYERS, and an entry
+    whose meta gives no section or no key (nullptr, an empty text) fail the check, once a line."""
+    faults: dict[tuple[str, int], str] = {}
+    for top in LAYERS:
+        for source in sorted((root / top).rglob("*")):
+            if source.suffix not in (".h", ".cpp") or not source.is_file():
+                continue
+            text = source.read_text(encoding="utf-8", errors="replace")
+            code, literals = code_of(text), code_of(text, strings=True)  # the same offsets
+            relative = source.relative_to(root).as_posix()
+
+            def fault(offset: int, what: str) -> None:
+                line = code.count("\n", 0, offset) + 1
+                faults.setdefault((relative, line), f"{relative}:{line}: {what}: the registry holds only what a "
+                                  "settings file holds, a value of the run is a member of TRunState (model/runstate.h)")
+
+            for match in SETTINGS_FILE_ENUM.finditer(code):
+                for kind in re.findall(r"\b([A-Za-z_]\w*)\b", re.sub(r"=[^,]*", "", match.group(1))):
+                    if kind not in SETTINGS_FILES:
+                        fault(match.start(), f"TSettingFile declares {kind}, which is no settings file")
+            for match in SETTINGS_FILE_USE.finditer(code):
+                if match.group(1) not in SETTINGS_FILES:
+                    fault(match.start(), f"TSettingFile::{match.group(1)} is no settings file")
+            for match in ENTRY_META.finditer(literals):
+                if NO_TEXT.match(match.group(1)) or NO_TEXT.match(match.group(2)):
+                    fault(match.start(), f"an entry without a section or a key ({match.group(1)}, {match.group(2)})")
+    return list(faults.values())
+
+
 def link_faults(links_file: pathlib.Path) -> list[str]:
     faults = []
     seen = 0
@@ -426,16 +474,17 @@ def main() -> int:
     root = pathlib.Path(sys.argv[1]).resolve()
     faults = (include_faults(root) + link_faults(pathlib.Path(sys.argv[2])) + open_measurement_faults(root) +
               static_hook_faults(root) + program_assignment_faults(root) + port_assignment_faults(root) +
-              settings_copy_faults(root))
+              settings_copy_faults(root) + run_entry_faults(root))
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} include(s), link(s), call(s), static hook(s), port assignment(s) or settings "
-              "copies against the order of the libraries")
+        print(f"{len(faults)} include(s), link(s), call(s), static hook(s), port assignment(s), settings "
+              "copies or entries without a file against the order of the libraries")
         return 1
     print("every include and link follows the order of the libraries, no screen calls OpenMeasurement(), "
           "no subsystem holds a static std::function outside its ports, the program sets only ports, only the "
-          "program sets them, and no global keeps a copy of a setting")
+          "program sets them, no global keeps a copy of a setting, and every entry of the settings registry is kept "
+          "in a settings file")
     return 0
 
 

@@ -14,7 +14,7 @@
 QString ScratchRoot() {
     // Without a program folder (a tool or a test that sets none), the user's cache folder.
     const QString base =
-        ExePath->isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) : ExePath;
+        ExePath.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) : ExePath;
     return QDir(base).filePath(QStringLiteral("tmp"));
 }
 

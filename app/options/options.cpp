@@ -167,7 +167,7 @@ QString TfmOptions::OptionsFileName() {
 }
 
 QString TfmOptions::MainIniFileName() {
-    return ExePath + (IniFileName->isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName);
+    return ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName);
 }
 
 bool TfmOptions::CanWriteOptions() const {
@@ -193,7 +193,7 @@ QLineEdit* TfmOptions::AddEdit(QWidget* page, const char* name, const QString& l
     edit->setObjectName(QString::fromLatin1(name));
     if (numeric) {
         // Digits, sign, point and the system's decimal separator; anything else is dropped.
-        const QString sep = QRegularExpression::escape(fSettings->decimalPoint());
+        const QString sep = QRegularExpression::escape(fSettings.decimalPoint());
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[-0-9." + sep + "]*"), edit));
     }
     if (auto* form = qobject_cast<QFormLayout*>(page->layout()))
@@ -1138,9 +1138,9 @@ QString TfmOptions::FormatDatabaseSize(qint64 bytes) {
     if (k < 1000) return tr("< 1 mo");
     if (k < 1000000)
         return QString::asprintf(tr("%5.1f Mo").toUtf8().constData(), k / 1000)
-            .replace('.', fSettings->decimalPoint());
+            .replace('.', fSettings.decimalPoint());
     return QString::asprintf(tr("%5.1f Go").toUtf8().constData(), k / 1000000)
-        .replace('.', fSettings->decimalPoint());
+        .replace('.', fSettings.decimalPoint());
 }
 
 void TfmOptions::FillDatabaseStatistics() {

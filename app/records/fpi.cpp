@@ -596,7 +596,7 @@ void TfmFPI::B_PrintClick() {
 }
 
 QString TfmFPI::ManualFile() {
-    return KXdocPath->isEmpty() ? QString() : QDir(KXdocPath).filePath("FPI-manual.pdf");
+    return KXdocPath.isEmpty() ? QString() : QDir(KXdocPath).filePath("FPI-manual.pdf");
 }
 
 void TfmFPI::showEvent(QShowEvent* e) {

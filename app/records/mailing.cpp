@@ -37,7 +37,7 @@ namespace {
 
 QString DisplayDate(const QVariant& v) {
     const QDate d = v.toDate();
-    return d.isValid() ? fSettings->toString(d, QLocale::ShortFormat) : QString();
+    return d.isValid() ? fSettings.toString(d, QLocale::ShortFormat) : QString();
 }
 
 // Invoicing fields of the current patient and examination.
@@ -236,7 +236,7 @@ TfmPubli::TfmPubli(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data
         combo->setCurrentIndex(combo->count() ? 0 : -1);
     }
     const QString ini = ExePath + IniFileName;
-    if (!IniFileName->isEmpty() && QFileInfo::exists(ini))
+    if (!IniFileName.isEmpty() && QFileInfo::exists(ini))
         Facture->setVisible(datasettings::Facture.ReadValue(TIniFile(ini)));
     rgCritereClick();
 }
@@ -321,7 +321,7 @@ void TfmPubli::ExportFactureXL() {
     bool ok = true;
     const TPubliCriteria c = Criteria(ok);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString folder = KXdocPath->isEmpty() || !QDir(KXdocPath).exists() ? QDir::tempPath() : KXdocPath;
+    const QString folder = KXdocPath.isEmpty() || !QDir(KXdocPath).exists() ? QDir::tempPath() : KXdocPath;
     const QString path = QDir(folder).filePath(
         QStringLiteral("Facturation %1.xlsx").arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss")));
     try {

@@ -230,7 +230,7 @@ void TfmSelectPat::B_OKClick() {
             return;
         }
         if (count == 0) {
-            const QDate birth = fSettings->toDate(eDate->text().trimmed(), QLocale::ShortFormat);
+            const QDate birth = fSettings.toDate(eDate->text().trimmed(), QLocale::ShortFormat);
             if (!birth.isValid()) {
                 // Nothing is created from a date that cannot be stored.
                 ShowRecordMessage(this, tr("Date de naissance incorrecte : %1").arg(eDate->text()));

@@ -131,7 +131,7 @@ QString TStatChart::LabelOf(const TStatRow& r, bool oneDecimal) const {
     for (const auto& x : *Rows)
         total += x.Cpt;
     const double pct = total ? 100.0 * r.Cpt / total : 0.0;
-    QString text = fSettings->toString(pct, 'f', 1);
+    QString text = fSettings.toString(pct, 'f', 1);
     if (!oneDecimal && text.endsWith(QLatin1Char('0'))) text.chop(2); // "##0.#": no trailing zero
     return text + QStringLiteral(" %");
 }

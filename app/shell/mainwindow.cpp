@@ -832,7 +832,7 @@ void TfmVantriMain::popTitresClick(int tag) {
     popTitres->setVisible(TitresOK);
     popTitresOK->setVisible(!TitresOK);
     const QString ini = ExePath + IniFileName;
-    if (!IniFileName->isEmpty() && QFileInfo::exists(ini)) {
+    if (!IniFileName.isEmpty() && QFileInfo::exists(ini)) {
         TIniFile file(ini);
         datasettings::Titres.WriteValue(file, TitresOK);
     }
@@ -851,7 +851,7 @@ void TfmVantriMain::mnuLangueClick() {
     const int chosen = ChooseLanguage ? ChooseLanguage(CurLg) : -1;
     if (chosen >= 0) {
         const QString ini = ExePath + IniFileName;
-        if (!IniFileName->isEmpty() && QFileInfo::exists(ini)) {
+        if (!IniFileName.isEmpty() && QFileInfo::exists(ini)) {
             // Taken at the next start: the run keeps its language.
             TIniFile file(ini);
             CurLg.WriteValue(file, chosen);
@@ -872,15 +872,14 @@ void TfmVantriMain::GetSoftPath() {
     AttachPath = f.AttachPath;
     CourrierPath = f.CourrierPath;
     // One level each; a failure is not reported.
-    for (const QString& p :
-         {KXdocPath.Get(), VideoPath.Get(), ScanPath.Get(), AttachPath.Get(), CourrierPath.Get()})
+    for (const QString& p : {KXdocPath, VideoPath, ScanPath, AttachPath, CourrierPath})
         QDir().mkdir(p);
 }
 
 bool TfmVantriMain::ProcessCouplingFiles() {
     if (!ShellHooks.CheckExchangeFile) return false;
     const bool noLink =
-        LinkPath->isEmpty() || LinkPath == QLatin1String("\\") || LinkPath == QLatin1String("/");
+        LinkPath.isEmpty() || LinkPath == QLatin1String("\\") || LinkPath == QLatin1String("/");
     if (!noLink && ShellHooks.CheckExchangeFile(LinkPath)) return true;
     return ShellHooks.CheckExchangeFile(ExePath);
 }

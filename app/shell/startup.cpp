@@ -165,7 +165,7 @@ void TVantriStartup::InitUnits() {
 
 QStringList TVantriStartup::CreateSettingsFiles() {
     QStringList created;
-    const QString main = ExePath + (IniFileName->isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName);
+    const QString main = ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName);
     const QString options = ExePath + QStringLiteral("options.ini");
     for (const QString& file : {main, options}) {
         if (QFileInfo::exists(file)) continue;
@@ -221,7 +221,7 @@ void TVantriStartup::LoadTranslations() {
     translations_->Install(CurLg);
     // The unit texts were set with the settings, before the catalogues: set them again in the
     // chosen language.
-    const TIniFile ini(ExePath + (IniFileName->isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName));
+    const TIniFile ini(ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName));
     InitMetrique(MesureSystem.ReadValue(ini), PressureUnit.ReadValue(ini));
 }
 

@@ -115,10 +115,7 @@ class AcqEnv : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
-        savedExePath_ = ExePath;
-        savedIniName_ = IniFileName;
         savedScale_ = boardDelayScale;
-        savedCalibration_ = needCalibration;
         savedFactory_ = boardUsbTransportFactory;
         savedIp_ = ipAddr;
         savedSleep_ = prefs::SleepTime;
@@ -138,10 +135,7 @@ protected:
         ftDev.reset();
         catcher.reset();
         SetVendorTransport(nullptr);
-        ExePath = savedExePath_;
-        IniFileName = savedIniName_;
         boardDelayScale = savedScale_;
-        needCalibration = savedCalibration_;
         boardUsbTransportFactory = savedFactory_;
         ipAddr = savedIp_;
         prefs::SleepTime = savedSleep_;
@@ -170,9 +164,8 @@ protected:
     std::unique_ptr<MessageCatcher> catcher;
 
 private:
-    QString savedExePath_, savedIniName_, savedIp_, savedSvr_;
+    QString savedIp_, savedSvr_;
     double savedScale_ = 1;
-    bool savedCalibration_ = true;
     bool savedConfigured_ = false;
     TBoardUsbTransportFactory savedFactory_;
     int savedSleep_ = 10;

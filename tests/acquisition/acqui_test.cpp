@@ -429,7 +429,6 @@ TEST_F(AcquiPageTest, TreadmillReadoutCountsWithAnOpenedSensorAndKeepsItsSpeed) 
 TEST_F(AcquiPageTest, TreadmillPanelStaysWithinThePage) {
     auto sim = std::make_shared<TSimMarvex>(82, 2);
     VendorPlate(1482, sim);
-    const QString keptIniName = IniFileName;
     IniFileName = QStringLiteral("vantrid10.ini");
     testsettings::WriteSetting(ExePath, acqsettings::Debug, true);
     MakePage();
@@ -447,7 +446,6 @@ TEST_F(AcquiPageTest, TreadmillPanelStaysWithinThePage) {
                 << page->TabSheet1->height() << " (page " << size.width() << "x" << size.height() << ")";
         }
     }
-    IniFileName = keptIniName;
 }
 
 TEST_F(AcquiPageTest, NobodyWalkingShowsTheStartMessageAndSavesNothing) {

@@ -33,9 +33,6 @@ protected:
         savedFactory_ = boardUsbTransportFactory;
         savedExpert_ = modeExpert;
         savedEasy_ = typeEasy;
-        savedExePath_ = ExePath;
-        savedVideo_ = VideoPath;
-        savedCalibration_ = needCalibration;
         modeExpert = false;
         typeEasy = 0;
         ExePath = tmp.path() + "/";
@@ -59,9 +56,6 @@ protected:
         boardUsbTransportFactory = savedFactory_;
         modeExpert = savedExpert_;
         typeEasy = savedEasy_;
-        ExePath = savedExePath_;
-        VideoPath = savedVideo_;
-        needCalibration = savedCalibration_;
         F_Data = nullptr;
         palette_.reset();
         AcqDatabaseFixture::TearDown();
@@ -189,6 +183,4 @@ private:
     TBoardUsbTransportFactory savedFactory_;
     bool savedExpert_ = false;
     int savedEasy_ = 0;
-    QString savedExePath_, savedVideo_;
-    bool savedCalibration_ = false;
 };

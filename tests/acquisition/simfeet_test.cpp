@@ -28,7 +28,6 @@ protected:
     void SetUp() override {
         savedScale_ = boardDelayScale;
         boardDelayScale = 0.05;
-        savedCalibration_ = needCalibration;
     }
     void TearDown() override {
         plate.reset();
@@ -36,7 +35,6 @@ protected:
         ftDev.reset();
         sim.reset();
         boardDelayScale = savedScale_;
-        needCalibration = savedCalibration_;
     }
     // The plate of that code reaching a simulated device of the given gait.
     TPlate& Connect(int code, const TSimGait& gait, bool treadmill = false) {
@@ -61,7 +59,6 @@ protected:
 
 private:
     double savedScale_ = 1;
-    bool savedCalibration_ = true;
 };
 
 // The frames of a recording where something presses.

@@ -19,20 +19,13 @@ namespace {
 class TypeChoice : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedExe_ = ExePath;
-        savedPos_ = cfgPositioneur;
         ExePath = tmp.path() + "/";
         IniFileName = QStringLiteral("vantrid10.ini");
     }
-    void TearDown() override {
-        ExePath = savedExe_;
-        cfgPositioneur = savedPos_;
-    }
+    void TearDown() override {}
     QTemporaryDir tmp;
 
 private:
-    QString savedExe_;
-    int savedPos_ = 0;
 };
 
 // What the chooser offers on one plate: the type of each button, the posture button's
@@ -137,8 +130,6 @@ TEST_F(TypeChoice, TreadmillWithoutSensorDisablesTheDynamicChoices) {
 }
 
 TEST_F(AcquiPageTest, CancellingTheTypeChoiceAfterACouplingChangesNothing) {
-    const int savedPos = cfgPositioneur;
-    const QString savedIni = IniFileName;
     IniFileName = QStringLiteral("vantrid10.ini");
     {
         QFile f(ExePath + IniFileName);
@@ -181,8 +172,6 @@ TEST_F(AcquiPageTest, CancellingTheTypeChoiceAfterACouplingChangesNothing) {
         EXPECT_EQ(ini.ReadInteger("Main", "Positioneur", -1), 0);
         EXPECT_TRUE(ini.ReadBool("Main", "Scan", false));
     }
-    IniFileName = savedIni;
-    cfgPositioneur = savedPos;
 }
 
 TEST(Progress, CountsDownAndClosesAfterTheDuration) {

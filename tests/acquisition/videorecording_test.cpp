@@ -133,7 +133,6 @@ protected:
         AcqDatabaseFixture::SetUp();
         if (HasFatalFailure()) return;
         RegisterMessages();
-        savedVideoPath = VideoPath;
         VideoPath = movies.path() + "/";
         rec = std::make_unique<TVideoRecording>(std::make_unique<TSimulatedRecorder>(96, 64, 25));
         rec->Data = data.get();
@@ -143,7 +142,6 @@ protected:
     void TearDown() override {
         rec.reset();
         AcquisitionPorts = {};
-        VideoPath = savedVideoPath;
         AcqDatabaseFixture::TearDown();
     }
     static void RegisterMessages() {
@@ -167,7 +165,6 @@ protected:
     }
 
     QTemporaryDir movies;
-    QString savedVideoPath;
     std::unique_ptr<TVideoRecording> rec;
     QStringList errors;
     bool board = false;

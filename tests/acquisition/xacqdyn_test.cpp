@@ -25,21 +25,11 @@ protected:
     void SetUp() override {
         AcquiPageTest::SetUp();
         modeExpert = true;
-        savedIni_ = IniFileName;
         IniFileName = QStringLiteral("vantrid10.ini"); // the type chooser keeps its choice there
-        savedUnits_ = {CoeffUnitSurface, CoeffUnitPressure};
-        InitMetrique(0, 0); // display units: cm², g/cm²
+        InitMetrique(0, 0);                            // display units: cm², g/cm²
         // The day's examination, with the patient's weight for the pressures.
         AddRow(*data->tExa, {{"DATE_EXA", QDate::currentDate()}, {"POIDS", 70}});
     }
-    void TearDown() override {
-        AcquiPageTest::TearDown();
-        IniFileName = savedIni_;
-        CoeffUnitSurface = savedUnits_.first;
-        CoeffUnitPressure = savedUnits_.second;
-    }
-    QString savedIni_;
-    std::pair<float, float> savedUnits_;
     TfmXAcqDyn* StartMultiple(const QByteArray& feet) {
         TSimBoardConfig cfg;
         cfg.passFeet = feet;

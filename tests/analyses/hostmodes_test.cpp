@@ -48,7 +48,6 @@ class HostModes : public MainWindowFixture {
 protected:
     void SetUp() override {
         ASSERT_TRUE(program.isValid());
-        savedExe_ = ExePath;
         ExePath = program.path() + "/";
         // The program's pictures, installed into the program folder as the start-up does.
         TVantriStartup(OpenMeasurement()).InstallProgramFiles(kResources);
@@ -69,7 +68,6 @@ protected:
         AnalysesPorts = {};
         AnalysisPorts = {};
         AcquisitionPorts = {};
-        ExePath = savedExe_;
     }
     // The program's analysis side: the host with its screens and tools.
     void Build() {
@@ -126,7 +124,6 @@ protected:
     PaletteOwner palette;
 
 private:
-    QString savedExe_;
 };
 
 TEST_F(HostModes, IsopressionOpensTheIsoWindowWhoseLevelsRedrawTheScreen) {

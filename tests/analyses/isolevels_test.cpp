@@ -24,22 +24,17 @@ class IsoLevels : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        keepExe = ExePath;
-        keepIni = IniFileName;
         IniFileName = QStringLiteral("vantrid10.ini");
         ExePath = dir.path() + "/";
         ResetIsoLevels();
         AnalysesPorts.IsoRedraw = [this] { ++redraws; };
     }
     void TearDown() override {
-        ExePath = keepExe;
-        IniFileName = keepIni;
         ResetIsoLevels();
         AnalysesPorts.IsoRedraw = nullptr;
     }
     QString Ini() const { return ExePath + IniFileName; }
     QTemporaryDir dir;
-    QString keepExe, keepIni;
     int redraws = 0;
 };
 

@@ -97,7 +97,6 @@ protected:
         DatabaseFixture::SetUp();
         // A program folder of the test's own: the ten-zone results file is written there, and
         // tests run side by side.
-        keepExePath = ExePath;
         ExePath = tmp.path() + QLatin1Char('/');
         F_Data = data.get();
         palette = std::make_unique<PaletteOwner>();
@@ -130,7 +129,6 @@ protected:
         gTblAcquisition = nullptr;
         OpenMeasurement().Clear();
         globalDrawMode = DrawModeNormal;
-        ExePath = keepExePath;
     }
 
     // Records a step of each foot; the current row is it.
@@ -176,7 +174,6 @@ protected:
     std::unique_ptr<TfmLoad> load;
     QStringList errors;
     THostRig rig{host, load, nullptr};
-    QString keepExePath;
 };
 
 } // namespace zone_fixture

@@ -252,12 +252,11 @@ TEST_F(ZoneWorkbooks, RefusedFilesAreLeftAsTheyWere) {
 
     // When the run found that no workbook can be written, every export is refused at once.
     ASSERT_EQ(asked, 1);
-    {
-        const ScopedSetting noCheck(CheckXL, false), noWorkbook(XL_OK, false);
-        zone->B_Export->click();
-        ShowZones(C_ANA_12);
-        zone->B_Export->click(); // no dialog is shown
-    }
+    CheckXL = false;
+    XL_OK = false;
+    zone->B_Export->click();
+    ShowZones(C_ANA_12);
+    zone->B_Export->click(); // no dialog is shown
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(opened.isEmpty());
     ASSERT_EQ(messages.size(), 4);

@@ -201,7 +201,6 @@ TEST_F(Annotations, CraftedStreamsAreRefusedAndTheManagerKeepsItsShapes) {
 }
 
 TEST_F(Annotations, MarkPicturesAreTakenByBaseNameFromThePictureFolder) {
-    const QString keepExe = ExePath;
     QTemporaryDir home;
     ExePath = home.path() + QLatin1Char('/');
     QDir().mkpath(MarkPictureFolder());
@@ -235,7 +234,6 @@ TEST_F(Annotations, MarkPicturesAreTakenByBaseNameFromThePictureFolder) {
     }
     EXPECT_EQ(pic.pixel(5, 5), qRgb(255, 0, 0));
     EXPECT_EQ(pic.pixel(2, 2), qRgb(255, 255, 255));
-    ExePath = keepExe;
 }
 
 TEST_F(Annotations, StringsAreUtf8WithTheirByteCount) {

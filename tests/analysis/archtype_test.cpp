@@ -113,7 +113,6 @@ constexpr double kFactors[] = {0.25, 0.5, 0.75, 1, 1.5, 2, 3, 4};
 class ArchTypeOfScaledPrints : public ::testing::TestWithParam<PrintCase> {
 protected:
     void SetUp() override { CurFilter = 5; }
-    void TearDown() override { CurFilter = 5; }
 };
 
 TEST_P(ArchTypeOfScaledPrints, DoesNotDependOnTheStrength) {

@@ -647,7 +647,6 @@ TEST(ZoomViews, PassViewDrawsTheMaximumAndGivesTheResolutionBack) {
     PaletteOwner pal;
     TSampleList pass;
     AddStep(pass, 12, false);
-    const std::uint8_t before = DrawRes;
     DrawRes = 4;
     {
         TfmZoomDyn z(pass, nullptr);
@@ -663,7 +662,6 @@ TEST(ZoomViews, PassViewDrawsTheMaximumAndGivesTheResolutionBack) {
         z.close();
     }
     EXPECT_EQ(DrawRes, 4);
-    DrawRes = before;
 }
 
 } // namespace

@@ -103,7 +103,7 @@ protected:
         AttachPath = tmp.filePath("attached") + "/";
         KXdocPath = tmp.filePath("docs");
         outside = tmp.filePath("elsewhere");
-        for (const QString& d : {VideoPath.Get(), AttachPath.Get(), KXdocPath.Get(), outside})
+        for (const QString& d : {VideoPath, AttachPath, KXdocPath, outside})
             QDir().mkpath(d);
         palette = std::make_unique<PaletteOwner>();
         AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Léa"}, {"PIED", "Droit"}});
@@ -307,7 +307,6 @@ TEST_F(VideoPage, RecordingButtonsStoreAVideoForTheFootShownWithoutOffset) {
 // recorder and into [Video] of the settings file; without a source the button says so.
 TEST_F(VideoPage, CaptureSettingsAreChosenForTheRecorderAndKept) {
     QTemporaryDir home;
-    const QString previous = ExePath, previousName = IniFileName;
     ExePath = home.path() + "/";
     IniFileName = QStringLiteral("vantrid10.ini");
     testsettings::WriteSetting(home.path(), datasettings::VideoEtalon, QStringLiteral("0"));
@@ -339,8 +338,6 @@ TEST_F(VideoPage, CaptureSettingsAreChosenForTheRecorderAndKept) {
     EXPECT_EQ(rec.Recorder().Options, chosen);
     EXPECT_EQ(TVideoCaptureOptions::Read(ExePath + IniFileName), chosen);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    ExePath = previous;
-    IniFileName = previousName;
 }
 
 TEST_F(VideoPage, SynchronisingByHandStoresTheOffsetAndReleasingClearsIt) {
@@ -695,7 +692,6 @@ TEST_F(LightPalette, CalibrationInputIsValidated) {
 }
 
 TEST_F(LightPalette, VideoScaleIsKeptInTheSettingsFile) {
-    const QString previous = ExePath, previousName = IniFileName;
     ExePath = tmp.path() + "/";
     IniFileName = QStringLiteral("vantrid10.ini");
     testsettings::WriteSetting(tmp.path(), datasettings::VideoEtalon, QStringLiteral("0"));
@@ -710,8 +706,6 @@ TEST_F(LightPalette, VideoScaleIsKeptInTheSettingsFile) {
     TfmToolMesureLight again;
     EXPECT_FLOAT_EQ(again.EtalonVideo, 0.25f);
     EXPECT_FALSE(again.cbEtalon->isChecked());
-    ExePath = previous;
-    IniFileName = previousName;
 }
 
 } // namespace

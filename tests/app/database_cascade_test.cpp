@@ -14,7 +14,6 @@ protected:
         QDir().mkpath(movies);
         VideoPath = movies;
     }
-    void TearDown() override { VideoPath.clear(); }
     QString Touch(const QString& path) {
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));

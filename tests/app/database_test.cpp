@@ -419,7 +419,6 @@ namespace {
 // the database in the program folder's "Data".
 TEST(DatabaseSettingsFile, FreshInstallationStartsWithoutSetUp) {
     QTemporaryDir tmp;
-    const QString savedExe = ExePath, savedIni = IniFileName;
     ExePath = tmp.path() + "/";
     IniFileName = "vantrid10.ini";
     {
@@ -429,8 +428,6 @@ TEST(DatabaseSettingsFile, FreshInstallationStartsWithoutSetUp) {
         EXPECT_TRUE(QFile::exists(tmp.filePath("Data/DBVantri.fdb")));
         EXPECT_EQ(data.DateMask, "");
     }
-    ExePath = savedExe;
-    IniFileName = savedIni;
 }
 
 } // namespace

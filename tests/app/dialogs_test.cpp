@@ -227,14 +227,10 @@ TEST(InputPhrase, OneMemoAndTheReportTextEditor) {
 class HelpWindows : public ::testing::Test {
 protected:
     QTemporaryDir home;
-    QString savedExePath = ExePath;
     std::int32_t savedLg = CurLg;
-    bool savedNet = NetOK;
     void SetUp() override { ExePath = home.path() + '/'; }
     void TearDown() override {
-        ExePath = savedExePath;
         CurLg = savedLg;
-        NetOK = savedNet;
         SetInternetStateSource({});
     }
     void writePage(const QString& name, const QByteArray& html) {

@@ -33,7 +33,7 @@ protected:
         AttachPath = tmp.filePath("docs/Attached") + "/";
         CourrierPath = tmp.filePath("docs/Mails") + "/";
         outside = tmp.filePath("elsewhere");
-        for (const QString& d : {AttachPath.Get(), CourrierPath.Get(), outside})
+        for (const QString& d : {AttachPath, CourrierPath, outside})
             QDir().mkpath(d);
         AddPatientAndExam();
         docs = std::make_unique<TfmLoadDocs>();

@@ -117,7 +117,6 @@ TEST_F(FormWiring, ExaminationPageHostsClinicalDocumentsFpiAndHistoryPages) {
     // Attaching a document marks the documents tab.
     AddPatient("DURAND");
     AddRow(*data->tExa, {{"DATE_EXA", QDate::currentDate()}});
-    const QString saved = AttachPath;
     AttachPath = tmp.filePath("docs") + "/";
     ASSERT_TRUE(QDir().mkpath(AttachPath));
     QFile f(AttachPath + "report.pdf");
@@ -127,7 +126,6 @@ TEST_F(FormWiring, ExaminationPageHostsClinicalDocumentsFpiAndHistoryPages) {
     EXPECT_EQ(fmExamen->pcExamen->tabText(1), "Documents liés");
     EXPECT_EQ(fmLoadDocs->AttacheDoc("report.pdf"), 1);
     EXPECT_EQ(fmExamen->pcExamen->tabText(1), "Documents liés*");
-    AttachPath = saved;
 }
 
 TEST_F(FormWiring, FpiEditingHoldsTheExaminationTabsAndTheNavigation) {

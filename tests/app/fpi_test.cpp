@@ -362,7 +362,6 @@ TEST_F(FpiWindowTest, ManualAndIllustrations) {
     w.hide();
     KXdocPath.clear();
 
-    const QString saved = ExePath;
     ExePath = tmp.path() + "/";
     QDir().mkpath(tmp.filePath("pepites"));
     QImage picture(40, 30, QImage::Format_RGB32);
@@ -375,7 +374,6 @@ TEST_F(FpiWindowTest, ManualAndIllustrations) {
     EXPECT_TRUE(w.pAide->isVisible());
     EXPECT_EQ(w.labAide->text(), " Inversion / éversion du calcaneus");
     EXPECT_EQ(w.pAide->width(), 40);
-    ExePath = saved;
 }
 
 } // namespace

@@ -27,9 +27,7 @@ class Mailing : public DatabaseFixture {
 protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
-        keepLocale = fSettings;
         fSettings = QLocale(QLocale::French, QLocale::France);
-        keepXL = XL_OK;
         entorse = AddRow(*data->tPath, {{"NOM", "Entorse"}});
         hallux = AddRow(*data->tPath, {{"NOM", "Hallux"}});
         dupont = AddRow(*data->tPres, {{"NOM", "DUPONT"}});
@@ -65,8 +63,6 @@ protected:
                                     {"VILLE", "Paris"}});
     }
     void TearDown() override {
-        fSettings = keepLocale;
-        XL_OK = keepXL;
         if (keepOpener) SetDocumentOpener(*keepOpener);
     }
 
@@ -80,9 +76,7 @@ protected:
         return names;
     }
 
-    QLocale keepLocale;
     std::optional<TDocumentOpener> keepOpener; // the opener a test replaced
-    bool keepXL = true;
     QVariant entorse, hallux, dupont, bernard, artagnan, zola;
 };
 
@@ -266,7 +260,6 @@ TEST_F(Mailing, WindowChoicesCancelDatesAndWorkbook) {
 }
 
 TEST_F(Mailing, InvoicingBoxFollowsTheSettingsFile) {
-    const QString keepExe = ExePath, keepIni = IniFileName;
     ExePath = tmp.path() + "/";
     IniFileName = "vantrid10.ini";
     struct Case {
@@ -287,8 +280,6 @@ TEST_F(Mailing, InvoicingBoxFollowsTheSettingsFile) {
         TfmPubli w(*data);
         EXPECT_EQ(!w.Facture->isHidden(), c.visible);
     }
-    ExePath = keepExe;
-    IniFileName = keepIni;
 }
 
 } // namespace

@@ -363,7 +363,7 @@ TEST_F(OptionsStore, MainSettingsFileKeysOfTheGeneralPage) {
 }
 
 TEST(OptionsSizes, DatabaseSizesAreShownInMoAndGo) {
-    const QString sep = fSettings->decimalPoint();
+    const QString sep = fSettings.decimalPoint();
     struct {
         qint64 bytes;
         QString shown;

@@ -558,7 +558,7 @@ TEST(PatientQR, EmptyValuesAndQuotesKeepTheTextValidJson) {
     EXPECT_EQ(p["LastName"].toString(), "D'AL");
     EXPECT_EQ(p["Weight"].toString(), "");
     EXPECT_EQ(p["Birthday"].toString(), "30/12/1899");
-    EXPECT_EQ(p["ShoeSize"].toString(), fSettings->toString(37.5));
+    EXPECT_EQ(p["ShoeSize"].toString(), fSettings.toString(37.5));
 }
 
 // The picture is read back by a real QR reader.

@@ -25,7 +25,6 @@ class PracticeData : public DatabaseFixture {
 protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
-        savedExePath = ExePath;
         savedEasy = typeEasy;
         ExePath = tmp.path() + "/";
         typeEasy = 0;
@@ -33,7 +32,6 @@ protected:
     }
     void TearDown() override {
         F_Data = nullptr;
-        ExePath = savedExePath;
         typeEasy = savedEasy;
         RecordsPorts = TRecordsPorts{};
         OptionsHooks = {};
@@ -57,7 +55,6 @@ protected:
         F_Data = data.get();
     }
 
-    QString savedExePath;
     int savedEasy = 0;
 };
 

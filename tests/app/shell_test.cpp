@@ -845,11 +845,10 @@ TEST_F(ShellTest, FirstShowCreatesTheDataFolders) {
     StartToMain();
     const TDataFolders f = DataFoldersOf(F_Data->Settings().DatabasePath());
     EXPECT_EQ(KXdocPath, f.KXdocPath);
-    EXPECT_TRUE(KXdocPath->endsWith("/Data/Documents/"));
+    EXPECT_TRUE(KXdocPath.endsWith("/Data/Documents/"));
     EXPECT_EQ(AttachPath, KXdocPath + "Attached/");
     EXPECT_EQ(CourrierPath, KXdocPath + "Mails/");
-    for (const QString& p :
-         {KXdocPath.Get(), VideoPath.Get(), ScanPath.Get(), AttachPath.Get(), CourrierPath.Get()})
+    for (const QString& p : {KXdocPath, VideoPath, ScanPath, AttachPath, CourrierPath})
         EXPECT_TRUE(QDir(p).exists()) << p.toStdString();
     EXPECT_EQ(DataFoldersOf("/srv/Data/DBVantri.fdb").VideoPath, "/srv/Data/Movies/");
     // The offscreen screen is smaller than the layout's 1366 x 768.

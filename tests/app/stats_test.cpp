@@ -41,7 +41,6 @@ class Stats : public DatabaseFixture {
 protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
-        keepLocale = fSettings;
         fSettings = QLocale(QLocale::French, QLocale::France);
         const QVariant entorse = AddRow(*data->tPath, {{"NOM", "Entorse"}});
         const QVariant hallux = AddRow(*data->tPath, {{"NOM", "Hallux valgus"}});
@@ -93,11 +92,9 @@ protected:
         AddRow(*data->tMes, {{"TYPE", "S"}, {"HEURE", QTime(9, 0)}});
     }
     void TearDown() override {
-        fSettings = keepLocale;
         RecordsPorts.StatUserFilterOn = nullptr;
         RecordsPorts.StatUserKey = nullptr;
     }
-    QLocale keepLocale;
 };
 
 struct StatCase {
@@ -262,7 +259,6 @@ TEST_F(Stats, StatisticsWindowCountersSexChoiceAndDateFilter) {
 // Bar labels: values, or shares of the series' total with one decimal ("##0.0 %") for all
 // patients and at most one ("##0.# %") for men or women.
 TEST(StatChart, LabelsAsValuesOrPercentages) {
-    const QLocale keep = fSettings;
     fSettings = QLocale(QLocale::French, QLocale::France);
     const std::vector<TStatRow> rows = {{"a", 1}, {"b", 2}, {"c", 1}};
     TStatChart chart;
@@ -284,13 +280,11 @@ TEST(StatChart, LabelsAsValuesOrPercentages) {
     chart.Rows = &thirds;
     chart.Percent = true;
     EXPECT_EQ(chart.LabelOf(thirds[0], false), "33,3 %");
-    fSettings = keep;
 }
 
 // The masks hold day/month/year: so are the dates read under every locale (C.UTF-8 gives
 // Qt's C locale, whose short format is not day/month/year).
 TEST(MaskedDates, ReadAsDayMonthYearWhateverTheLocale) {
-    const QLocale keep = fSettings;
     for (const QLocale& l : {QLocale(QLocale::French, QLocale::France), QLocale::c(),
                              QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German)}) {
         SCOPED_TRACE(l.name().toStdString());
@@ -302,7 +296,6 @@ TEST(MaskedDates, ReadAsDayMonthYearWhateverTheLocale) {
         EXPECT_FALSE(ReadMaskedDate("  /  /    ").isValid());
         EXPECT_EQ(MaskedDateText(QDate(2020, 2, 1)), "01/02/2020");
     }
-    fSettings = keep;
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 
 int main() {
     registerSynchroMessages();
-    std::printf("%u %u %u %u %u\n", WM_QZ_StartAcqui.Get(), WM_QZ_StopAcqui.Get(), WM_QZ_1stImpact.Get(),
-                WM_QZ_StartExeVid.Get(), WM_QZ_StopExeVid.Get());
+    std::printf("%u %u %u %u %u\n", WM_QZ_StartAcqui, WM_QZ_StopAcqui, WM_QZ_1stImpact, WM_QZ_StartExeVid,
+                WM_QZ_StopExeVid);
     return 0;
 }

@@ -25,9 +25,8 @@ namespace testsettings {
 // IniFileName are left as they were.
 template <class T>
 void WriteSetting(const QString& home, TSetting<T>& entry, const std::type_identity_t<T>& value) {
-    ASSERT_TRUE(entry.Stored()) << entry.Name().toStdString() << " is kept in no file";
-    const ScopedSetting folder(ExePath, QDir(home).absolutePath() + QLatin1Char('/'));
-    const ScopedSetting mainFile(IniFileName, QStringLiteral("vantrid10.ini"));
+    const ScopedRunValue folder(ExePath, QDir(home).absolutePath() + QLatin1Char('/'));
+    const ScopedRunValue mainFile(IniFileName, QStringLiteral("vantrid10.ini"));
     const QString path = TSettingsRegistry::FileName(entry.File());
     if (!QFileInfo::exists(path)) {
         QFile made(path);

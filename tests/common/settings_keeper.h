@@ -1,8 +1,10 @@
 #pragma once
-// Every entry of the settings registry put back after each test as it was before it, and after
-// each test suite as it was before the suite (what its SetUpTestSuite set), so that no test
-// leaves a setting behind for the next one, whichever order they run in and however many run
-// in one process. The shared test main installs it in every suite that links the registry.
+// Every entry of the settings registry and every value of the run object put back after each
+// test as they were before it, and after each test suite as they were before the suite (what its
+// SetUpTestSuite set), so that no test leaves a setting or a value of the run behind for the
+// next one, whichever order they run in and however many run in one process. The shared test
+// main installs it in every suite that links the model.
+#include "model/runstate.h"
 #include "model/settingsregistry.h"
 
 #include <gtest/gtest.h>
@@ -20,5 +22,9 @@ public:
     void OnTestEnd(const ::testing::TestInfo&) override { test_.reset(); }
 
 private:
-    std::optional<ScopedSettings> suite_, test_;
+    struct TKept {
+        ScopedRunState run;
+        ScopedSettings settings;
+    };
+    std::optional<TKept> suite_, test_;
 };

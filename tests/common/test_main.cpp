@@ -1,8 +1,8 @@
 // Shared main of every test executable: a QApplication on the offscreen platform (or on the X
 // server the environment names, for the runs under X) and a private program folder, so that no
 // test reads or writes the settings of a real install, and the program's own choice of media
-// backend. In the suites that link the settings registry, every setting is put back after each
-// test as it was before it (tests/common/settings_keeper.h).
+// backend. In the suites that link the model, every setting and every value of the run is put
+// back after each test as it was before it (tests/common/settings_keeper.h).
 #include "platform/mediabackend.h"
 
 #include <QApplication>

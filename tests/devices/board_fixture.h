@@ -42,7 +42,6 @@ protected:
         savedFactory_ = boardUsbTransportFactory;
         savedIp_ = ipAddr;
         savedPort_ = wifiPort;
-        savedCalibration_ = needCalibration;
         needCalibration = false;
         auto api = std::make_unique<AlwaysJoinedWifi>();
         wifiApi_ = api.get();
@@ -62,7 +61,6 @@ protected:
         boardUsbTransportFactory = savedFactory_;
         ipAddr = savedIp_;
         wifiPort = savedPort_;
-        needCalibration = savedCalibration_;
         wifiNetworkApi = std::move(savedApi_);
     }
 
@@ -110,7 +108,6 @@ private:
     TBoardUsbTransportFactory savedFactory_;
     QString savedIp_;
     int savedPort_ = 0;
-    bool savedCalibration_ = true;
     std::unique_ptr<TWifiNetworkApi> savedApi_;
     QMetaObject::Connection conn_;
 };

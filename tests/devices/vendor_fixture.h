@@ -40,10 +40,11 @@ private:
 
 class VendorFixture : public ::testing::Test {
 protected:
-    ScopedSetting<std::uint8_t> filter_{CurFilter, 5};
-    ScopedSetting<bool> calibration_{needCalibration, false};
-    ScopedSetting<std::int32_t> positioner_{cfgPositioneur, 0};
-
-    void SetUp() override { transport = std::make_shared<TSimVendorTransport>(); }
+    void SetUp() override {
+        CurFilter = 5;
+        needCalibration = false;
+        cfgPositioneur = 0;
+        transport = std::make_shared<TSimVendorTransport>();
+    }
     std::shared_ptr<TSimVendorTransport> transport;
 };

@@ -54,7 +54,6 @@ esac
 )SH");
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        savedExePath_ = ExePath;
         savedAdapter_ = gAdapterName;
         savedInterface_ = gInterfaceName;
         savedName_ = gSvrName;
@@ -63,7 +62,6 @@ esac
         ExePath = programDir.path() + QLatin1Char('/');
     }
     void TearDown() override {
-        ExePath = savedExePath_;
         gAdapterName = savedAdapter_;
         gInterfaceName = savedInterface_;
         gSvrName = savedName_;
@@ -100,7 +98,7 @@ esac
     }
 
 private:
-    QString savedExePath_, savedAdapter_, savedInterface_, savedName_;
+    QString savedAdapter_, savedInterface_, savedName_;
     std::unique_ptr<TWifiNetworkApi> savedApi_;
 };
 

@@ -90,7 +90,6 @@ protected:
     void SetUp() override {
         AcquiPageTest::SetUp();
         if (HasFatalFailure()) return;
-        savedLink = LinkPath;
         root = tmp.filePath("export");
         QDir().mkpath(root);
         LinkPath = root + "/";
@@ -131,7 +130,6 @@ protected:
         page.reset();
         rig.Release();
         gTblAcquisition = nullptr;
-        LinkPath = savedLink;
         AcquiPageTest::TearDown();
     }
     void Page(const TAcqParams& params = {}) {
@@ -149,7 +147,7 @@ protected:
     std::unique_ptr<TfmLoad> load;
     analysis_fixture::THostRig rig{host, load};
     std::unique_ptr<TCadenoExport> exporter;
-    QString root, savedLink;
+    QString root;
     QStringList errors, messages;
 };
 

@@ -45,8 +45,6 @@ protected:
         ASSERT_TRUE(out.isValid() && home.isValid());
         MainWindowFixture::SetUp();
         keepLanguage_ = CurLg;
-        keepReferto_ = Referto_Enabled;
-        keepExePath_ = ExePath;
         keepExpert_ = modeExpert;
         CurLg = 5; // French: the automatic text is composed
         ExePath = home.path() + "/";
@@ -73,8 +71,6 @@ protected:
         gTblAcquisition = nullptr;
         globalDrawMode = DrawModeNormal;
         CurLg = keepLanguage_;
-        Referto_Enabled = keepReferto_;
-        ExePath = keepExePath_;
         modeExpert = keepExpert_;
     }
 
@@ -130,8 +126,6 @@ protected:
 
 private:
     int keepLanguage_ = 5;
-    bool keepReferto_ = false;
-    QString keepExePath_;
     bool keepExpert_ = false;
 };
 

@@ -30,17 +30,9 @@ TSample SmallImage() {
 class ExportFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedFilter = CurFilter;
         CurFilter = 5;
         InitDecimalSeparator(QLocale::c());
     }
-    void TearDown() override {
-        CurFilter = savedFilter;
-        InitDecimalSeparator(QLocale::c());
-        codeDistrib = savedCode;
-    }
-    std::uint8_t savedFilter = 0;
-    std::int32_t savedCode = codeDistrib;
 };
 
 TEST_F(ExportFiles, StaticMatrixLayouts) {

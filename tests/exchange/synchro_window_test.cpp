@@ -104,7 +104,7 @@ protected:
         testsettings::WriteSetting(target->root, datasettings::SynchroIp, QStringLiteral("127.0.0.1"));
         testsettings::WriteSetting(target->root, datasettings::SynchroPort, port);
         program = target->root + "/";
-        auto theme = ColorTheme.Get();
+        auto theme = ColorTheme;
         theme[0] = QColor(135, 186, 230); // the blue theme's accent
         ColorTheme = theme;
     }

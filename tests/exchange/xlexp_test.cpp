@@ -65,9 +65,6 @@ protected:
         InitMetrique(0, 0);
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
-        savedXL = {CheckXL, XL_OK};
-        savedExePath = ExePath;
-        savedIniFileName = IniFileName;
         CheckXL = true;
         XL_OK = true;
         DatabaseFixture::SetUp();
@@ -123,9 +120,6 @@ protected:
         gTblAcquisition = nullptr;
         OpenMeasurement().Clear();
         globalDrawMode = DrawModeNormal;
-        std::tie(CheckXL, XL_OK) = savedXL;
-        ExePath = savedExePath;
-        IniFileName = savedIniFileName;
     }
     void Post(const QString& code, int frames, int freq, const QString& note = {}) {
         data->tMes->Append();
@@ -194,8 +188,6 @@ protected:
     std::unique_ptr<TfmXLExp> dlg;
     QString out;
     QStringList errors, messages, opened;
-    std::pair<bool, bool> savedXL;
-    QString savedExePath, savedIniFileName;
 };
 
 } // namespace
@@ -371,8 +363,8 @@ TEST_F(XLExport, ValuesShownWithADecimalCommaAreNumbersInTheWorkbook) {
     dlg->cbAcq->setChecked(false);
     const TReadWorkbook book = Export();
     const TReadSheet& par = *book.Sheet("Calculs");
-    EXPECT_DOUBLE_EQ(Num(par, 27, 2), fSettings->toDouble(v.edLong));
-    EXPECT_DOUBLE_EQ(Num(par, 36, 2), fSettings->toDouble(v.edMoyY));
+    EXPECT_DOUBLE_EQ(Num(par, 27, 2), fSettings.toDouble(v.edLong));
+    EXPECT_DOUBLE_EQ(Num(par, 36, 2), fSettings.toDouble(v.edMoyY));
 }
 
 TEST_F(XLExport, WalkwayWorkbookGivesEveryFootprintItsResultsAndCoordinates) {

@@ -63,7 +63,6 @@ TEST(CaptureCurves, AverageTakesTheCurvesThatHaveThePoint) {
 }
 
 TEST(CaptureCurves, KindsAndForceFormula) {
-    const float keepS = CoeffUnitSurface, keepP = CoeffUnitPressure;
     CoeffUnitSurface = 1;
     CoeffUnitPressure = 1;
     TResultGlo r;
@@ -78,13 +77,9 @@ TEST(CaptureCurves, KindsAndForceFormula) {
     CoeffUnitPressure = 0.09807f;
     r.Average = 300 * 0.09807f;
     EXPECT_NEAR(CurveValue(r, TCurveKind::Force), 300 * 0.09807 / 10 * 120, 1e-3);
-    CoeffUnitSurface = keepS;
-    CoeffUnitPressure = keepP;
 }
 
 TEST(CaptureCurves, ResultsOfARecordingFollowItsFrames) {
-    const float keepS = CoeffUnitSurface, keepP = CoeffUnitPressure;
-    const std::uint8_t keepF = CurFilter;
     CoeffUnitSurface = 1;
     CoeffUnitPressure = 1;
     CurFilter = 5;
@@ -115,9 +110,6 @@ TEST(CaptureCurves, ResultsOfARecordingFollowItsFrames) {
     ASSERT_EQ(copy.Count(), list.Count());
     EXPECT_EQ(copy[5].Buffer, list[5].Buffer);
     EXPECT_NE(copy[5].Buffer.data(), list[5].Buffer.data()); // frames of its own
-    CoeffUnitSurface = keepS;
-    CoeffUnitPressure = keepP;
-    CurFilter = keepF;
 }
 
 } // namespace

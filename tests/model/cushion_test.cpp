@@ -18,7 +18,6 @@ using footprint::AxisFoot;
 class CushionTest : public ::testing::Test {
 protected:
     void SetUp() override { CurFilter = 5; }
-    void TearDown() override { CurFilter = 5; }
 };
 
 std::vector<int> Repeat(int n, int w) {
@@ -190,7 +189,7 @@ TEST_F(CushionTest, FirstFootprintRowLeavesTheThresholdOtherThreadsRead) {
     std::atomic<int> seen{0}, other{0};
     std::thread reader([&] {
         while (!done.load()) {
-            other += std::atomic_ref<std::uint8_t>(const_cast<std::uint8_t&>(CurFilter.Get()))
+            other += std::atomic_ref<std::uint8_t>(const_cast<std::uint8_t&>(CurFilter))
                          .load(std::memory_order_relaxed) != 5;
             ++seen;
         }

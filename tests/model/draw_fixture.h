@@ -72,7 +72,6 @@ struct Picture {
 class DrawTest : public ::testing::Test {
 protected:
     void SetUp() override { resetDrawingGlobals(); }
-    void TearDown() override { resetDrawingGlobals(); }
     TPalette& pal() { return owner.palette(); }
     QRgb color(int index) { return ColorToRgb(pal().Colors[std::size_t(index)]); }
     PaletteOwner owner;

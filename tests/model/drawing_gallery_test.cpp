@@ -36,14 +36,10 @@ protected:
     void SetUp() override {
         DrawTest::SetUp();
         pal().SetGrayScale(false);
-        keepExePath = ExePath;
         ExePath = QStringLiteral(VANTRI_TEST_DATA "/../../resources/");
         out = outputFolder();
     }
-    void TearDown() override {
-        ExePath = keepExePath;
-        DrawTest::TearDown();
-    }
+    void TearDown() override { DrawTest::TearDown(); }
 
     // Picture of `size` pixels with a legend bar of `legendMode` on its right, written to name.png.
     QImage picture(const QString& name, const TSample& s, QSize size, TDrawModes legendMode,
@@ -69,7 +65,6 @@ protected:
         return double(n) / (size.width() * size.height());
     }
 
-    QString keepExePath;
     QString out;
 };
 

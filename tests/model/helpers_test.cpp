@@ -18,16 +18,8 @@ public:
     ~SeparatorScope() { InitDecimalSeparator(); }
 };
 
-class LengthUnitScope {
-    float saved = CoeffPathLen;
-
-public:
-    explicit LengthUnitScope(float coeff) { CoeffPathLen = coeff; }
-    ~LengthUnitScope() { CoeffPathLen = saved; }
-};
-
 TEST(OrthoCoordinates, ColumnsAndRowsFromThePlateCentre) {
-    LengthUnitScope mm(1);
+    CoeffPathLen = 1; // millimetres
     // 1519: 40 x 40 sensors of 10 mm. Column 20 starts at the centre line; its middle is 5 mm right.
     EXPECT_DOUBLE_EQ(XVantriToOrtho(1519, 20), 5);
     EXPECT_DOUBLE_EQ(XVantriToOrtho(1519, 0), -195);
@@ -43,7 +35,7 @@ TEST(OrthoCoordinates, ColumnsAndRowsFromThePlateCentre) {
 }
 
 TEST(OrthoCoordinates, LengthUnitAndInvalidPlateType) {
-    LengthUnitScope inches(0.03937f);
+    CoeffPathLen = 0.03937f; // inches
     EXPECT_NEAR(XVantriToOrtho(1519, 20), 5 * 0.03937, 1e-6);
     EXPECT_THROW(XVantriToOrtho(99, 1), EInvalidPFType);
     EXPECT_THROW(YVantriToOrtho(902, 1), EInvalidPFType);

@@ -15,14 +15,10 @@ class OverlayTest : public DrawTest {
 protected:
     void SetUp() override {
         DrawTest::SetUp();
-        keepExePath = ExePath;
         ASSERT_TRUE(home.isValid());
         ExePath = home.path() + QLatin1Char('/');
     }
-    void TearDown() override {
-        ExePath = keepExePath;
-        DrawTest::TearDown();
-    }
+    void TearDown() override { DrawTest::TearDown(); }
     void installPepites() {
         QDir().mkpath(home.filePath(QStringLiteral("pepites")));
         for (const QString& name : QDir(kPepites).entryList({QStringLiteral("*.ico")}, QDir::Files))
@@ -30,7 +26,6 @@ protected:
                 QFile::copy(QDir(kPepites).filePath(name), home.filePath(QStringLiteral("pepites/") + name)));
     }
     QTemporaryDir home;
-    QString keepExePath;
 };
 
 TEST_F(OverlayTest, TimeTextIsWrittenEightPixelsACharacterFromTheRightEdge) {

@@ -27,7 +27,6 @@ void fill(TSample& s, int x0, int y0, int x1, int y1, std::uint8_t v) {
 class ResPressionTest : public ::testing::Test {
 protected:
     void SetUp() override { CurFilter = 5; }
-    void TearDown() override { CurFilter = 5; }
 };
 
 TEST_F(ResPressionTest, FourCellsOfTenOnAnEightMillimetrePitch) {

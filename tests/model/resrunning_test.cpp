@@ -14,7 +14,6 @@ namespace {
 class ResRunningTest : public ::testing::Test {
 protected:
     void SetUp() override { CurFilter = 5; }
-    void TearDown() override { CurFilter = 5; }
 };
 
 // Walking at 4 km/h on a 128 x 64 plate under the belt.

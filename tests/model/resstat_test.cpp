@@ -22,7 +22,6 @@ class ResStatTest : public drawtest::DrawTest {
 protected:
     void SetUp() override {
         DrawTest::SetUp();
-        keepExePath = ExePath;
         ASSERT_TRUE(home.isValid());
         ExePath = home.path() + QLatin1Char('/');
         QDir().mkpath(home.filePath(QStringLiteral("pepites")));
@@ -33,13 +32,11 @@ protected:
         InitMetrique(0, 0);
     }
     void TearDown() override {
-        ExePath = keepExePath;
         InitMetrique(0, 0);
         InitDecimalSeparator();
         DrawTest::TearDown();
     }
     QTemporaryDir home;
-    QString keepExePath;
 };
 
 std::vector<int> Repeat(int n, int w) {

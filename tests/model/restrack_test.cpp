@@ -15,7 +15,6 @@ namespace {
 class ResTrackTest : public ::testing::Test {
 protected:
     void SetUp() override { CurFilter = 5; }
-    void TearDown() override { CurFilter = 5; }
 };
 
 struct Computed {

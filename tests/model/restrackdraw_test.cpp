@@ -135,8 +135,6 @@ TEST_F(TrackDrawTest, ProgressionAngleTextUsesTheRunsDecimalSeparator) {
     // The angles are written with one decimal in the run's number format: between a run with
     // "." and one with "," only the angle texts change, in their row above the baseline.
     auto r = results(threeSteps());
-    const QLocale savedLocale = fSettings;
-    const QString savedWrong = MauvaisSeparator;
     std::vector<QImage> images;
     for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::French, QLocale::France)}) {
         InitDecimalSeparator(locale);
@@ -144,8 +142,6 @@ TEST_F(TrackDrawTest, ProgressionAngleTextUsesTheRunsDecimalSeparator) {
         r->res->DrawCalculs(context(pic, *r->max), 0, QStringLiteral("mm"), 0);
         images.push_back(pic.done().copy());
     }
-    fSettings = savedLocale;
-    MauvaisSeparator = savedWrong;
     int changed = 0;
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 384; ++x)

@@ -16,7 +16,6 @@ using footprint::AxisFoot;
 class ResZoneTest : public ::testing::Test {
 protected:
     void SetUp() override { CurFilter = 5; }
-    void TearDown() override { CurFilter = 5; }
 };
 
 TPointF P(float x, float y) {

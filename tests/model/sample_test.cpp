@@ -38,7 +38,6 @@ QByteArray streamOf(const TSample& s, bool partial) {
 class SampleTest : public ::testing::Test {
 protected:
     void SetUp() override { CurFilter = 5; }
-    void TearDown() override { CurFilter = 5; }
 };
 
 TEST_F(SampleTest, NewImageIsEmptyAndSetBufferKeepsLeadingBytes) {

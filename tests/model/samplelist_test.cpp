@@ -51,7 +51,6 @@ std::uint32_t rawSum(const TSample& s) {
 class SampleListTest : public ::testing::Test {
 protected:
     void SetUp() override { CurFilter = 5; }
-    void TearDown() override { CurFilter = 5; }
 };
 
 // ---- Stream ---------------------------------------------------------------------------------

@@ -8,24 +8,10 @@
 
 namespace {
 
-// Keeps the unit coefficients of the run as they were for the other tests of the suite.
-class CoefficientGuard {
-    float pressure = CoeffUnitPressure, surface = CoeffUnitSurface, length = CoeffPathLen;
-
-public:
-    ~CoefficientGuard() {
-        CoeffUnitPressure = pressure;
-        CoeffUnitSurface = surface;
-        CoeffPathLen = length;
-    }
-};
-
 // A program folder of its own with an optional "vantrid10.ini", and a registry of its own.
 class SettingsTest : public ::testing::Test {
 protected:
-    CoefficientGuard coefficients;
     QTemporaryDir home, registry;
-    QString savedExePath = ExePath;
 
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
@@ -34,10 +20,7 @@ protected:
         QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, registry.path());
         codeDistrib = -1;
     }
-    void TearDown() override {
-        ExePath = savedExePath;
-        SetInternetStateSource({});
-    }
+    void TearDown() override { SetInternetStateSource({}); }
     void writeIni(const QByteArray& text) {
         QFile f(ExePath + IniFileName);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -206,9 +189,7 @@ struct UnitCase {
     const char *surfFormat, *fieldFormat, *pressureFormat;
 };
 
-class UnitTable : public ::testing::TestWithParam<UnitCase> {
-    CoefficientGuard coefficients;
-};
+class UnitTable : public ::testing::TestWithParam<UnitCase> {};
 
 TEST_P(UnitTable, SetsTextsCoefficientsAndFormats) {
     const UnitCase& c = GetParam();
@@ -237,7 +218,6 @@ INSTANTIATE_TEST_SUITE_P(Units, UnitTable,
                                                     0.155f, 0.03937f, 0.009807f, "%3.2f", "%2.2f", "%4.2f"}));
 
 TEST(Units, AnUnknownSystemOrPressureUnitLeavesItsPartUnchanged) {
-    CoefficientGuard coefficients;
     InitMetrique(1, 1);
     InitMetrique(2, 3);
     EXPECT_EQ(Msg_UnitSurface, QString::fromUtf8("in²"));
@@ -258,7 +238,7 @@ TEST_F(SettingsTest, UnitKeysAreTakenAsBytes) {
 
 TEST(DecimalSeparator, TheWrongSeparatorIsTheOtherOne) {
     InitDecimalSeparator(QLocale(QLocale::French, QLocale::France));
-    EXPECT_EQ(fSettings->decimalPoint(), ",");
+    EXPECT_EQ(fSettings.decimalPoint(), ",");
     EXPECT_EQ(MauvaisSeparator, ".");
     InitDecimalSeparator(QLocale::c());
     EXPECT_EQ(MauvaisSeparator, ",");

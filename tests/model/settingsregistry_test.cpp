@@ -1,5 +1,7 @@
 // The settings registry: every entry with its file, key, value before reading and default;
-// a missing file; values out of range; the change signal; no settings global outside it.
+// a missing file; values out of range; the change signal; no settings global outside it; the
+// tests' keeper of the settings and of the run's values.
+#include "common/settings_keeper.h"
 #include "model/acquisitionsettings.h"
 #include "model/datasettings.h"
 #include "model/globals.h"
@@ -40,49 +42,7 @@ struct Row {
 
 const std::vector<Row>& Table() {
     static const std::vector<Row> rows = {
-        // model/globals.h
-        {"ExePath", F::Run, "", "ExePath", S(""), S("")},
-        {"CurFilter", F::Run, "", "CurFilter", V<u8>(5), V<u8>(5)},
-        {"needCalibration", F::Run, "", "needCalibration", V(true), V(true)},
-        {"codeDistrib", F::Run, "", "codeDistrib", V(-1), V(-1)},
-        {"cfgPositioneur", F::Run, "", "cfgPositioneur", V(0), V(0)},
-        {"CoeffUnitPressure", F::Run, "", "CoeffUnitPressure", V(0.f), V(0.f)},
-        {"CoeffUnitSurface", F::Run, "", "CoeffUnitSurface", V(0.f), V(0.f)},
-        {"CoeffPathLen", F::Run, "", "CoeffPathLen", V(0.f), V(0.f)},
-        {"RayMin", F::Run, "", "RayMin", V<u8>(1), V<u8>(1)},
-        {"PercentFocus", F::Run, "", "PercentFocus", V<u8>(0), V<u8>(0)},
-        {"DrawRes", F::Run, "", "DrawRes", V<u8>(0), V<u8>(0)},
-        {"swCarre", F::Run, "", "swCarre", V(false), V(false)},
-        {"swDimMax", F::Run, "", "swDimMax", V(false), V(false)},
-        {"swTexteIso", F::Run, "", "swTexteIso", V(false), V(false)},
-        {"swBordsIso", F::Run, "", "swBordsIso", V(false), V(false)},
-        {"swCaptIso", F::Run, "", "swCaptIso", V(false), V(false)},
-        {"swGlob", F::Run, "", "swGlob", V(false), V(false)},
-        {"swSensorBord", F::Run, "", "swSensorBord", V(false), V(false)},
-        {"PhaseMarche", F::Run, "", "PhaseMarche", V(std::array<std::int32_t, 3>{0, 0, 0}),
-         V(std::array<std::int32_t, 3>{0, 0, 0})},
-        {"globalDrawMode", F::Run, "", "globalDrawMode", V(DrawModeNormal), V(DrawModeNormal)},
-        {"WM_QZ_StartAcqui", F::Run, "", "WM_QZ_StartAcqui", V(0u), V(0u)},
-        {"WM_QZ_StopAcqui", F::Run, "", "WM_QZ_StopAcqui", V(0u), V(0u)},
-        {"WM_QZ_1stImpact", F::Run, "", "WM_QZ_1stImpact", V(0u), V(0u)},
-        {"WM_QZ_StartExeVid", F::Run, "", "WM_QZ_StartExeVid", V(0u), V(0u)},
-        {"WM_QZ_StopExeVid", F::Run, "", "WM_QZ_StopExeVid", V(0u), V(0u)},
         // model/settings.h
-        {"Msg_UnitSurface", F::Run, "", "Msg_UnitSurface", S(""), S("")},
-        {"Msg_UnitPathLen", F::Run, "", "Msg_UnitPathLen", S(""), S("")},
-        {"Msg_UnitPathSurf", F::Run, "", "Msg_UnitPathSurf", S(""), S("")},
-        {"Msg_UnitPathSpeedVar", F::Run, "", "Msg_UnitPathSpeedVar", S(""), S("")},
-        {"Msg_UnitPathSpeed", F::Run, "", "Msg_UnitPathSpeed", S(""), S("")},
-        {"Msg_UnitPoids", F::Run, "", "Msg_UnitPoids", S(""), S("")},
-        {"Msg_UnitLong", F::Run, "", "Msg_UnitLong", S(""), S("")},
-        {"Msg_UnitLongueur", F::Run, "", "Msg_UnitLongueur", S(""), S("")},
-        {"Msg_UnitRapport_LS", F::Run, "", "Msg_UnitRapport_LS", S(""), S("")},
-        {"Msg_UnitPressure", F::Run, "", "Msg_UnitPressure", S(""), S("")},
-        {"MsgTimeDyn", F::Run, "", "MsgTimeDyn", V(std::array<QString, 4>{}), V(std::array<QString, 4>{})},
-        {"lSurfFormat", F::Run, "", "lSurfFormat", S(""), S("")},
-        {"lPressureFormat", F::Run, "", "lPressureFormat", S(""), S("")},
-        {"lFieldFormat", F::Run, "", "lFieldFormat", S(""), S("")},
-        {"IniFileName", F::Run, "", "IniFileName", S(""), S("")},
         {"CurLg", F::Main, "Main", "Language", V(0), V(5)},
         {"swCharset", F::Main, "Main", "Charset", V(0), V(-1)},
         {"BroadcastON", F::Main, "Main", "BROADCAST", V(false), V(false)},
@@ -105,28 +65,9 @@ const std::vector<Row>& Table() {
         {"PictureDir", F::Main, "External", "Dir", S(""), S("link")},
         {"formatImg", F::Main, "External", "img_format", S(""), S("bmp")},
         {"szEkvoPict", F::Main, "Dellor", "RepImage", S(""), S("")},
-        {"SolvaneFileName", F::Run, "", "SolvaneFileName", S(""), S("")},
-        {"SolvaneExists", F::Run, "", "SolvaneExists", V(false), V(false)},
-        {"SolvaneOk", F::Run, "", "SolvaneOk", V(false), V(false)},
-        {"LinkPath", F::Run, "", "LinkPath", S(""), S("")},
-        {"CheckXL", F::Run, "", "CheckXL", V(true), V(true)},
-        {"XL_OK", F::Run, "", "XL_OK", V(true), V(true)},
-        {"Referto_Enabled", F::Run, "", "Referto_Enabled", V(false), V(false)},
-        {"NetOK", F::Run, "", "NetOK", V(false), V(false)},
-        {"fSettings", F::Run, "", "fSettings", V(QLocale()), V(QLocale())},
-        {"MauvaisSeparator", F::Run, "", "MauvaisSeparator", S(""), S("")},
-        {"ColorTheme", F::Run, "", "ColorTheme", V(std::array<QColor, 4>{}), V(std::array<QColor, 4>{})},
-        {"szDocPath", F::Run, "", "szDocPath", S(""), S("")},
-        {"KXdocPath", F::Run, "", "KXdocPath", S(""), S("")},
-        {"VideoPath", F::Run, "", "VideoPath", S(""), S("")},
-        {"ScanPath", F::Run, "", "ScanPath", S(""), S("")},
-        {"AttachPath", F::Run, "", "AttachPath", S(""), S("")},
-        {"CourrierPath", F::Run, "", "CourrierPath", S(""), S("")},
-        {"SauvegardeDB", F::Run, "", "SauvegardeDB", V(false), V(false)},
         {"deltaPoids", F::Main, "PlatePosturo", "DeltaPoids", V(0), V(2)},
         {"modeExpert", F::Options, "Options", "Expert", V(false), V(true)},
         {"typeEasy", F::Options, "Options", "TypeEasy", V(0), V(0)},
-        {"ScannerOK", F::Run, "", "ScannerOK", V(false), V(false)},
         // model/preferences.h: the dialog's state without "options.ini", and its reading
         {"prefs::AutoRotate", F::Options, "Options", "AutoRotate", V(false), V(true)},
         {"prefs::AutoCenter", F::Options, "Options", "AutoCenter", V(false), V(false)},
@@ -425,17 +366,18 @@ TEST_F(SettingsRegistryTest, ANumberOutOfRangeIsReadAsBefore) {
 
 TEST_F(SettingsRegistryTest, AssigningTellsTheListenersOnceAndOnlyOnAChange) {
     QSignalSpy spy(&SettingsRegistry(), &TSettingsRegistry::changed);
-    CurFilter = 9;
-    CurFilter = 9;
+    prefs::PenWidth = 9;
+    prefs::PenWidth = 9;
     prefs::DrawMode = 4;
+    DrawRes = 8; // a value of the run: no entry, nobody told
     ASSERT_EQ(spy.count(), 2);
-    EXPECT_EQ(spy.at(0), (QList<QVariant>{QString(), QString("CurFilter")}));
+    EXPECT_EQ(spy.at(0), (QList<QVariant>{QString("Graphes"), QString("PenWidth")}));
     EXPECT_EQ(spy.at(1), (QList<QVariant>{QString("Options"), QString("DrawMode")}));
     {
-        ScopedSetting guard(CurFilter, std::uint8_t(3));
-        EXPECT_EQ(CurFilter, 3);
+        ScopedSetting guard(prefs::PenWidth, 3);
+        EXPECT_EQ(prefs::PenWidth, 3);
     }
-    EXPECT_EQ(CurFilter, 9);
+    EXPECT_EQ(prefs::PenWidth, 9);
 }
 
 TEST_F(SettingsRegistryTest, OptionsAreWrittenOnlyToAnExistingFileAndTheScannerSourceCreatesIt) {
@@ -460,13 +402,21 @@ TEST_F(SettingsRegistryTest, OptionsAreWrittenOnlyToAnExistingFileAndTheScannerS
     EXPECT_EQ(TIniFile(home.filePath("vantrid10.ini")).ReadString("Options", "DarkTheme", ""), "0");
 }
 
-// A new global of the run's settings is declared as an entry of the registry: the headers of
-// the run's globals declare nothing else.
-TEST(SettingsRegistry, TheGlobalsOfTheRunAreAllEntries) {
+// A new setting is declared as an entry of the registry, a new value of the run as a member of
+// the run object: the headers of the settings and of the run declare no other global.
+TEST(SettingsRegistry, TheGlobalsOfTheSettingsAreAllEntries) {
     const QRegularExpression externLine(QStringLiteral("^extern\\s+(.*)$"),
                                         QRegularExpression::MultilineOption);
-    for (const char* header : {"model/globals.h", "model/settings.h", "model/preferences.h",
-                               "model/acquisitionsettings.h", "model/datasettings.h"}) {
+    struct {
+        const char* header;
+        int entries; // at least
+    } const headers[] = {{"model/globals.h", 0},
+                         {"model/runstate.h", 0},
+                         {"model/settings.h", 10},
+                         {"model/preferences.h", 10},
+                         {"model/acquisitionsettings.h", 10},
+                         {"model/datasettings.h", 10}};
+    for (const auto& [header, least] : headers) {
         SCOPED_TRACE(header);
         QFile f(QStringLiteral(VANTRI_TEST_DATA "/../../") + QString::fromLatin1(header));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -478,10 +428,13 @@ TEST(SettingsRegistry, TheGlobalsOfTheRunAreAllEntries) {
                 ++entries;
                 continue;
             }
-            // The configuration object holds no value: it only makes the theme's colours.
-            EXPECT_EQ(decl, QStringLiteral("TConfig curConfig;")) << "not an entry: " << decl.toStdString();
+            // The configuration object holds no value: it only makes the theme's colours. The
+            // run object holds the values no file keeps.
+            EXPECT_TRUE(decl == QStringLiteral("TConfig curConfig;") ||
+                        decl == QStringLiteral("TRunState RunState;"))
+                << "not an entry: " << decl.toStdString();
         }
-        EXPECT_GT(entries, 10);
+        EXPECT_GE(entries, least);
     }
 }
 
@@ -505,7 +458,6 @@ TEST_F(SettingsRegistryTest, AListenerRefreshesOnceForItsKeysOnly) {
          1},
         {"a colour by another letter case",
          [] { *prefs::Colour("SHLIGNE1") = *prefs::Colour("shLigne1") + 1; }, 1},
-        {"an entry of the run it hears", [] { CurFilter = std::uint8_t(CurFilter + 1); }, 1},
         {"the same value again", [] { prefs::PenWidth = prefs::PenWidth.Get(); }, 0},
         {"another key of the same section", [] { prefs::Histo_Pas = prefs::Histo_Pas.Get() + "1"; }, 0},
         {"a key of another section", [] { prefs::Beep = !prefs::Beep; }, 0},
@@ -513,9 +465,9 @@ TEST_F(SettingsRegistryTest, AListenerRefreshesOnceForItsKeysOnly) {
     };
     QObject screen;
     int refreshes = 0;
-    RefreshOnSettingChange(
-        &screen, {&prefs::PenWidth, &prefs::AbsTps, prefs::Colour("shLigne1"), &CurFilter, &prefs::DynGlo},
-        [&refreshes] { ++refreshes; });
+    RefreshOnSettingChange(&screen,
+                           {&prefs::PenWidth, &prefs::AbsTps, prefs::Colour("shLigne1"), &prefs::DynGlo},
+                           [&refreshes] { ++refreshes; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         refreshes = 0;
@@ -557,4 +509,33 @@ TEST_F(SettingsRegistryTest, ADialogsCopyIsReadAndWrittenWithoutTheRunsValue) {
     QFile f(home.filePath("vantrid10.ini"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "[Plate]\r\nMatrice=1\r\nSimulation=1\r\n[dynamic]\r\nfreqslow=45\r\n");
+}
+
+// What the shared test main does around each test: every value of the run and every entry a test
+// changed are back as they were before it, whatever their type.
+TEST(SettingsKeeper, PutsBackTheRunsValuesAndTheEntriesATestChanged) {
+    TSettingsKeeper keeper;
+    const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
+    const TRunState before = RunState;
+    const int pen = prefs::PenWidth;
+    keeper.OnTestStart(test);
+    ExePath = QStringLiteral("/elsewhere/");
+    CurFilter = std::uint8_t(CurFilter + 7);
+    CoeffUnitPressure = CoeffUnitPressure + 0.5f;
+    globalDrawMode = DrawModeRisk;
+    MsgTimeDyn[2] = QStringLiteral("swing");
+    fSettings = QLocale(QLocale::German);
+    ColorTheme[1] = QColor(Qt::red);
+    XL_OK = !XL_OK;
+    prefs::PenWidth = pen + 1;
+    keeper.OnTestEnd(test);
+    EXPECT_EQ(ExePath, before.ExePath);
+    EXPECT_EQ(CurFilter, before.CurFilter);
+    EXPECT_EQ(CoeffUnitPressure, before.CoeffUnitPressure);
+    EXPECT_EQ(globalDrawMode, before.globalDrawMode);
+    EXPECT_EQ(MsgTimeDyn, before.MsgTimeDyn);
+    EXPECT_EQ(fSettings, before.fSettings);
+    EXPECT_EQ(ColorTheme, before.ColorTheme);
+    EXPECT_EQ(XL_OK, before.XL_OK);
+    EXPECT_EQ(prefs::PenWidth, pen);
 }

@@ -139,12 +139,10 @@ TEST(LightMeasure, LengthsAndCalibration) {
     ASSERT_TRUE(scale.has_value());
     EXPECT_FLOAT_EQ(*scale, 0.5f);
     EXPECT_FLOAT_EQ(lightmeasure::Length({10, 10}, {60, 10}, *scale), 25.0f);
-    const QLocale previous = fSettings;
     fSettings = QLocale::c();
     for (const char* bad : {"", "abc", "0", "-5", "1e40", "nan", "inf"})
         EXPECT_FALSE(lightmeasure::Calibration(QString::fromLatin1(bad), 200.0f).has_value()) << bad;
     EXPECT_FALSE(lightmeasure::Calibration(QStringLiteral("100"), 0.0f).has_value());
     EXPECT_FALSE(lightmeasure::Calibration(QStringLiteral("100"), std::nanf("")).has_value());
     EXPECT_FALSE(lightmeasure::Calibration(QStringLiteral("3e38"), 1e-3f).has_value());
-    fSettings = previous;
 }

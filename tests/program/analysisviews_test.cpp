@@ -215,11 +215,9 @@ TEST_F(Program, TheDynamicAutomaticTextQuotesTheImagesTheSlidersShow) {
     QCoreApplication::processEvents();
     QTemporaryDir prints;
     ASSERT_TRUE(prints.isValid());
-    const auto restore = qScopeGuard([edition = codeDistrib.Get(), referto = Referto_Enabled.Get()] {
+    const auto restore = qScopeGuard([] {
         RefertoEditor = nullptr;
         PrintRedirect = {};
-        codeDistrib = edition;
-        Referto_Enabled = referto;
     });
     PrintRedirect = {prints.path(), {}};
     codeDistrib = 70;

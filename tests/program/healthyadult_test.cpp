@@ -144,7 +144,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartProgram());
         ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized);
         ASSERT_EQ(ActivePlate->typePF, GetParam().code);
-        ASSERT_EQ(Msg_UnitPressure->toStdString(), "KPa");
+        ASSERT_EQ(Msg_UnitPressure.toStdString(), "KPa");
     }
     void TearDown() override {
         Close();

@@ -123,7 +123,7 @@ TEST_F(PageHelp, F1OpensTheHelpOfThePageInView) {
 TEST_F(PageHelp, TheManualsAreOfferedOnlyWhenTheirFileIsThere) {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     TfmVantriMain* main = fmVantriMain;
-    ASSERT_FALSE(KXdocPath->isEmpty());
+    ASSERT_FALSE(KXdocPath.isEmpty());
     QAction* mm = main->MenuAction("mnuMM");
     ASSERT_TRUE(mm);
     // What the user finds on opening "Aide", the page column's tools and the FPI sheet.

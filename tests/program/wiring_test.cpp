@@ -340,7 +340,6 @@ TEST_F(Program, TheIsoLevelsRedrawTheScreenAndTheWindowOpensUnderTheLoadButton) 
     ASSERT_TRUE(F_Iso && fmAnalyse);
     ASSERT_TRUE(CaptureStatic().isValid());
     ASSERT_EQ(fmAnalyse->CurAcq, taStatic);
-    const TDrawModes savedMode = globalDrawMode;
     const std::uint8_t savedLevel = datasettings::IsoPC1;
     globalDrawMode = DrawModeISO;
     fmAnalyse->Draw();
@@ -356,7 +355,6 @@ TEST_F(Program, TheIsoLevelsRedrawTheScreenAndTheWindowOpensUnderTheLoadButton) 
     EXPECT_NE(screen->Image()->Picture, before);
     F_Iso->btnDefaultClick();
     F_Iso->hide();
-    globalDrawMode = savedMode;
     datasettings::IsoPC1 = savedLevel;
 }
 

@@ -803,7 +803,6 @@ TEST_F(AnalysisReports, RealSizePrintFromTheHost) {
 // image's values; an image number past the recording takes its last image.
 TEST_F(AnalysisReports, VideoReportOfAPostureMeasurement) {
     const bool keepExpert = modeExpert;
-    const QString keepVideoPath = VideoPath;
     modeExpert = true;
     VideoPath = out.filePath("movies");
     QDir().mkpath(VideoPath);
@@ -850,7 +849,6 @@ TEST_F(AnalysisReports, VideoReportOfAPostureMeasurement) {
               FormatValue(lSurfFormat, last.Surface) + " " + Msg_UnitSurface);
     fmVideo = nullptr;
     modeExpert = keepExpert;
-    VideoPath = keepVideoPath;
 }
 
 // --- The builders alone ------------------------------------------------------------------------

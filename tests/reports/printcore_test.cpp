@@ -21,7 +21,7 @@
 
 namespace {
 
-// Keeps the run globals a test changes and redirects every print into a temporary folder.
+// Redirects every print into a temporary folder.
 struct PrintState {
     PrintState() {
         PrintRedirect = {out.path(), {}};
@@ -30,14 +30,10 @@ struct PrintState {
     ~PrintState() {
         PrintRedirect = {};
         ReportsPorts.PreviewOption = nullptr;
-        codeDistrib = keepEdition;
-        fSettings = keepLocale;
     }
     QString LastPdf() const { return PrintRedirect.files.empty() ? QString() : PrintRedirect.files.back(); }
 
     QTemporaryDir out;
-    int keepEdition = codeDistrib;
-    QLocale keepLocale = fSettings;
 };
 
 class PrintFixture : public ::testing::Test {
@@ -49,7 +45,6 @@ protected:
 
 // Report dates are in the program's format whatever the locale of the run.
 TEST(PrintHandlers, DatesInTheProgramsFormatUnderEveryLocale) {
-    const QLocale keep = fSettings;
     for (const QLocale& l : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
                              QLocale(QLocale::French), QLocale(QLocale::German)}) {
         fSettings = l;
@@ -57,7 +52,6 @@ TEST(PrintHandlers, DatesInTheProgramsFormatUnderEveryLocale) {
         EXPECT_EQ(PrintDateText(QDate(2026, 1, 5)), "05/01/2026") << l.name().toStdString();
     }
     EXPECT_EQ(PrintDateText(QDate()), "");
-    fSettings = keep;
 }
 
 TEST(PrintHandlers, AgeText) {

@@ -18,7 +18,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(out.isValid());
         PrintRedirect = {out.path(), {}};
-        keepLocale = fSettings;
         fSettings = QLocale(QLocale::French);
         InitMetrique(0, 0);
         data.patNom = "LEFÈVRE";
@@ -34,7 +33,6 @@ protected:
         RefertoEditor = nullptr;
         RefertoStoreNote = nullptr;
         ReportsPorts.FreeText = nullptr;
-        fSettings = keepLocale;
     }
     static QImage Solid(QSize size, QColor c) {
         QImage img(size, QImage::Format_RGB32);
@@ -67,7 +65,6 @@ protected:
         return v;
     }
     QTemporaryDir out;
-    QLocale keepLocale;
     TReportData data;
 };
 

@@ -97,7 +97,6 @@ protected:
         keepLanguage = CurLg;
         keepExpert = modeExpert;
         keepFont = QApplication::font();
-        keepExe = ExePath;
         CurLg = 5; // French
         modeExpert = true;
         // The screens in the report fonts, whatever the machine's default font is.
@@ -164,7 +163,6 @@ protected:
         ReportFixture::TearDown();
         fmButterfly = nullptr;
         fmMosaiq = nullptr;
-        ExePath = keepExe;
         QApplication::setFont(keepFont);
         modeExpert = keepExpert;
         CurLg = keepLanguage;
@@ -269,7 +267,6 @@ protected:
     // against their references.
     void ExpectVideoPage(const QString& name, int image = 0,
                          const std::function<void(TfmVideo&)>& check = nullptr) {
-        const QString keepVideoPath = VideoPath;
         VideoPath = out.filePath("movies");
         QDir().mkpath(VideoPath);
         const QString file = QStringLiteral("media%1l.jpg").arg(data->tMes->KeyValue().toLongLong());
@@ -306,13 +303,11 @@ protected:
         host->pcAnalyse->setCurrentIndex(0);
         QApplication::processEvents();
         fmVideo = nullptr;
-        VideoPath = keepVideoPath;
     }
 
     int keepLanguage = 0;
     bool keepExpert = false;
     QFont keepFont;
-    QString keepExe;
     QTemporaryDir exe;
     TfmAnaSta* sta = nullptr;
     TfmAnaPost* post = nullptr;

@@ -12,11 +12,9 @@ namespace {
 class RefertoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        keepLocale = fSettings;
         fSettings = QLocale(QLocale::French);
         InitMetrique(0, 0);
     }
-    void TearDown() override { fSettings = keepLocale; }
 
     // Balanced static figures on a 64 x 48 image whose maximum is in the left forefoot.
     static TRefertoStaFigures Sta() {
@@ -37,7 +35,6 @@ protected:
             out << line;
         return out;
     }
-    QLocale keepLocale;
 };
 
 TEST_F(RefertoTest, StaticTextSentenceBySentence) {

@@ -38,7 +38,6 @@ protected:
         InitMetrique(0, 0);
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
-        keepLocale = fSettings;
         fSettings = QLocale::c();
         DatabaseFixture::SetUp();
         F_Data = data.get();
@@ -53,7 +52,6 @@ protected:
         gTblAcquisition = nullptr;
         OpenMeasurement().Clear();
         globalDrawMode = DrawModeNormal;
-        fSettings = keepLocale;
     }
     // Stores the current measurement object as a row of the examination.
     QVariant SaveMeasure(const QString& code, int frames, int freq, const QString& note = {},
@@ -94,7 +92,6 @@ protected:
 
     QTemporaryDir out;
     QImage page; // the page a test rendered
-    QLocale keepLocale;
     std::unique_ptr<PaletteOwner> palette;
     std::unique_ptr<TfmAnalyse> host;
     std::unique_ptr<TfmLoad> load;

@@ -55,8 +55,6 @@ class ScanPage : public ReportFixture {
 protected:
     void SetUp() override {
         ReportFixture::SetUp();
-        keepScanPath = ScanPath;
-        keepExe = ExePath;
         // A program folder with the program's pictures (the marks drawn at a line's ends), as an
         // installed program has, whatever folder the test runs from.
         ExePath = out.path() + QStringLiteral("/");
@@ -105,8 +103,6 @@ protected:
         AnalysesPorts.PrintScan = nullptr;
         ReportFixture::TearDown();
         fmAnaScan = nullptr;
-        ScanPath = keepScanPath;
-        ExePath = keepExe;
     }
     QVariant SaveStatic() {
         OpenMeasurement().InitFromType("S");
@@ -148,7 +144,7 @@ protected:
         EXPECT_TRUE(host->grab().toImage().save(pdftest::GoldenFolder() + "/" + name + ".png"));
     }
 
-    QString ini, keepScanPath, keepExe;
+    QString ini;
     TfmAnaSta* sta = nullptr;
     TfmAnaScan* page = nullptr;
     QStringList questions;

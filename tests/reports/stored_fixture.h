@@ -26,7 +26,6 @@ protected:
         prefs::Cpei = true;
         InitMetrique(0, 0);
         CurFilter = 5;
-        keepMode = globalDrawMode;
         DatabaseFixture::SetUp();
         F_Data = data.get();
         palette = std::make_unique<PaletteOwner>();
@@ -39,7 +38,6 @@ protected:
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 3, 1)}, {"POIDS", 72}, {"TAILLE", 170}});
     }
     void TearDown() override {
-        globalDrawMode = keepMode;
         OpenMeasurement().Clear();
         gTblAcquisition = nullptr;
         F_Data = nullptr;
@@ -75,5 +73,4 @@ protected:
     static bool NoWindow() { return QApplication::allWidgets().isEmpty(); }
 
     std::unique_ptr<PaletteOwner> palette;
-    TDrawModes keepMode = DrawModeNormal;
 };

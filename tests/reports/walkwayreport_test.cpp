@@ -255,7 +255,6 @@ TEST_F(WalkwayReport, SynthesisPrintsItsThreePagesInTheNormalDrawMode) {
     g.StepLength = 380;
     g.FirstLeft = false;
     SaveWalk(g);
-    const QString keepExe = ExePath;
     QTemporaryDir exe;
     ExePath = exe.path() + "/";
     SynthesisNotes = [](const QString& title) {
@@ -303,7 +302,6 @@ TEST_F(WalkwayReport, SynthesisPrintsItsThreePagesInTheNormalDrawMode) {
                         .save(pdftest::GoldenFolder() +
                               QStringLiteral("/report_walkway_synthesis_%1.png").arg(page)));
     SynthesisNotes = nullptr;
-    ExePath = keepExe;
 }
 
 } // namespace
