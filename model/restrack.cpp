@@ -51,7 +51,8 @@ TResTrack::TResTrack(const TSampleList& S2, const TSample& Smax)
 }
 
 TResTrack::TResTrack(const TSampleList& S2, const TSample& Smax, const TFrameScan& scan)
-    : ownFrames(std::make_unique<TSampleListFrames>(S2)), frames(ownFrames.get()) {
+    : ownFrames(std::make_unique<TSampleListFrames>(S2, scan.Loaded, std::uint8_t(CurFilter))),
+      frames(ownFrames.get()) {
     RefSample = &S2;
     init(Smax, &scan);
     if (scan.RawSum.size() == std::size_t(S2.Count())) FramesRawSumMax = scan.SommeMax();

@@ -52,7 +52,9 @@ public:
     // recording without frames.
     TResTrack(const TSampleList& S2, const TSample& Smax);
     // The same from a scan of S2 holding its centres and maxima (TFrameScan::Centre, MaxCell),
-    // all frames of frame 0's size.
+    // all frames of frame 0's size; its loaded frames (TFrameScan::RawSums), when it holds
+    // them, worked out at the current CurFilter, spare the contact search the frames without
+    // load.
     TResTrack(const TSampleList& S2, const TSample& Smax, const TFrameScan& scan);
     // Results of frames that are not held as a TSampleList (the virtual walkway of a
     // treadmill trial); RefSample is then null.

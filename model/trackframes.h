@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // Size and pitch shared by all frames of a recording (those of frame 0).
 struct TFrameGeometry {
@@ -83,6 +84,13 @@ public:
 class TSampleListFrames final : public TTrackFrames {
 public:
     explicit TSampleListFrames(const TSampleList& list) : List(list) {}
+    // The same with the frames' TFrameScan::Loaded worked out at noise filter `filter`: while
+    // CurFilter is that filter, a frame without a loaded cell answers the column tests without
+    // being read (a long recording's empty walkway after the last footprint).
+    TSampleListFrames(const TSampleList& list, std::vector<std::uint8_t> loaded, std::uint8_t filter)
+        : List(list), Loaded(std::move(loaded)), LoadedFilter(filter) {
+        if (Loaded.size() != std::size_t(list.Count())) Loaded.clear();
+    }
 
     int FrameCount() const override { return List.Count(); }
     std::uint16_t FrameRate() const override { return List.Freq; }
@@ -93,6 +101,7 @@ public:
     TPointF CalculeCdp(int k, const TRect& Zone) const override { return List.Get(k).CalculeCdp(Zone); }
     TPointF CalculeMax(int k, const TRect& Zone) const override { return List.Get(k).CalculeMax(Zone); }
     bool CheckCol(int k, int col, int startrow, int endrow) const override {
+        if (Blank(k)) return false;
         const TSample& s = List.Get(k);
         if (col < 0 || col >= s.NbrCptX || startrow < 0) return false;
         return s.CheckCol(std::uint16_t(col), std::uint16_t(startrow), endrow);
@@ -100,6 +109,7 @@ public:
     // Row by row over the columns of the image among col0 .. col1: the cells in the order
     // they lie in memory, the highest of each row's run compared once.
     bool CheckCols(int k, int col0, int col1, int startrow, int endrow) const override {
+        if (Blank(k)) return false;
         const TSample& s = List.Get(k);
         col0 = std::max(col0, 0);
         col1 = std::min(col1, s.NbrCptX - 1);
@@ -120,4 +130,14 @@ public:
     }
 
     const TSampleList& List;
+
+private:
+    // Frame k is known to hold no cell above CurFilter.
+    bool Blank(int k) const {
+        return k >= 0 && std::size_t(k) < Loaded.size() && CurFilter == LoadedFilter &&
+               !Loaded[std::size_t(k)];
+    }
+
+    std::vector<std::uint8_t> Loaded; // TFrameScan::Loaded of the frames; empty when not known
+    std::uint8_t LoadedFilter = 0;    // the noise filter Loaded was worked out at
 };

@@ -8,6 +8,9 @@
 //   - the treadmill's "Analyse des pas" tab of range(0) seconds at 200 Hz on 128 x 64 sensors,
 //     belt at 4 km/h, 105 steps a minute (the unrolled track laid out, then the step page);
 //   - one step of that page's animation, as a ratio to drawing the filled page.
+// The screens' figures also give "opening_ms": the median time of reading the stored
+// measurement within them (InitFromDB: the payload inflated and scanned, the results the
+// loader completes, such as a walkway's footprints and contacts), before the screen shows it.
 #include "analyses/anamrvx.h"
 #include "analyses/anarun.h"
 #include "analyses/anazone.h"
@@ -32,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -96,14 +100,16 @@ void BM_WalkwayScreenDrawn(benchmark::State& state) {
     const double reference = benchratio::MedianMs([&] { benchmark::DoNotOptimize(host.grab()); });
     MemoryRow row = Row(QStringLiteral("T"), Walkway(int(state.range(0))), 1484, 0);
     gTblAcquisition = &row;
+    std::vector<double> opening;
     benchratio::RunWithRatio(state, reference, [&] {
-        OpenMeasurement().InitFromDB();
+        opening.push_back(benchratio::TimeMs([] { OpenMeasurement().InitFromDB(); }));
         benchshown::ShowOpenMeasurement(host, 3.0);
         host.Draw();
         Keep(host.grab());
         OpenMeasurement().Clear();
     });
     gTblAcquisition = nullptr;
+    state.counters["opening_ms"] = benchratio::Median(opening);
 }
 BENCHMARK(BM_WalkwayScreenDrawn)->Arg(10)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -123,12 +129,14 @@ struct RunningHost {
 };
 
 // The stored treadmill measurement shown on the host as the browser opens it, with the belt's
-// speed as the raw view shows it (the track is laid out with it).
-void OpenTreadmill(TfmAnalyse& host, TRunScreen& screen) {
-    OpenMeasurement().InitFromDB();
+// speed as the raw view shows it (the track is laid out with it); returns the milliseconds of
+// reading it.
+double OpenTreadmill(TfmAnalyse& host, TRunScreen& screen) {
+    const double opening = benchratio::TimeMs([] { OpenMeasurement().InitFromDB(); });
     benchshown::ShowOpenMeasurement(host, 2.0);
     host.LoadedKey = 1; // the measurement's key, as the browser leaves it
     screen.glob->T_Vitesse->setText(QStringLiteral("4"));
+    return opening;
 }
 
 void BM_TreadmillStepsScreenDrawn(benchmark::State& state) {
@@ -139,8 +147,9 @@ void BM_TreadmillStepsScreenDrawn(benchmark::State& state) {
     MemoryRow row = Row(QStringLiteral("R"), Treadmill(int(state.range(0))), 1482, 4000);
     gTblAcquisition = &row;
     int steps = 0;
+    std::vector<double> opening;
     benchratio::RunWithRatio(state, reference, [&] {
-        OpenTreadmill(host, *screen);
+        opening.push_back(OpenTreadmill(host, *screen));
         screen->glob->InitRun(host.LoadedKey, false);
         host.pcAnalyse->setCurrentIndex(7);
         if (!screen->pas->Filled()) state.SkipWithError("the step page is not filled");
@@ -151,6 +160,7 @@ void BM_TreadmillStepsScreenDrawn(benchmark::State& state) {
     });
     gTblAcquisition = nullptr;
     state.counters["steps"] = steps;
+    state.counters["opening_ms"] = benchratio::Median(opening);
 }
 BENCHMARK(BM_TreadmillStepsScreenDrawn)
     ->Arg(10)
