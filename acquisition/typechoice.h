@@ -19,23 +19,13 @@ class QPushButton;
 class QTimer;
 class QWidget;
 
-// What the chooser reads of the platform configuration (the configuration form answers;
-// an empty entry counts as false).
-struct TTypeChoiceConfig {
-    // Not ports: the acquisition's own wiring, set by the page's registration (acqpage_forms.cpp).
-    std::function<bool()> tapisOn;          // the treadmill is on
-    std::function<bool()> manualVit;        // its speed is typed by hand
-    std::function<bool()> speedSensorReady; // the speed sensor object exists and is initialised
-};
-
 class TfmType : public QDialog {
     Q_OBJECT
 public:
     // Creation with the plate configured then (major and minor type codes, -1 without a
     // plate); reads [Main] Positioneur and Scan from the main settings file when it exists.
     TfmType(int plateMajor, int plateMinor, QWidget* parent = nullptr);
-
-    TTypeChoiceConfig Config;
+    ~TfmType() override; // fmType is cleared when it is this window
 
     // The buttons for another plate (major and minor type codes, -1 without one), as the
     // platform configuration replaces the plate.
@@ -74,6 +64,7 @@ class TfmProgress : public QDialog {
     Q_OBJECT
 public:
     explicit TfmProgress(QWidget* parent = nullptr);
+    ~TfmProgress() override; // fmProgress is cleared when it is this window
 
     // Shows the window modeless for iDuree ms and starts the countdown.
     void Show(int iDuree);
