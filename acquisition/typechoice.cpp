@@ -145,11 +145,11 @@ void TfmType::done(int r) {
     QDialog::done(r);
 }
 
-// ---- Progress ----
-
 TfmType::~TfmType() {
     if (fmType == this) fmType = nullptr;
 }
+
+// ---- Progress ----
 
 TfmProgress::~TfmProgress() {
     if (fmProgress == this) fmProgress = nullptr;

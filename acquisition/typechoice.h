@@ -25,7 +25,7 @@ public:
     // Creation with the plate configured then (major and minor type codes, -1 without a
     // plate); reads [Main] Positioneur and Scan from the main settings file when it exists.
     TfmType(int plateMajor, int plateMinor, QWidget* parent = nullptr);
-    ~TfmType() override; // fmType is cleared when it is this window
+    ~TfmType() override;
 
     // The buttons for another plate (major and minor type codes, -1 without one), as the
     // platform configuration replaces the plate.
@@ -64,7 +64,7 @@ class TfmProgress : public QDialog {
     Q_OBJECT
 public:
     explicit TfmProgress(QWidget* parent = nullptr);
-    ~TfmProgress() override; // fmProgress is cleared when it is this window
+    ~TfmProgress() override;
 
     // Shows the window modeless for iDuree ms and starts the countdown.
     void Show(int iDuree);
