@@ -39,20 +39,12 @@ void WirePlateConfig(TAcquiHooks& h) {
         if (ok && fmAcqui) fmAcqui->CreateSamples(); // the geometry may have changed
         return ok;
     };
-    h.PlateInitialising = [] { return fmConfigPlate && fmConfigPlate->PlateInitialising(); };
     h.tapisOn = [] { return fmConfigPlate && fmConfigPlate->tapisOn; };
     h.manualVit = [] { return fmConfigPlate && fmConfigPlate->manualVit; };
-    h.rightSide = [] { return fmConfigPlate && fmConfigPlate->rightSide; };
     h.tapisIhm = [] { return fmConfigPlate && fmConfigPlate->tapisIhm; };
-    h.SetTapisOn = [](bool on) {
-        if (fmConfigPlate) fmConfigPlate->tapisOn = on;
-    };
     h.SpeedSensor = []() -> TPavoSpeed* { return fmConfigPlate ? fmConfigPlate->pavo.get() : nullptr; };
-    h.InitSpeedSensor = [] { return fmConfigPlate && fmConfigPlate->InitVitesseTapis(false); };
     h.PavoCoefA = [] { return fmConfigPlate ? double(fmConfigPlate->PavoCoefA) : 1.0; };
     h.PavoCoefB = [] { return fmConfigPlate ? double(fmConfigPlate->PavoCoefB) : 0.0; };
-    h.DelaiAcqui = [] { return fmConfigPlate ? fmConfigPlate->delaiAcqui : 0; };
-    h.WifiServerName = [] { return interfaceWifi ? acqsettings::WifiSvrName.Get() : QString(); };
     h.ParamAcq = &ParamAcqDialog;
     if (fmParamAcq) {
         // The video choice is offered when the recording side has a source (a camera, or the
@@ -61,25 +53,6 @@ void WirePlateConfig(TAcquiHooks& h) {
         fmParamAcq->SpeedText = [] { return fmAcqui ? fmAcqui->edVitesse->text() : QString(); };
         fmParamAcq->ClearSpeedText = [] {
             if (fmAcqui) fmAcqui->edVitesse->clear();
-        };
-    }
-    if (fmType) {
-        fmType->Config.tapisOn = [] { return fmConfigPlate && fmConfigPlate->tapisOn; };
-        fmType->Config.manualVit = [] { return fmConfigPlate && fmConfigPlate->manualVit; };
-        fmType->Config.speedSensorReady = [] {
-            return fmConfigPlate && fmConfigPlate->pavo && fmConfigPlate->pavo->initialized;
-        };
-    }
-    if (fmConfigPlate) {
-        auto previous = fmConfigPlate->PlateConfigured;
-        fmConfigPlate->PlateConfigured = [previous] {
-            if (previous) previous();
-            if (fmType)
-                fmType->SetPlate(ActivePlate ? ActivePlate->typePFMajor : -1,
-                                 ActivePlate ? ActivePlate->typePFMinor : -1);
-            if (!fmAcqui) return;
-            fmAcqui->CreateSamples();
-            fmAcqui->UpdatePlateState();
         };
     }
 }
@@ -99,7 +72,6 @@ void CreateAcquisitionPage(TfmVantriMain& main, TOpenMeasurement& measurement) {
     gVideoRecording = recording;
     if (!IniFileName.isEmpty())
         recording->Recorder().Options = TVideoCaptureOptions::Read(ExePath + IniFileName);
-    recording->Synchronised = [] { return fmAcqui && fmAcqui->EnrVideoSynch; };
     recording->ReportError = [w = QPointer<TfmVantriMain>(&main)](const QString& text) {
         QMessageBox::warning(w, TfmAcqui::tr("Vidéo"), text);
     };

@@ -2,6 +2,7 @@
 #include "acquisition/ports.h"
 #include "results/openmeasurement.h"
 
+#include "acquisition/configplate.h"
 #include "acquisition/typechoice.h"
 #include "acquisition/videorecorder.h"
 #include "acquisition/visucg.h"
@@ -171,22 +172,31 @@ TAcquiLayout AcquiLayout(QSize page, int imageTop, int notesHeight, int notesLef
 
 // ---- The page ----
 
+namespace {
+
+// The plate is still initialising behind the windows (fmConfigPlate): nothing may use it yet
+// (the page says so and keeps its buttons disabled until the configuration says it is done).
+bool PlateInitialising() {
+    return fmConfigPlate && fmConfigPlate->PlateInitialising();
+}
+
+// The speed sensor of the configuration opened (its saved port); true when opened.
+bool InitSpeedSensor() {
+    return fmConfigPlate && fmConfigPlate->InitVitesseTapis(false);
+}
+
+} // namespace
+
 THookStates TAcquiHooks::States() const {
     return {HookState("TypePlateforme", TypePlateforme),
             HookState("InitPlate", InitPlate),
-            HookState("PlateInitialising", PlateInitialising),
             HookState("tapisOn", tapisOn),
             HookState("manualVit", manualVit),
-            HookState("rightSide", rightSide),
             HookState("tapisIhm", tapisIhm),
             HookState("SpeedSensor", SpeedSensor),
-            HookState("InitSpeedSensor", InitSpeedSensor),
             HookState("PavoCoefA", PavoCoefA),
             HookState("PavoCoefB", PavoCoefB),
-            HookState("ParamAcq", ParamAcq),
-            HookState("WifiServerName", WifiServerName),
-            HookState("SetTapisOn", SetTapisOn),
-            HookState("DelaiAcqui", DelaiAcqui)};
+            HookState("ParamAcq", ParamAcq)};
 }
 
 TfmAcqui::TfmAcqui(TOpenMeasurement& measurement, QWidget* parent)
@@ -375,7 +385,7 @@ TfmAcqui::~TfmAcqui() {
 
 void TfmAcqui::UpdatePlateState() {
     const bool init = PlateReady();
-    const bool waking = Yes(Hooks.PlateInitialising);
+    const bool waking = PlateInitialising();
     lPlateInit->setVisible(waking);
     B_New->setEnabled(!measuring_ && init);
     B_Test->setEnabled(!measuring_ && !waking && (init || PlateMajor() == 15));
@@ -439,7 +449,7 @@ void TfmAcqui::MajAcqui(bool Flag) {
     B_Cancel->setEnabled(Flag);
     B_New->setEnabled(!Flag && PlateReady());
     B_Del->setEnabled(!Flag);
-    B_Test->setEnabled(!Flag && !Yes(Hooks.PlateInitialising));
+    B_Test->setEnabled(!Flag && !PlateInitialising());
     if (type_ != 3) B_Acqui->setEnabled(Flag);
     lAttente->clear();
 }
@@ -561,14 +571,14 @@ void TfmAcqui::Fail(const QString& text) {
 
 void TfmAcqui::B_NewClick(int senderTag) {
     if (measuring_ || capturing_ || Saving()) return;
-    if (Yes(Hooks.PlateInitialising)) { // B_New is disabled meanwhile
+    if (PlateInitialising()) { // B_New is disabled meanwhile
         UpdatePlateState();
         return;
     }
     const bool wifi = ActivePlate && ActivePlate->typeInterface == iWIFI;
     if (wifi && fmDisplay)
         fmDisplay->Show(tr("Connexion à la plateforme, patientez ") +
-                            (Hooks.WifiServerName ? Hooks.WifiServerName() : QString()),
+                            (interfaceWifi ? acqsettings::WifiSvrName.Get() : QString()),
                         false);
     bool present = false;
     try {
@@ -1037,7 +1047,7 @@ void TfmAcqui::DoDynamicMultiple() {
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->Prompt = Prompt;
     w->Poids = std::uint16_t(F_Data && F_Data->tExa->RecNo() >= 0 ? F_Data->tExa->AsInteger("POIDS") : 0);
-    w->delaiAcqui = Hooks.DelaiAcqui ? Hooks.DelaiAcqui() : 0;
+    w->delaiAcqui = fmConfigPlate ? fmConfigPlate->delaiAcqui : 0; // [Plate] Delai, ms
     w->KXdocPath = KXdocPath;
     w->Capture = [this](TSampleList& list) {
         try {
@@ -1318,8 +1328,8 @@ int TfmAcqui::DoTrack(int freq, int nbImages) {
     } else if (r < 0) {
         Message(tr(kMsgPlateSilent) + QStringLiteral(" (%1)").arg(r));
     } else {
-        TurnTrackIfNeeded(Measurement.Walkway()->SampleList, Yes(Hooks.tapisOn), Yes(Hooks.rightSide),
-                          ActivePlate->NbCapX);
+        TurnTrackIfNeeded(Measurement.Walkway()->SampleList, Yes(Hooks.tapisOn),
+                          fmConfigPlate && fmConfigPlate->rightSide, ActivePlate->NbCapX);
     }
     return r;
 }
@@ -1526,10 +1536,9 @@ bool TfmAcqui::pcAcquiChanging() {
 
 void TfmAcqui::cbPlateSoloClick() {
     const bool on = !cbPlateSolo->isChecked();
-    if (Hooks.SetTapisOn) Hooks.SetTapisOn(on);
-    if (on && PlateReady() && !Yes(Hooks.manualVit) && Hooks.InitSpeedSensor &&
-        !(Hooks.SpeedSensor && Hooks.SpeedSensor()))
-        Hooks.InitSpeedSensor();
+    if (fmConfigPlate) fmConfigPlate->tapisOn = on;
+    if (on && PlateReady() && !Yes(Hooks.manualVit) && !(Hooks.SpeedSensor && Hooks.SpeedSensor()))
+        InitSpeedSensor();
     const QString ini = ExePath + IniFileName;
     if (QFile::exists(ini)) {
         TIniFile file(ini);
@@ -1547,7 +1556,7 @@ void TfmAcqui::StartSpeedReadout() {
 TPavoSpeed* TfmAcqui::ReadingSensor() {
     TPavoSpeed* sensor = Hooks.SpeedSensor ? Hooks.SpeedSensor() : nullptr;
     if (!sensor || !sensor->initialized) {
-        if (!(Hooks.InitSpeedSensor && Hooks.InitSpeedSensor())) return nullptr;
+        if (!InitSpeedSensor()) return nullptr;
         sensor = Hooks.SpeedSensor ? Hooks.SpeedSensor() : nullptr;
         if (!sensor || !sensor->initialized) return nullptr;
     }

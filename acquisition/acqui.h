@@ -89,35 +89,26 @@ inline constexpr const char* kMsgRecordedOtherwise = QT_TRANSLATE_NOOP(
 class TfmAcqui;
 
 // What the page asks of the acquisition's own windows: the platform configuration (fmConfigPlate)
-// and the acquisition-parameters dialog (fmParamAcq). The page's registration wires it
-// (acquisition/acqpage_forms.cpp); these are no ports, for they stay inside the acquisition:
-// the configuration and the dialog are made by the acquisition's registrations beside the page,
-// and the program has nothing to choose in them. The page's calls to the main window, the
-// record pages and the screens above it are AcquisitionPorts (acquisition/ports.h). An empty
-// entry answers "no" or does nothing.
+// and the acquisition-parameters dialog (fmParamAcq). The page reads the rest of the
+// configuration directly (whether it is still initialising, the treadmill's side, its speed
+// sensor's opening, the pause between passes); the page's registration sets these entries
+// (acquisition/acqpage_forms.cpp) and the acquisition tests replace them with the plate,
+// treadmill and sensor of their rig. The page's calls to the main window, the record pages and
+// the screens above it are AcquisitionPorts (acquisition/ports.h). An empty entry answers "no"
+// or does nothing.
 struct TAcquiHooks {
-    // Not ports: the acquisition's own wiring, set by the page's registration (acqpage_forms.cpp).
+    // Not ports: the acquisition's own wiring, replaced by the tests' rigs.
     // Platform configuration: type code recorded with new measurements, re-initialisation of
     // the configured plate (true when its interface is initialised afterwards), treadmill.
     std::function<int()> TypePlateforme;
     std::function<bool()> InitPlate;
-    // The plate is still initialising behind the windows: nothing may use it yet (the page
-    // says so and keeps its buttons disabled until the configuration says it is done).
-    std::function<bool()> PlateInitialising;
-    std::function<bool()> tapisOn, manualVit, rightSide, tapisIhm;
+    std::function<bool()> tapisOn, manualVit, tapisIhm;
     // The speed sensor of the configuration (null when none) and its coefficients.
     std::function<TPavoSpeed*()> SpeedSensor;
-    std::function<bool()> InitSpeedSensor;
     std::function<double()> PavoCoefA, PavoCoefB;
     // The acquisition-parameters dialog for a kind (1 dynamic, 2 posture, kParamWalkway a
     // recording on the walkway), with the video choice offered or not; nullopt when cancelled.
     std::function<std::optional<TAcqParams>(int typeacq, bool showVid)> ParamAcq;
-    // Name of the board's access point, for the waiting window of a Wi-Fi link.
-    std::function<QString()> WifiServerName;
-    // "Plate forme au sol" switches the treadmill off (false) or on (true).
-    std::function<void(bool)> SetTapisOn;
-    // Pause after each pass of the multiple dynamic capture ([Plate] Delai, ms).
-    std::function<int()> DelaiAcqui;
 
     // Every hook above with whether it is set.
     THookStates States() const;

@@ -1,10 +1,13 @@
 #include "acquisition/configplate.h"
+#include "acquisition/acqui.h"
+#include "acquisition/typechoice.h"
 
 #include "acquisition/platesimulation.h"
 #include "acquisition/radiogroup.h"
 #include "app/dialogs/modalresult.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
+#include "app/shell/mainwindow.h"
 #include "devices/plate.h"
 #include "devices/serialport.h"
 #include "devices/simspeedsensor.h"
@@ -450,7 +453,17 @@ void TfmConfigPlate::finishInitBehind() {
 void TfmConfigPlate::endInitBehind() {
     B_Init->setEnabled(true);
     emit plateInitFinished();
-    if (PlateConfigured) PlateConfigured();
+    PlateConfigured();
+}
+
+void TfmConfigPlate::PlateConfigured() {
+    if (fmVantriMain) fmVantriMain->SetPlatformName(getNameSoftFromUI());
+    if (fmType)
+        fmType->SetPlate(ActivePlate ? ActivePlate->typePFMajor : -1,
+                         ActivePlate ? ActivePlate->typePFMinor : -1);
+    if (!fmAcqui) return;
+    fmAcqui->CreateSamples();
+    fmAcqui->UpdatePlateState();
 }
 
 void TfmConfigPlate::prepareSimulation(int typePF, int indexInterface) {

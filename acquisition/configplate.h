@@ -159,12 +159,13 @@ public:
     // The simulated devices of the run (null without simulation).
     TPlateSimulation* SimulatedDevices() const { return sim_.get(); }
 
-    // Not ports: a test seam (ShowMessage), the acquisition's own wiring (PlateConfigured).
-    // Message boxes (a QMessageBox by default); tests read them.
+    // Not a port: a test seam. Message boxes (a QMessageBox by default); tests read them.
     std::function<void(const QString&)> ShowMessage;
-    // Run after the dialog was shown again from the main menu ("Plate-forme"), so that the
-    // acquisition page follows the plate (its buttons, its live image's geometry).
-    std::function<void()> PlateConfigured;
+    // After an initialisation behind the windows and after the dialog was shown again from the
+    // main menu ("Plate-forme"): the main window's title names the platform, the type chooser
+    // offers the plate's types and the acquisition page follows the plate (its buttons, its
+    // live image's geometry).
+    void PlateConfigured();
 
 signals:
     // An initialisation ended (PlateInitState() says how).

@@ -29,20 +29,10 @@ void RegisterPlateConfigForms() {
         main.SetMenuHandler("mnuPlate", [] {
             if (!fmConfigPlate) return;
             fmConfigPlate->ShowModal();
-            if (fmConfigPlate->PlateConfigured) fmConfigPlate->PlateConfigured();
+            fmConfigPlate->PlateConfigured();
         });
-        if (!fmConfigPlate) return;
-        // The main window's title names the platform chosen, once it is configured.
-        QPointer<TfmVantriMain> window(&main);
-        const auto name = [window] {
-            if (window && fmConfigPlate) window->SetPlatformName(fmConfigPlate->getNameSoftFromUI());
-        };
-        name();
-        auto previous = fmConfigPlate->PlateConfigured;
-        fmConfigPlate->PlateConfigured = [previous, name] {
-            if (previous) previous();
-            name();
-        };
+        // The main window's title names the platform chosen (again each time it is configured).
+        if (fmConfigPlate) main.SetPlatformName(fmConfigPlate->getNameSoftFromUI());
     });
     RegisterFormCreation(4, QStringLiteral("fmParamAcq"), [](TfmVantriMain& main) {
         if (!fmParamAcq) fmParamAcq = new TfmParamAcq(&main);

@@ -1,4 +1,6 @@
 #include "acquisition/typechoice.h"
+#include "acquisition/configplate.h"
+#include "devices/speedsensor.h"
 
 #include "app/dialogs/confirm.h"
 #include "model/acquisitionsettings.h"
@@ -20,10 +22,6 @@ TfmProgress* fmProgress = nullptr;
 namespace {
 
 constexpr int kChoiceWalkwayMajor = 14;
-
-bool Ask(const std::function<bool()>& f) {
-    return f && f();
-}
 
 QString MainIni() {
     return ExePath + IniFileName;
@@ -103,9 +101,12 @@ void TfmType::SetPlate(int plateMajor, int plateMinor) {
 void TfmType::showEvent(QShowEvent* e) {
     // What a cancel goes back to.
     atOpen_ = {intPos, cbPos->isChecked(), cbScan->isChecked()};
-    const bool tapis = Ask(Config.tapisOn);
+    // The platform configuration (fmConfigPlate): the treadmill on, its speed typed by hand, its
+    // speed sensor made and initialised.
+    const TfmConfigPlate* config = fmConfigPlate;
+    const bool tapis = config && config->tapisOn;
     B_DynMulti->setEnabled(!tapis);
-    B_Dyn->setEnabled(!tapis || Ask(Config.manualVit) || Ask(Config.speedSensorReady));
+    B_Dyn->setEnabled(!tapis || config->manualVit || (config->pavo && config->pavo->initialized));
     CenterOnScreen(this);
     QDialog::showEvent(e);
 }

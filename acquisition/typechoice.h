@@ -19,15 +19,6 @@ class QPushButton;
 class QTimer;
 class QWidget;
 
-// What the chooser reads of the platform configuration (the configuration form answers;
-// an empty entry counts as false).
-struct TTypeChoiceConfig {
-    // Not ports: the acquisition's own wiring, set by the page's registration (acqpage_forms.cpp).
-    std::function<bool()> tapisOn;          // the treadmill is on
-    std::function<bool()> manualVit;        // its speed is typed by hand
-    std::function<bool()> speedSensorReady; // the speed sensor object exists and is initialised
-};
-
 class TfmType : public QDialog {
     Q_OBJECT
 public:
@@ -35,8 +26,6 @@ public:
     // plate); reads [Main] Positioneur and Scan from the main settings file when it exists.
     TfmType(int plateMajor, int plateMinor, QWidget* parent = nullptr);
     ~TfmType() override;
-
-    TTypeChoiceConfig Config;
 
     // The buttons for another plate (major and minor type codes, -1 without one), as the
     // platform configuration replaces the plate.

@@ -1,5 +1,6 @@
 #include "acquisition/videorecorder.h"
 
+#include "acquisition/acqui.h"
 #include "acquisition/ports.h"
 #include "acquisition/savemesure.h"
 
@@ -325,7 +326,8 @@ void TVideoRecording::fail(const QString& text) {
 }
 
 void TVideoRecording::onMessage(quint32 msg, qint64, qint64 lParam) {
-    if (msg == 0 || !synchro_ || (Synchronised && !Synchronised())) return;
+    // The acquisition page records video with the running capture (EnrVideoSynch).
+    if (msg == 0 || !synchro_ || (fmAcqui && !fmAcqui->EnrVideoSynch)) return;
     if (msg == WM_QZ_StartAcqui)
         StartTWCapture();
     else if (msg == WM_QZ_StopAcqui)

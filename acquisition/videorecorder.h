@@ -167,18 +167,14 @@ public:
     QString curRecFile;
     quint32 dwStart = 0;
     qint64 frame1 = 0, frame2 = 0; // 100-ns units; 0: none
-    // Not ports: the acquisition's own wiring, set by the page's registration (acqpage_forms.cpp).
-    // Whether the acquisition page records video with the running capture (EnrVideoSynch).
-    std::function<bool()> Synchronised;
     // The database module whose current MESURE row copieVideo writes (F_Data when empty).
     TF_Data* Data = nullptr;
-    // Failure messages (the last one stays in Error()).
+    // Not a port: the messages, which the page's registration shows over the main window (a
+    // test seam). Failure messages (the last one stays in Error()).
     std::function<void(const QString&)> ReportError;
     QString Error() const { return error_; }
     // The hooks above with whether they are set.
-    THookStates HookStates() const {
-        return {HookState("Synchronised", Synchronised), HookState("ReportError", ReportError)};
-    }
+    THookStates HookStates() const { return {HookState("ReportError", ReportError)}; }
 
     TVideoRecorder& Recorder() { return *recorder_; }
 

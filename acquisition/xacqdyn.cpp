@@ -287,10 +287,6 @@ TfmXAcqDyn::TfmXAcqDyn(QWidget* parent) : QDialog(parent) {
         return ActivePlate ? ActivePlate->createDynamicCapture(taDynamic, 100, 500, list) : -1;
     };
     RefreshCharts();
-    if (AcquisitionPorts.ShowCaptureZoom)
-        ZoomView = [this](int foot, int n) {
-            if (AcquisitionPorts.ShowCaptureZoom) AcquisitionPorts.ShowCaptureZoom(*this, foot, n);
-        };
     connect(btnBut, &QPushButton::clicked, this, [this] {
         if (AcquisitionPorts.ShowCaptureButterfly && cptLeft > 0 && cptRight > 0)
             AcquisitionPorts.ShowCaptureButterfly(*this);
@@ -515,8 +511,12 @@ void TfmXAcqDyn::ThumbnailClick(int tag) {
 void TfmXAcqDyn::ThumbnailDoubleClick(int tag) {
     const int foot = tag > 8 ? 2 : 1;
     const int n = tag > 8 ? tag - 8 : tag;
-    if (n < 1 || n > Count(foot) || !ZoomView) return;
+    if (n < 1 || n > Count(foot) || !AcquisitionPorts.ShowCaptureZoom) return;
     ZoomView(foot, Sel(foot));
+}
+
+void TfmXAcqDyn::ZoomView(int foot, int numImg) {
+    if (AcquisitionPorts.ShowCaptureZoom) AcquisitionPorts.ShowCaptureZoom(*this, foot, numImg);
 }
 
 void TfmXAcqDyn::PopupAt(int tag, QPoint global) {

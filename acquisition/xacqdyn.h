@@ -63,8 +63,9 @@ public:
     // Stores a pair as a new dynamic measurement (the pair dialog); the key, or an invalid
     // value when nothing was stored (the reason has been shown).
     std::function<QVariant(const TSampleList& left, const TSampleList& right, const QString& note)> StorePair;
-    // The zoom view of a capture (foot 1 or 2, capture number); unset: not offered.
-    std::function<void(int foot, int numImg)> ZoomView;
+    // The zoom view of a capture (foot 1 or 2, capture number), through
+    // AcquisitionPorts.ShowCaptureZoom; not offered without it.
+    void ZoomView(int foot, int numImg);
     std::uint16_t Poids = 0; // the patient's weight of the examination, kg
     int delaiAcqui = 0;      // pause after each pass, ms
     QString KXdocPath;       // initial folder of the picture save dialog

@@ -1,5 +1,7 @@
 #include "analyses/anascan.h"
+#include "acquisition/typechoice.h"
 #include "analyses/ports.h"
+#include "analyses/realsize.h"
 #include "model/datasettings.h"
 #include "results/openmeasurement.h"
 
@@ -236,9 +238,7 @@ TfmAnaScan::TfmAnaScan(TfmAnalyse& host, TOpenMeasurement& measurement, TF_Data*
 
     connect(B_Print, &QToolButton::clicked, this, &TfmAnaScan::B_PrintClick);
     connect(popPrintAttach, &QAction::triggered, this, [this] { host_.popPrintAttachClick(4); });
-    connect(popPrintReal, &QAction::triggered, this, [this] {
-        if (ShowRealSize) ShowRealSize();
-    });
+    connect(popPrintReal, &QAction::triggered, this, [this] { ShowRealSize(); });
     connect(B_Mesure, &QToolButton::clicked, this, &TfmAnaScan::B_MesureClick);
     connect(B_Scan_Rec, &QToolButton::clicked, this, &TfmAnaScan::B_Scan_RecClick);
     connect(B_Scan_Param, &QToolButton::clicked, this, [this] { B_Scan_ParamClick(); });
@@ -296,7 +296,7 @@ void TfmAnaScan::RefreshButtons() {
     B_LoadImg->setEnabled(open && !busy);
     B_Print->setEnabled(bool(AnalysesPorts.PrintScan) && hasScan_);
     popPrintAttach->setEnabled(bool(AnalysesPorts.PrintScan) && hasScan_);
-    popPrintReal->setEnabled(bool(ShowRealSize) && hasScan_);
+    popPrintReal->setEnabled(hasScan_);
     // The light measuring tools work on a shown superposition.
     B_Mesure->setEnabled(hasScan_ && fmToolMesureLight);
     pScan->setEnabled(cbPied->isChecked() && hasScan_);
@@ -387,7 +387,7 @@ void TfmAnaScan::InitScan(const QVariant& key) {
         setRecordedName(QString());
         name.clear();
     }
-    if (ScanAsked && ScanAsked()) {
+    if (fmType && fmType->DoScan) { // the type chooser's scan flag
         if (!name.isEmpty() && (!Confirm || !Confirm(tr(kMediaExists)))) {
             RefreshButtons();
             return;
@@ -775,10 +775,11 @@ void TfmAnaScan::pictureMenu(TScanPicture* picture, QPoint globalPos) {
     if (chosen == copy) {
         if (QClipboard* c = QGuiApplication::clipboard()) c->setImage(picture->Picture);
     } else if (chosen == save) {
-        const QString name = AskSaveName
-                                 ? AskSaveName(QStringLiteral(
-                                       "JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp)"))
-                                 : QString();
+        const QString name =
+            host_.AskSaveName
+                ? host_.AskSaveName(QString(), QStringLiteral("JPEG Image File (*.jpg);;JPEG Image File "
+                                                              "(*.jpeg);;Bitmaps (*.bmp)"))
+                : QString();
         QString why;
         if (!name.isEmpty() && !SavePictureFile(picture->Picture, name, &why, kQuality) && ShowMessage)
             ShowMessage(why);
@@ -804,6 +805,14 @@ void DockScanPage(TfmAnalyse& host, TfmAnaScan& page, TF_Data* data) {
         }
         *last = index;
     });
+}
+
+void TfmAnaScan::ShowRealSize() {
+    const TRealSizeSource source = ScanRealSizeSource(*this);
+    if (!source.render) return;
+    auto* dialog = new TfmRealSize(source, this);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->exec();
 }
 
 TRealSizeSource ScanRealSizeSource(TfmAnaScan& page) {

@@ -120,28 +120,20 @@ public:
     // A recorded name usable as a file of the Scans folder (a bare file name).
     static bool IsBareName(const QString& name);
 
-    // Not ports: test seams (dialogs) and the analyses' own wiring (analyses/forms.cpp).
-    // Services of the run (tests replace them).
+    // Not ports: test seams (the dialogs). A picture is saved under the name the host's save
+    // dialog gives (TfmAnalyse::AskSaveName).
     std::function<bool(const QString&)> Confirm;     // OK / Cancel question
     std::function<void(const QString&)> ShowMessage; // information or error
     std::function<QString()> AskPictureFile;         // picture dialog in the Scans folder
-    std::function<QString(const QString& filter)> AskSaveName;
-    std::function<bool()> ScanAsked; // the type chooser's scan flag
     // The capture settings dialog over a source's choices; false when cancelled.
     std::function<bool(const TScanChoices&, TScanOptions&)> AskScanOptions;
-    // The real-size window of the superposition (the analyses' TfmRealSize, which prints
-    // through AnalysesPorts.PrintRealSize), set by the page's registration; unset: the menu
-    // entry is disabled.
-    std::function<void()> ShowRealSize;
+    // The real-size window of the superposition (TfmRealSize, which prints through
+    // AnalysesPorts.PrintRealSize), modal.
+    void ShowRealSize();
     // Every hook of the page's own with whether it is set (the print is AnalysesPorts.PrintScan).
     THookStates HookStates() const {
-        return {HookState("Confirm", Confirm),
-                HookState("ShowMessage", ShowMessage),
-                HookState("AskPictureFile", AskPictureFile),
-                HookState("AskSaveName", AskSaveName),
-                HookState("ScanAsked", ScanAsked),
-                HookState("AskScanOptions", AskScanOptions),
-                HookState("ShowRealSize", ShowRealSize)};
+        return {HookState("Confirm", Confirm), HookState("ShowMessage", ShowMessage),
+                HookState("AskPictureFile", AskPictureFile), HookState("AskScanOptions", AskScanOptions)};
     }
 
     // Controls.

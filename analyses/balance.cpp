@@ -1,5 +1,8 @@
 #include "analyses/balance.h"
+#include "acquisition/acqui.h"
+#include "acquisition/ports.h"
 #include "analyses/ports.h"
+#include "devices/plate.h"
 
 #include "model/respression.h"
 #include "model/rounding.h"
@@ -133,13 +136,60 @@ TfmBalance::TfmBalance(QWidget* balanceTab) : QWidget(balanceTab) {
     RefreshButtons();
 }
 
+namespace {
+
+// The live acquisition of the acquisition page (fmAcqui), which owns the live image; -1
+// without the page.
+int StartRealTime() {
+    return fmAcqui ? fmAcqui->StartRealTime() : -1;
+}
+int StopRealTime() {
+    return fmAcqui ? fmAcqui->StopRealTime() : -1;
+}
+
+// The configured plate's interface is initialised.
+bool PlateInitialised() {
+    return ActivePlate && ActivePlate->InterfaceInitialized;
+}
+
+// The plate's presence test, re-initialising it when it does not answer; true when its
+// interface is initialised afterwards.
+bool CheckPlate() {
+    if (!ActivePlate) return false;
+    int presence = -1;
+    try {
+        presence = ActivePlate->TestPresencePlate();
+    } catch (const std::exception&) {
+        presence = -1;
+    }
+    if (presence < 0 && fmAcqui && fmAcqui->Hooks.InitPlate) fmAcqui->Hooks.InitPlate();
+    return PlateInitialised();
+}
+
+// One live image of the plate in the acquisition page's image; null when none could be read.
+const TSample* ReadLiveImage() {
+    if (!fmAcqui || !ActivePlate || !fmAcqui->SampleRT) return nullptr;
+    try {
+        return ActivePlate->ReadPodo(*fmAcqui->SampleRT) < 0 ? nullptr : fmAcqui->SampleRT.get();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+// The main window's busy mode while the view runs.
+void SetBusy(bool busy) {
+    if (fmAcqui && AcquisitionPorts.SetBusy) AcquisitionPorts.SetBusy(busy);
+}
+
+} // namespace
+
 TfmBalance::~TfmBalance() {
-    if (running_ && StopRealTime) StopRealTime();
+    if (running_) StopRealTime();
     if (fmBalance == this) fmBalance = nullptr;
 }
 
 void TfmBalance::RefreshButtons() {
-    B_Start->setEnabled(running_ || (PlateInitialised && PlateInitialised()));
+    B_Start->setEnabled(running_ || PlateInitialised());
     B_RAZ->setEnabled(!running_);
     B_Print->setEnabled(!running_ && static_cast<bool>(AnalysesPorts.PrintBalance));
 }
@@ -174,7 +224,7 @@ void TfmBalance::AddFrame(const TBalanceShares& s) {
 }
 
 void TfmBalance::tmAcqTimer() {
-    const TSample* image = ReadLiveImage ? ReadLiveImage() : nullptr;
+    const TSample* image = ReadLiveImage();
     if (image) AddFrame(BalanceShares(*image));
 }
 
@@ -183,26 +233,26 @@ void TfmBalance::B_StartClick() {
     if (starting && MsgFeet && ShowMessage) ShowMessage(tr(kMsgBalanceFeet));
     MsgFeet = false;
     if (starting) {
-        if (!CheckPlate || !CheckPlate()) {
+        if (!CheckPlate()) {
             RefreshButtons();
             return;
         }
-        if (!StartRealTime || StartRealTime() < 0) {
+        if (StartRealTime() < 0) {
             RefreshButtons();
             return; // the acquisition page said why
         }
         running_ = true;
         B_Start->setText(tr("Pause"));
         B_Start->setToolTip(tr("Pause"));
-        if (SetBusy) SetBusy(true);
+        SetBusy(true);
         tmAcq->start();
     } else {
         tmAcq->stop();
         running_ = false;
-        if (StopRealTime) StopRealTime();
+        StopRealTime();
         B_Start->setText(tr("Commencer"));
         B_Start->setToolTip(tr("Commencer"));
-        if (SetBusy) SetBusy(false);
+        SetBusy(false);
     }
     RefreshButtons();
 }

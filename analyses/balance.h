@@ -64,16 +64,7 @@ public:
     // What the balance report prints of the view: its histories, the chart at its size.
     TBalanceSheet Sheet() const;
 
-    // Not ports: the analyses' own wiring onto the plate and the main window below it (analyses/forms.cpp).
-    // Live acquisition of the acquisition page and its image, the plate's presence test and
-    // re-initialisation, and the main window's busy mode; wired by the start-up.
-    std::function<int()> StartRealTime, StopRealTime;
-    std::function<const TSample*()> ReadLiveImage; // null when no image could be read
-    std::function<bool()> PlateInitialised;
-    // The plate's presence test, re-initialising it when it does not answer; true when its
-    // interface is initialised afterwards.
-    std::function<bool()> CheckPlate;
-    std::function<void(bool)> SetBusy;
+    // Not a port: the message, which the registration hands to the main window (a test seam).
     // Shows the positioning message.
     std::function<void(const QString&)> ShowMessage;
 

@@ -59,31 +59,6 @@ namespace {
 void CreateBalanceView(TfmVantriMain& main) {
     if (!fmAcqui) return;
     auto* b = new TfmBalance(fmAcqui->TS_Balance);
-    b->StartRealTime = [] { return fmAcqui ? fmAcqui->StartRealTime() : -1; };
-    b->StopRealTime = [] { return fmAcqui ? fmAcqui->StopRealTime() : -1; };
-    b->PlateInitialised = [] { return ActivePlate && ActivePlate->InterfaceInitialized; };
-    b->CheckPlate = [] {
-        if (!ActivePlate) return false;
-        int presence = -1;
-        try {
-            presence = ActivePlate->TestPresencePlate();
-        } catch (const std::exception&) {
-            presence = -1;
-        }
-        if (presence < 0 && fmAcqui && fmAcqui->Hooks.InitPlate) fmAcqui->Hooks.InitPlate();
-        return ActivePlate && ActivePlate->InterfaceInitialized;
-    };
-    b->ReadLiveImage = []() -> const TSample* {
-        if (!fmAcqui || !ActivePlate || !fmAcqui->SampleRT) return nullptr;
-        try {
-            return ActivePlate->ReadPodo(*fmAcqui->SampleRT) < 0 ? nullptr : fmAcqui->SampleRT.get();
-        } catch (const std::exception&) {
-            return nullptr;
-        }
-    };
-    b->SetBusy = [](bool busy) {
-        if (fmAcqui && AcquisitionPorts.SetBusy) AcquisitionPorts.SetBusy(busy);
-    };
     b->ShowMessage = [&main](const QString& text) {
         if (main.ShowMessage) main.ShowMessage(text);
     };
@@ -127,17 +102,6 @@ void CreateScanPage(TOpenMeasurement& measurement) {
     QObject::connect(page, &QObject::destroyed, [page] {
         if (fmAnaScan == page) fmAnaScan = nullptr;
     });
-    page->ScanAsked = [] { return fmType && fmType->DoScan; };
-    page->ShowRealSize = [page] {
-        const TRealSizeSource source = ScanRealSizeSource(*page);
-        if (!source.render) return;
-        auto* dialog = new TfmRealSize(source, page);
-        dialog->setWindowModality(Qt::ApplicationModal);
-        dialog->exec();
-    };
-    page->AskSaveName = [](const QString& filter) {
-        return fmAnalyse && fmAnalyse->AskSaveName ? fmAnalyse->AskSaveName(QString(), filter) : QString();
-    };
     DockScanPage(*fmAnalyse, *page, F_Data);
     if (fmType && fmType->pScan) fmType->pScan->setVisible(page->ScannerOK);
     if (fmOptions && fmOptions->ListSourcesScan) {

@@ -298,7 +298,7 @@ void TfmMultitrack::Step() {
 
 int TfmMultitrack::StopAcquisition() {
     endScan = true;
-    if (capturing_ && CancelCapture) CancelCapture();
+    if (capturing_ && ActivePlate) ActivePlate->CancelAcqui(); // the plate's capture in progress
     return 0;
 }
 
@@ -698,7 +698,7 @@ bool TfmMultitrack::eventFilter(QObject* watched, QEvent* event) {
             ThumbnailClick(k);
             return true;
         }
-        if (event->type() == QEvent::MouseButtonDblClick && ZoomView && k < curScan) {
+        if (event->type() == QEvent::MouseButtonDblClick && k < curScan) {
             status = staSTANDBY;
             ZoomView(k);
             status = staACQUI;
@@ -708,6 +708,12 @@ bool TfmMultitrack::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void TfmMultitrack::ZoomView(int k) {
+    if (k < 0 || k >= curScan || !tabSList[std::size_t(k)]) return;
+    TfmZoomDyn zoom(*tabSList[std::size_t(k)], tabMax[std::size_t(k)].get(), this);
+    zoom.ShowModal(std::uint8_t(tfTwice), std::uint8_t(k + 1), taMarvex);
+}
+
 // --- The acquisition page's side ----------------------------------------------------------------
 
 void OpenMultiTrack(TfmAcqui& p, std::function<void(std::unique_ptr<TSampleList>, const QString&)> finished) {
@@ -715,9 +721,6 @@ void OpenMultiTrack(TfmAcqui& p, std::function<void(std::unique_ptr<TSampleList>
     w->setAttribute(Qt::WA_DeleteOnClose);
     TfmAcqui* page = &p;
     w->Capture = [page](TSampleList& list) { return page->CaptureTrackPass(list); };
-    w->CancelCapture = [] {
-        if (ActivePlate) ActivePlate->CancelAcqui();
-    };
     w->StorePass = [page](TSampleList pass, const QString& note) {
         return page->StoreTrackPass(std::move(pass), note).isValid();
     };
@@ -747,11 +750,6 @@ void OpenMultiTrack(TfmAcqui& p, std::function<void(std::unique_ptr<TSampleList>
         w->PlatePitch = ActivePlate->DimCapX > 0 ? ActivePlate->DimCapX : 7.8f;
     }
     w->SilentMode = fmType && fmType->SilentMode;
-    w->ZoomView = [w](int k) {
-        if (k < 0 || k >= w->curScan || !w->tabSList[std::size_t(k)]) return;
-        TfmZoomDyn zoom(*w->tabSList[std::size_t(k)], w->tabMax[std::size_t(k)].get(), w);
-        zoom.ShowModal(std::uint8_t(tfTwice), std::uint8_t(k + 1), taMarvex);
-    };
     w->KXdocPath = KXdocPath;
     QObject::connect(w, &QDialog::finished, page, [w, page, finished](int result) {
         // The pass is taken from the window now and stored once the window's own signal

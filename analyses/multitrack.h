@@ -60,11 +60,9 @@ public:
     // checked; returns TfmSaveMulti's result and leaves the boxes as the user left them. Unset:
     // the dialog itself.
     std::function<int(bool convert, std::array<bool, kMaxPasses>& checked)> ChoosePasses;
-    // Abandons the plate's capture in progress (ActivePlate.CancelAcqui).
-    std::function<void()> CancelCapture;
     QString KXdocPath; // initial folder of the picture save dialog
-    // The zoom view of a pass; unset: not offered.
-    std::function<void(int pass)> ZoomView;
+    // The zoom view of a recorded pass (TfmZoomDyn), modal.
+    void ZoomView(int pass);
     std::uint16_t Poids = 0; // the examination's weight, kg
     int PlateColumns = 192;  // the active plate's sensor columns and rows
     int PlateRows = 64;

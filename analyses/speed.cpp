@@ -28,7 +28,6 @@ TfmSpeed::TfmSpeed(TOpenMeasurement& measurement, const QString& iniFile, QWidge
     setBackgroundRole(QPalette::Window);
     nbIncTimer = 1;
     tabSpeed = ReadSpeedPositions(iniFile_);
-    Frequency = [this] { return Measurement.Get() ? int(Measurement.Get()->Freq) : -1; };
     connect(tbSpeed, &QSlider::valueChanged, this, [this] { tbSpeedChange(); });
 }
 
@@ -50,8 +49,12 @@ void TfmSpeed::InitSpeed(int typeacq) {
     tbSpeedChange();
 }
 
+int TfmSpeed::Frequency() const {
+    return Measurement.Get() ? int(Measurement.Get()->Freq) : -1;
+}
+
 void TfmSpeed::tbSpeedChange() {
-    const int freq = Frequency ? Frequency() : -1;
+    const int freq = Frequency();
     if (freq < 0) return;
     const TSpeedTick t = SpeedTick(freq, tbSpeed->value());
     nbIncTimer = t.nbIncTimer;

@@ -31,9 +31,8 @@ public:
     TSpeedPositions tabSpeed{};
     int CurType = 0;
     int nbIncTimer = 1;
-    // Not a port: the analyses' own wiring of the speed window.
-    // The frame rate of the current measurement; unset or negative: no current measurement.
-    std::function<int()> Frequency;
+    // The frame rate of the current measurement; negative: no current measurement.
+    int Frequency() const;
 
     using TAnimatedView = std::function<void(int intervalMs, int nbIncTimer)>;
     void AddAnimatedView(TAnimatedView view);

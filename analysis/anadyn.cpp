@@ -118,7 +118,7 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* p
         img->MouseDown = [this, foot](QMouseEvent* e) {
             TAnaImage* im = footImage(foot);
             const QPoint p = e->position().toPoint();
-            if (Host.MeasuringPaletteVisible && Host.MeasuringPaletteVisible()) {
+            if (Host.MeasuringPaletteVisible()) {
                 objMan(foot).ViewSize = im->size();
                 objMan(foot).HandleMouseDown(p.x(), p.y());
                 im->update();
@@ -132,7 +132,7 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* p
         img->MouseMove = [this, foot](QMouseEvent* e) {
             TAnaImage* im = footImage(foot);
             const QPoint p = e->position().toPoint();
-            if (Host.MeasuringPaletteVisible && Host.MeasuringPaletteVisible()) {
+            if (Host.MeasuringPaletteVisible()) {
                 objMan(foot).ViewSize = im->size();
                 objMan(foot).HandleMouseMove(p.x(), p.y());
                 im->update();
@@ -144,7 +144,7 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, TOpenMeasurement& measurement, QWidget* p
         img->MouseUp = [this, foot](QMouseEvent* e) {
             TAnaImage* im = footImage(foot);
             const QPoint p = e->position().toPoint();
-            if (Host.MeasuringPaletteVisible && Host.MeasuringPaletteVisible()) {
+            if (Host.MeasuringPaletteVisible()) {
                 objMan(foot).ViewSize = im->size();
                 objMan(foot).HandleMouseUp(p.x(), p.y(), GetSDC(nullptr, im->Picture.size(), foot));
                 im->update();
@@ -945,7 +945,7 @@ void TfmAnaDyn::SwitchFoot() {
 }
 
 void TfmAnaDyn::B_MesClick(TFoot foot, bool down) {
-    if (Host.CloseMeasuringPalette) Host.CloseMeasuringPalette();
+    Host.CloseMeasuringPalette();
     QLabel* otherMark = foot == tfLeft ? ImgNotRight : ImgNotLeft;
     if (!down) {
         otherMark->hide();

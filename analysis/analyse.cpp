@@ -1,11 +1,13 @@
 #include "analysis/analyse.h"
 #include "analysis/layoutparts.h"
+#include "analysis/toolmesure.h"
 #include "results/openmeasurement.h"
 
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "app/options/options.h"
 #include "app/records/loadmesure.h"
+#include "devices/plate.h"
 #include "model/acquisition.h"
 #include "model/resrunning.h"
 #include "model/rounding.h"
@@ -202,7 +204,7 @@ TfmAnalyse::TfmAnalyse(TOpenMeasurement& measurement, TF_Data* data, QWidget* pa
 
     // Leaving a page: the palette closes, and leaving the detail page leaves the analysis.
     connect(pcAnalyse, &QTabWidget::currentChanged, this, [this](int index) {
-        if (CloseMeasuringPalette) CloseMeasuringPalette();
+        CloseMeasuringPalette();
         if (index != 0 && lastPage_ == 0) OutAnalyse();
         lastPage_ = index;
     });
@@ -367,7 +369,7 @@ void TfmAnalyse::AddScreen(TAnalysisScreen* screen) {
     wireOutputs(screen);
     if (TAnaImage* img = screen->Image(); img && !screen->OwnsMouse()) {
         img->MouseDown = [this, screen](QMouseEvent* e) {
-            if (MeasuringPaletteVisible && MeasuringPaletteVisible()) {
+            if (MeasuringPaletteVisible()) {
                 ObjMan->ViewSize = screen->Image()->size();
                 ObjMan->HandleMouseDown(e->position().toPoint().x(), e->position().toPoint().y());
                 screen->Image()->update();
@@ -376,7 +378,7 @@ void TfmAnalyse::AddScreen(TAnalysisScreen* screen) {
             }
         };
         img->MouseMove = [this, screen](QMouseEvent* e) {
-            if (MeasuringPaletteVisible && MeasuringPaletteVisible()) {
+            if (MeasuringPaletteVisible()) {
                 ObjMan->ViewSize = screen->Image()->size();
                 ObjMan->HandleMouseMove(e->position().toPoint().x(), e->position().toPoint().y());
                 screen->Image()->update();
@@ -387,7 +389,7 @@ void TfmAnalyse::AddScreen(TAnalysisScreen* screen) {
             }
         };
         img->MouseUp = [this, screen](QMouseEvent* e) {
-            if (MeasuringPaletteVisible && MeasuringPaletteVisible()) {
+            if (MeasuringPaletteVisible()) {
                 TAnaImage* im = screen->Image();
                 ObjMan->ViewSize = im->size();
                 const SampleDrawContext sdc = GetSDC(nullptr, im->Picture.size(), screen->MeasuredSample());
@@ -483,16 +485,8 @@ void TfmAnalyse::ReadAnnotationFromDB() {
 }
 
 THookStates TfmAnalyse::HookStates() const {
-    return {HookState("ShowBrowser", ShowBrowser),
-            HookState("SimpleModeLoad", SimpleModeLoad),
-            HookState("OpenMeasuringPalette", OpenMeasuringPalette),
-            HookState("CloseMeasuringPalette", CloseMeasuringPalette),
-            HookState("MeasuringPaletteVisible", MeasuringPaletteVisible),
-            HookState("PlateMajor", PlateMajor),
-            HookState("ReportError", ReportError),
-            HookState("ShowMessage", ShowMessage),
-            HookState("AskSaveName", AskSaveName),
-            HookState("AttacheDoc", AttacheDoc)};
+    return {HookState("ReportError", ReportError), HookState("ShowMessage", ShowMessage),
+            HookState("AskSaveName", AskSaveName)};
 }
 
 const T3DView& TfmAnalyse::View3D() {
@@ -564,7 +558,7 @@ void TfmAnalyse::OutAnalyse() {
         B_AnimeClick(false);
     }
     if (globalDrawMode != DrawModeNormal) popNormalClick(DrawModeNormal);
-    if (CloseMeasuringPalette) CloseMeasuringPalette();
+    CloseMeasuringPalette();
     if (NoteChanged && noteMemo_) ed_NoteExit(noteMemo_);
 }
 
@@ -657,7 +651,7 @@ void TfmAnalyse::pop3DClick() {
     globalDrawMode = DrawMode3D;
     if (AnalysisPorts.ShowIsoLevels) AnalysisPorts.ShowIsoLevels(false);
     B_Mesure->setEnabled(false);
-    if (CloseMeasuringPalette) CloseMeasuringPalette();
+    CloseMeasuringPalette();
     tbAnaAnime->setVisible(CurAcq != taStatic);
     tbMM->setVisible(false);
     B_Visu->setText(pop3D->text());
@@ -681,7 +675,7 @@ void TfmAnalyse::popDureeClick(TDrawModes mode) {
     if (AnalysisPorts.ShowIsoLevels) AnalysisPorts.ShowIsoLevels(false);
     if (View3D().show) View3D().show(false);
     B_Mesure->setEnabled(false);
-    if (CloseMeasuringPalette) CloseMeasuringPalette();
+    CloseMeasuringPalette();
     tbAnaAnime->setVisible(false);
     tbMM->setVisible(mode == DrawModeRisk);
     for (QAction* a : PopVisu->actions())
@@ -741,7 +735,7 @@ void TfmAnalyse::B_ZoomClick() {
 
 void TfmAnalyse::B_LoadClick() {
     OutAnalyse();
-    if (ShowBrowser) ShowBrowser();
+    if (fmLoad) fmLoad->exec(); // the measurement browser, modal
     B_Load->setDown(false);
 }
 
@@ -751,7 +745,32 @@ void TfmAnalyse::B_MesureClick() {
         if (ReportError) ReportError(tr("Annotations illisibles : ") + AnnotationError);
         return;
     }
-    if (OpenMeasuringPalette) OpenMeasuringPalette();
+    OpenMeasuringPalette();
+}
+
+void TfmAnalyse::OpenMeasuringPalette() {
+    if (!fmToolMesure) return;
+    TAnalysisScreen* screen = ActiveScreen();
+    if (!screen || !screen->HasMeasurement()) return;
+    fmToolMesure->typeActif = tAnalyse;
+    fmToolMesure->ObjMan = ObjMan.get();
+    const TSample* sample = screen->MeasuredSample();
+    fmToolMesure->InitSample(sample, GetSDC(nullptr, screen->Image()->Picture.size(), sample),
+                             screen->MeasuredSommeMax(), Poids());
+    fmToolMesure->show();
+    fmToolMesure->raise();
+}
+
+void TfmAnalyse::CloseMeasuringPalette() {
+    if (fmToolMesure && fmToolMesure->isVisible()) fmToolMesure->close();
+}
+
+bool TfmAnalyse::MeasuringPaletteVisible() const {
+    return fmToolMesure && fmToolMesure->isVisible();
+}
+
+int TfmAnalyse::PlateMajor() const {
+    return ActivePlate ? ActivePlate->typePFMajor : -1;
 }
 
 void TfmAnalyse::B_CalculClick() {
@@ -777,7 +796,7 @@ void TfmAnalyse::RunPrint(const std::function<void()>& print) {
             B_Anime->setChecked(false);
             B_AnimeClick(false);
         }
-        if (CloseMeasuringPalette) CloseMeasuringPalette();
+        CloseMeasuringPalette();
         // A note that could not be stored is not printed in its old version.
         if (NoteChanged && noteMemo_ && !ed_NoteExit(noteMemo_)) return;
         print();
@@ -788,7 +807,14 @@ void TfmAnalyse::RunPrint(const std::function<void()>& print) {
 
 void TfmAnalyse::SimpleModeClick(int tag) {
     if (!modeExpert) OutAnalyse();
-    if (SimpleModeLoad) SimpleModeLoad(tag);
+    // The examination's first measurement of the kind ("S", "P", and for "Dynamique" "T" on a
+    // walkway plate, else "D"), loaded by the measurement browser.
+    if (!fmLoad || !F_Data || !F_Data->tMes->Active()) return;
+    const QString letter = tag == 0             ? QStringLiteral("S")
+                           : tag == 2           ? QStringLiteral("P")
+                           : PlateMajor() == 14 ? QStringLiteral("T")
+                                                : QStringLiteral("D");
+    if (F_Data->tMes->Locate(QStringLiteral("TYPE"), letter)) fmLoad->ChangeMesure(true);
 }
 
 bool TfmAnalyse::FormKeyPress(QChar key) {

@@ -171,13 +171,15 @@ public:
     // Services of other parts of the program (empty: not there, the command is disabled); the
     // prints, exports, iso-level window and comparison are AnalysisPorts (analysis/ports.h).
     using TPrintCommand = TAnalysisPorts::TPrintCommand;
-    // Not ports: the analysis' own wiring (analysis/forms.cpp) and test seams (the messages and dialogs).
-    std::function<void()> ShowBrowser;           // measurement browser, modal
-    std::function<void(int tag)> SimpleModeLoad; // B_Stat / B_Dyn / B_Post
-    std::function<void()> OpenMeasuringPalette;  // B_Mesure
-    std::function<void()> CloseMeasuringPalette; // palette closed if visible
-    std::function<bool()> MeasuringPaletteVisible;
-    std::function<int()> PlateMajor; // configured plate's major type
+    // The measuring palette (fmToolMesure) over the active screen (B_Mesure), closed if
+    // visible, and whether it shows (the mouse then edits the annotations).
+    void OpenMeasuringPalette();
+    void CloseMeasuringPalette();
+    bool MeasuringPaletteVisible() const;
+    // The configured plate's major type (-1 without a plate; the walkway loads its "T"
+    // measurements, the posture curves take its scale).
+    int PlateMajor() const;
+    // Not ports: test seams (the messages and dialogs).
     // Error messages of the commands (a message box unless replaced).
     std::function<void(const QString&)> ReportError;
 
@@ -187,9 +189,6 @@ public:
     // Asks for the file to write (default extension, filter of the save dialog, initial folder
     // KXdocPath); empty when cancelled.
     std::function<QString(const QString& defaultExt, const QString& filter)> AskSaveName;
-    // Registers a file of the attachments folder for the examination (TfmLoadDocs.AttacheDoc;
-    // 1 on success).
-    std::function<int(const QString& name)> AttacheDoc;
 
     // The 3-D view of this host (AnalysisPorts.View3D, connected at the first call that finds
     // one; empty calls: the 3D mode is disabled).

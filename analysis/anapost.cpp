@@ -288,7 +288,7 @@ void TfmAnaPost::showLabels() {
 }
 
 TPostureCurveOptions TfmAnaPost::CurveOptions() const {
-    return PostureCurveOptionsOfRun(Host.PlateMajor ? Host.PlateMajor() : 0);
+    return PostureCurveOptionsOfRun(Host.PlateMajor());
 }
 
 void TfmAnaPost::cbGraphChange() {

@@ -2,7 +2,6 @@
 #include "results/openmeasurement.h"
 
 #include "acquisition/acqui.h"
-#include "acquisition/videoparam.h"
 #include "acquisition/videorecorder.h"
 
 #include "analysis/anadyn.h"
@@ -67,41 +66,7 @@ private:
 
 } // namespace
 
-void ConnectBrowserToAnalysis(TfmAnalyse& host) {
-    if (!fmLoad) return;
-    host.ShowBrowser = [] {
-        if (fmLoad) fmLoad->exec();
-    };
-    // Simple mode: the examination's first measurement of the kind ("S", "P", and for
-    // "Dynamique" "T" on a walkway plate, else "D").
-    host.SimpleModeLoad = [](int tag) {
-        if (!fmLoad || !F_Data || !F_Data->tMes->Active()) return;
-        const bool walkway = fmAnalyse && fmAnalyse->PlateMajor && fmAnalyse->PlateMajor() == 14;
-        const QString letter = tag == 0   ? QStringLiteral("S")
-                               : tag == 2 ? QStringLiteral("P")
-                               : walkway  ? QStringLiteral("T")
-                                          : QStringLiteral("D");
-        if (F_Data->tMes->Locate(QStringLiteral("TYPE"), letter)) fmLoad->ChangeMesure(true);
-    };
-}
-
 void ConnectMeasuringPalette(TfmAnalyse& host) {
-    host.OpenMeasuringPalette = [] {
-        if (!fmToolMesure || !fmAnalyse) return;
-        TAnalysisScreen* screen = fmAnalyse->ActiveScreen();
-        if (!screen || !screen->HasMeasurement()) return;
-        fmToolMesure->typeActif = tAnalyse;
-        fmToolMesure->ObjMan = fmAnalyse->ObjMan.get();
-        const TSample* sample = screen->MeasuredSample();
-        fmToolMesure->InitSample(sample, fmAnalyse->GetSDC(nullptr, screen->Image()->Picture.size(), sample),
-                                 screen->MeasuredSommeMax(), fmAnalyse->Poids());
-        fmToolMesure->show();
-        fmToolMesure->raise();
-    };
-    host.CloseMeasuringPalette = [] {
-        if (fmToolMesure && fmToolMesure->isVisible()) fmToolMesure->close();
-    };
-    host.MeasuringPaletteVisible = [] { return fmToolMesure && fmToolMesure->isVisible(); };
     host.ObjMan->OnSelChanged = [] {
         if (fmToolMesure) fmToolMesure->SelectionUpdated();
     };
@@ -143,9 +108,6 @@ void RegisterAnalysisForms(TOpenMeasurement& measurement) {
         host->AddScreen(new TfmAnaPost(*host, measurement, host->Screens));
         host->AddScreen(new TfmAnaDyn(*host, measurement, host->Screens));
         RedrawAnalysisOnSettingChange(*host);
-        ConnectBrowserToAnalysis(*host);
-        // The configured plate's major type code (the walkway loads its "T" measurements).
-        host->PlateMajor = [] { return ActivePlate ? ActivePlate->typePFMajor : -1; };
     });
     RegisterFormCreation(6, QStringLiteral("fmToolMesure"), [](TfmVantriMain& main) {
         Tracked(new TfmToolMesure(F_Data, fmAnalyse, &main), fmToolMesure);
@@ -160,11 +122,6 @@ void RegisterAnalysisForms(TOpenMeasurement& measurement) {
             if (fmAnaDyn)
                 fmAnaDyn->ImageRotate(foot, right ? std::uint8_t(tdRight) : std::uint8_t(tdLeft), true);
         };
-        // The page's "attach" is the host's attachment of the video report (Tag 3), which
-        // the host writes through AnalysisPorts.PrintReportToPdf.
-        fmVideo->PrintAttach = [] {
-            if (fmAnalyse) fmAnalyse->popPrintAttachClick(3);
-        };
         // The recording side is asked for its source (Qt Multimedia loaded to list the cameras)
         // when the page first shows, before its buttons are seen.
         TfmVideo* page = fmVideo;
@@ -175,46 +132,5 @@ void RegisterAnalysisForms(TOpenMeasurement& measurement) {
 }
 
 void WireVideoRecording(TfmVideo& page) {
-    page.RecordVideo = nullptr;
-    page.StopRecording = nullptr;
-    page.CaptureSettings = nullptr;
-    if (!gVideoRecording || !gVideoRecording->CheckSource()) {
-        page.UpdateHooks();
-        return;
-    }
-    TfmVideo* v = &page;
-    page.RecordVideo = [v] {
-        if (!gVideoRecording) return;
-        if (!gVideoRecording->StartManualRecording()) {
-            if (v->ShowMessage) v->ShowMessage(gVideoRecording->Error());
-            return;
-        }
-        v->B_Video_Rec->setEnabled(false);
-        v->B_Video_StopRec->setEnabled(true);
-    };
-    page.StopRecording = [v] {
-        v->B_Video_StopRec->setEnabled(false);
-        v->B_Video_Rec->setEnabled(true);
-        if (!gVideoRecording) return;
-        if (!gVideoRecording->StopManualRecording(v->RightFoot() ? tfRight : tfLeft)) {
-            if (v->ShowMessage && !gVideoRecording->Error().isEmpty())
-                v->ShowMessage(gVideoRecording->Error());
-            return;
-        }
-        v->VideoInitialization(v->CurID);
-    };
-    page.CaptureSettings = [v] {
-        if (!gVideoRecording) return;
-        const QList<TVideoDevice> devices = gVideoRecording->Recorder().Devices();
-        if (!gVideoRecording->CheckSource() || devices.isEmpty()) {
-            if (v->ShowMessage) v->ShowMessage(TfmVideo::tr("Source vidéo désactivée ou en veille"));
-            return;
-        }
-        v->timerAnime->stop();
-        TVideoCaptureOptions options = gVideoRecording->Recorder().Options;
-        if (!EditVideoCaptureOptions(v, devices, options)) return;
-        gVideoRecording->Recorder().Options = options;
-        if (!IniFileName.isEmpty()) options.Write(ExePath + IniFileName);
-    };
-    page.UpdateHooks();
+    page.SetRecordingSide(gVideoRecording && gVideoRecording->CheckSource());
 }

@@ -8,9 +8,7 @@ class TOpenMeasurement;
 void RegisterAnalysisForms(TOpenMeasurement& measurement);
 
 class TfmAnalyse;
-// The host's browser and simple-mode commands use the measurement browser fmLoad.
-void ConnectBrowserToAnalysis(TfmAnalyse& host);
-// The host's measuring command and annotation events work with the palette fmToolMesure.
+// The annotation events of the host's shapes reach the measuring palette fmToolMesure.
 void ConnectMeasuringPalette(TfmAnalyse& host);
 
 class TfmVideo;

@@ -111,7 +111,6 @@ void TfmAnalyse::buildOutputMenus() {
     connect(B_Save2file, &QToolButton::clicked, this, &TfmAnalyse::B_Save2fileClick);
     connect(B_Export, &QToolButton::clicked, this, &TfmAnalyse::B_ExportClick);
 
-    AttacheDoc = [](const QString& name) { return fmLoadDocs ? fmLoadDocs->AttacheDoc(name) : -1; };
     AskSaveName = [this](const QString& defaultExt, const QString& filter) {
         QFileDialog dialog(this, QString(), KXdocPath, filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -245,9 +244,9 @@ void TfmAnalyse::PopAttachImgClick(TFoot foot) {
         FreeDocName(AttachPath, QStringLiteral("IMG_") + OutputStamp() + QStringLiteral(".jpg"));
     QString why;
     int result = -1;
-    if (SavePictureFile(picture, QDir(AttachPath).filePath(name), &why) && AttacheDoc) {
+    if (SavePictureFile(picture, QDir(AttachPath).filePath(name), &why) && fmLoadDocs) {
         try {
-            result = AttacheDoc(name);
+            result = fmLoadDocs->AttacheDoc(name);
         } catch (const std::exception& e) {
             why = QString::fromUtf8(e.what());
         }
@@ -283,7 +282,7 @@ void TfmAnalyse::popPrintAttachClick(int tag) {
         if (AnalysisPorts.PrintReportToPdf(tag, path)) {
             QFile pdf(path);
             if (pdf.open(QIODevice::ReadOnly) && pdf.read(5) == "%PDF-" && pdf.size() > 64)
-                result = AttacheDoc ? AttacheDoc(name) : -1;
+                result = fmLoadDocs ? fmLoadDocs->AttacheDoc(name) : -1;
             else
                 why = tr("le fichier du rapport n'a pas été écrit");
         }

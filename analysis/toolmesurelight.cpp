@@ -134,9 +134,6 @@ TfmToolMesureLight::TfmToolMesureLight(QWidget* parent)
         return ok ? text : QString();
     };
     ShowMessage = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
-    RefreshTarget = [this] {
-        if (hWndCli) hWndCli->update();
-    };
 }
 
 TfmToolMesureLight::~TfmToolMesureLight() {
@@ -166,7 +163,7 @@ void TfmToolMesureLight::Prepare(std::uint8_t target, QWidget* window) {
 }
 
 void TfmToolMesureLight::refresh() {
-    if (RefreshTarget) RefreshTarget();
+    if (hWndCli) hWndCli->update(); // the target window draws the tools again
 }
 
 void TfmToolMesureLight::SetCancel(bool b) {

@@ -96,12 +96,10 @@ public:
     QPlainTextEdit* mRes;
     QCheckBox* cbEtalon;
 
-    // Not ports: test seams and the refresh its owner sets.
-    // Services (dialogs unless replaced): the real length of a calibration (empty when
-    // cancelled), messages, and the refresh of the target.
+    // Not ports: test seams. Services (dialogs unless replaced): the real length of a
+    // calibration (empty when cancelled) and messages.
     std::function<QString(const QString& prompt)> AskLength;
     std::function<void(const QString&)> ShowMessage;
-    std::function<void()> RefreshTarget;
 
 private:
     float scale() const { return typeActif == kLightTargetVideo ? EtalonVideo : EtalonScan; }

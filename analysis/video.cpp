@@ -1,4 +1,6 @@
 #include "analysis/video.h"
+#include "acquisition/videoparam.h"
+#include "acquisition/videorecorder.h"
 #include "analysis/ports.h"
 
 #include "analysis/analyse.h"
@@ -142,7 +144,6 @@ TfmVideo::TfmVideo(TOpenMeasurement& measurement, TF_Data* data, TfmAnalyse* hos
         return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first()
                                                                              : QString();
     };
-    AttachDoc = [](const QString& name) { return fmLoadDocs ? fmLoadDocs->AttacheDoc(name) : -1; };
     UpdateHooks();
     VideoInitialization(QVariant());
 }
@@ -165,7 +166,9 @@ void TfmVideo::buildUi() {
     B_Print->setPopupMode(QToolButton::MenuButtonPopup);
     auto* printMenu = new QMenu(B_Print);
     printMenu->addAction(tr("Attacher à l'examen"), this, [this] {
-        if (PrintAttach) PrintAttach();
+        // The host's attachment of the video report (Tag 3), written through
+        // AnalysisPorts.PrintReportToPdf.
+        if (fmAnalyse) fmAnalyse->popPrintAttachClick(3);
     });
     B_Print->setMenu(printMenu);
     B_Mesure = videoToolButton(tbAna, QStringLiteral("B_Mesure"), tr("Mesure"));
@@ -307,13 +310,13 @@ void TfmVideo::buildUi() {
     connect(B_Mesure, &QToolButton::clicked, this, &TfmVideo::B_MesureClick);
     connect(B_Print, &QToolButton::clicked, this, &TfmVideo::B_PrintClick);
     connect(B_Video_Rec, &QToolButton::clicked, this, [this] {
-        if (RecordVideo) RecordVideo();
+        if (recordingSide_) RecordVideo();
     });
     connect(B_Video_StopRec, &QToolButton::clicked, this, [this] {
-        if (StopRecording) StopRecording();
+        if (recordingSide_) StopRecording();
     });
     connect(B_Video_Param, &QToolButton::clicked, this, [this] {
-        if (CaptureSettings) CaptureSettings();
+        if (recordingSide_) CaptureSettings();
     });
     connect(B_RotLeft, &QToolButton::clicked, this, [this] {
         if (RotateFeet) RotateFeet(RightFoot() ? tfRight : tfLeft, false);
@@ -339,12 +342,52 @@ void TfmVideo::buildUi() {
     imgDessin->Resized = [this] { ImagePaint(); };
 }
 
+void TfmVideo::SetRecordingSide(bool available) {
+    recordingSide_ = available;
+    UpdateHooks();
+}
+
+void TfmVideo::RecordVideo() {
+    if (!gVideoRecording) return;
+    if (!gVideoRecording->StartManualRecording()) {
+        if (ShowMessage) ShowMessage(gVideoRecording->Error());
+        return;
+    }
+    B_Video_Rec->setEnabled(false);
+    B_Video_StopRec->setEnabled(true);
+}
+
+void TfmVideo::StopRecording() {
+    B_Video_StopRec->setEnabled(false);
+    B_Video_Rec->setEnabled(true);
+    if (!gVideoRecording) return;
+    if (!gVideoRecording->StopManualRecording(RightFoot() ? tfRight : tfLeft)) {
+        if (ShowMessage && !gVideoRecording->Error().isEmpty()) ShowMessage(gVideoRecording->Error());
+        return;
+    }
+    VideoInitialization(CurID);
+}
+
+void TfmVideo::CaptureSettings() {
+    if (!gVideoRecording) return;
+    const QList<TVideoDevice> devices = gVideoRecording->Recorder().Devices();
+    if (!gVideoRecording->CheckSource() || devices.isEmpty()) {
+        if (ShowMessage) ShowMessage(tr("Source vidéo désactivée ou en veille"));
+        return;
+    }
+    timerAnime->stop();
+    TVideoCaptureOptions options = gVideoRecording->Recorder().Options;
+    if (!EditVideoCaptureOptions(this, devices, options)) return;
+    gVideoRecording->Recorder().Options = options;
+    if (!IniFileName.isEmpty()) options.Write(ExePath + IniFileName);
+}
+
 void TfmVideo::UpdateHooks() {
     const bool media = !MediaName.isEmpty();
     B_Print->setEnabled(media && bool(AnalysisPorts.PrintVideo));
-    B_Video_Rec->setEnabled(bool(RecordVideo));
+    B_Video_Rec->setEnabled(recordingSide_);
     B_Video_StopRec->setEnabled(false);
-    B_Video_Param->setEnabled(bool(CaptureSettings));
+    B_Video_Param->setEnabled(recordingSide_);
     B_RotLeft->setEnabled(bool(RotateFeet));
     B_RotRight->setEnabled(bool(RotateFeet));
 }
@@ -888,7 +931,7 @@ void TfmVideo::AttachPictureToExam() {
         }
         if (!name.isEmpty()) temp.setAutoRemove(false);
     }
-    const int result = name.isEmpty() || !AttachDoc ? -1 : AttachDoc(name);
+    const int result = name.isEmpty() || !fmLoadDocs ? -1 : fmLoadDocs->AttacheDoc(name);
     if (ShowMessage) ShowMessage(result == 1 ? tr("Opération réussie...") : tr("Echec... "));
 }
 

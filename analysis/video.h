@@ -113,31 +113,30 @@ public:
     std::function<bool(const QString&)> Confirm;
     std::function<void(const QString&)> ShowMessage;
     std::function<QString(const QString&folder)> ChooseVideo, ChoosePicture, ChooseSaveName;
-    std::function<int(const QString& name)> AttachDoc; // TfmLoadDocs.AttacheDoc
-    std::function<void()> PrintAttach; // the host's attachment of the video report, set by its registration
-    std::function<void()> RecordVideo, StopRecording, CaptureSettings; // recording side
-    std::function<void(TFoot foot, bool right)> RotateFeet;            // dynamic screen's turn
-    // The hooks above with whether they are set; the recording side is empty without a video
-    // source (its buttons are then disabled).
+    std::function<void(TFoot foot, bool right)> RotateFeet; // dynamic screen's turn
+    // The recording side of the run (gVideoRecording): a video recorded by hand for the foot
+    // shown, stored without offsets and the page reloaded, and the camera's capture settings.
+    // Offered once the side was found with a video source (SetRecordingSide).
+    void RecordVideo();
+    void StopRecording();
+    void CaptureSettings();
+    // Whether the recording buttons are offered (the run's recording side has a video source).
+    void SetRecordingSide(bool available);
+    bool RecordingSide() const { return recordingSide_; }
+    // The hooks above with whether they are set.
     THookStates HookStates() const {
-        const QString noSource =
-            QStringLiteral("empty without a video source: the recording buttons are disabled");
         return {HookState("Confirm", Confirm),
                 HookState("ShowMessage", ShowMessage),
                 HookState("ChooseVideo", ChooseVideo),
                 HookState("ChoosePicture", ChoosePicture),
                 HookState("ChooseSaveName", ChooseSaveName),
-                HookState("AttachDoc", AttachDoc),
-                HookState("PrintAttach", PrintAttach),
-                OptionalHookState("RecordVideo", RecordVideo, noSource),
-                OptionalHookState("StopRecording", StopRecording, noSource),
-                OptionalHookState("CaptureSettings", CaptureSettings, noSource),
                 HookState("RotateFeet", RotateFeet)};
     }
     // Enables the commands whose hooks are filled.
     void UpdateHooks();
 
 private:
+    bool recordingSide_ = false;
     void buildUi();
     void onVideoLoaded();
     void onVideoFailed(const QString& error);

@@ -1,10 +1,12 @@
 #include "compare/comparepage.h"
 #include "charts/charts.h"
 
+#include "analyses/spaciotemp.h"
 #include "analysis/analyse.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "app/options/options.h"
+#include "app/records/loadmesure.h"
 #include "compare/analateral.h"
 #include "compare/compchild.h"
 #include "compare/datacomp.h"
@@ -87,7 +89,7 @@ TfmCompare::TfmCompare(TF_Data& data, TOpenMeasurement& measurement, QWidget* pa
     col->setContentsMargins(2, 2, 2, 2);
     auto* tools = new QHBoxLayout;
     B_Load = Tool(TS_Compare, "B_Load", tr("Recherche"), true);
-    B_Load->setEnabled(false); // until the loader is wired
+    B_Load->setEnabled(fmLoad != nullptr); // the measurement browser, made before the page
     B_Print = Tool(TS_Compare, "B_Print", tr("Imprimer"));
     B_Visu = Tool(TS_Compare, "B_Visu", tr("Visualisation"));
     B_Visu->setPopupMode(QToolButton::InstantPopup);
@@ -395,7 +397,6 @@ void TfmCompare::InitNavigation(TfmCompChild* child) {
     const TTypeAcq k = child->Kind();
     tbCompAnime->setVisible(k != taStatic);
     B_Calculs->setVisible(k == taMarvex);
-    B_Calculs->setEnabled(static_cast<bool>(OpenSpacioTemp));
     B_Visu->setText(child->localDrawMode < 7 ? tr(kModeNames[child->localDrawMode]) : tr("Médio-latéral"));
     PopModes[DrawModeRisk]->setVisible(k == taDynamic);
     PopModes[DrawModeTime]->setVisible(k != taStatic);
@@ -570,11 +571,21 @@ void TfmCompare::B_DataCompClick() {
 }
 
 void TfmCompare::B_CalculsClick() {
-    if (OpenSpacioTemp) OpenSpacioTemp();
+    std::vector<TSpacioSource> sources;
+    for (const TfmCompChild* c : children_)
+        sources.push_back({c->Acq.get(), c->NomPat, c->DateMes, c->HeureMes});
+    TfmSpacioTemp window(this);
+    if (SpacioWindowShown) SpacioWindowShown(window);
+    window.ShowModal(2, sources, mesActive);
 }
 
 void TfmCompare::B_LoadClick() {
-    if (OpenLoader) OpenLoader();
+    // A measurement chosen in the browser's comparison mode is appended to the set.
+    if (fmLoad) {
+        fmLoad->OnCompare = true;
+        fmLoad->exec();
+        fmLoad->OnCompare = false;
+    }
     B_Load->setChecked(false);
     Relayout();
 }

@@ -81,7 +81,7 @@ public:
     void B_PrintGraphClick();
     void B_DataCompClick();
     void B_LoadClick();
-    // The spatio-temporal window of the walkway children (mode 2), through OpenSpacioTemp.
+    // The spatio-temporal window of the walkway children (mode 2), the active one chosen.
     void B_CalculsClick();
     // Not a port: a test seam.
     // Called with the spatio-temporal window before it is shown (tests answer it).
@@ -98,18 +98,11 @@ public:
     int mesActive = 0;
     int CurIdMes = 0;
     bool ChangeConfig = false;
-    // Not ports: the comparison's own wiring (compare/forms.cpp).
-    // The loader (B_Load), set by the start-up; unset: the button is disabled.
-    std::function<void()> OpenLoader;
-    // Opens the spatio-temporal window of the children (B_Calculs), set by the start-up;
-    // unset: the button is disabled.
-    std::function<void()> OpenSpacioTemp;
     // Every hook above with whether it is set.
     THookStates HookStates() const {
         return {
             OptionalHookState("SpacioWindowShown", SpacioWindowShown,
-                              QStringLiteral("a seam for the tests; empty: the window is shown as it is")),
-            HookState("OpenLoader", OpenLoader), HookState("OpenSpacioTemp", OpenSpacioTemp)};
+                              QStringLiteral("a seam for the tests; empty: the window is shown as it is"))};
     }
 
     QTabWidget* pcCompare;

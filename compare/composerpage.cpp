@@ -2,6 +2,7 @@
 
 #include "app/db/database.h"
 #include "app/records/docs.h"
+#include "app/records/loadmesure.h"
 #include "compare/compchild.h"
 #include "compare/printcomp.h"
 #include "model/overlays.h"
@@ -56,7 +57,7 @@ TfmRapport::TfmRapport(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
     B_Add = new QToolButton(this);
     B_Add->setObjectName(QStringLiteral("B_Add"));
     B_Add->setText(tr("Ajouter"));
-    B_Add->setEnabled(false); // enabled once the browser is wired (ChooseMeasurement)
+    B_Add->setEnabled(fmLoad != nullptr); // the measurement browser, made before the page
     lstVignettes = new QListWidget(this);
     lstVignettes->setObjectName(QStringLiteral("lstVignettes"));
     lstVignettes->setAccessibleName(tr("Vignettes du rapport"));
@@ -252,7 +253,14 @@ void TfmRapport::InitRapport(const std::vector<TfmCompChild*>& children) {
 
 void TfmRapport::B_AddClick() {
     QImage picture;
-    if (!ChooseMeasurement || !ChooseMeasurement(picture)) return;
+    // The measurement browser in its comparison mode; after OK the database cursor stands on
+    // the chosen rows, and the browser's preview is the thumbnail's picture.
+    if (!fmLoad) return;
+    fmLoad->OnCompare = true;
+    const bool chosen = fmLoad->exec() == QDialog::Accepted;
+    fmLoad->OnCompare = false;
+    if (!chosen) return;
+    picture = fmLoad->Picture();
     std::unique_ptr<TVignette> v;
     try {
         v = VignetteFromCursor(data_, picture);

@@ -37,7 +37,7 @@ public:
     void MajPrintSel(TTypeAcq kind);
     // Selects thumbnail i.
     void SelectVignette(int i);
-    // "Ajouter": the measurement browser in its comparison mode (ChooseMeasurement); after a
+    // "Ajouter": the measurement browser (fmLoad) in its comparison mode; after a
     // choice, a thumbnail of the measurement at the database cursor with the browser's picture.
     void B_AddClick();
     // Appends a thumbnail, shows it and selects it.
@@ -73,11 +73,8 @@ public:
     QToolButton* B_Photo;
     QToolButton* B_Print;
 
-    // Not ports: the comparison's own wiring (compare/forms.cpp) and test seams (the dialogs).
-    // Opens the measurement browser in its comparison mode; true after OK, with the browser's
-    // preview picture (the database cursor then stands on the chosen rows). Unset: "Ajouter"
-    // stays disabled.
-    std::function<bool(QImage& picture)> ChooseMeasurement;
+    // Not ports: test seams (the dialogs) and the messages, which the registration hands to the
+    // main window.
     // The free-text dialog ("Saisissez votre texte"); false when cancelled.
     std::function<bool(QString& text)> AskText;
     // The picture-open dialog; empty when cancelled.
@@ -86,8 +83,8 @@ public:
     std::function<void(const QString&)> ShowMessage;
     // Every hook above with whether it is set.
     THookStates HookStates() const {
-        return {HookState("ChooseMeasurement", ChooseMeasurement), HookState("AskText", AskText),
-                HookState("AskPicture", AskPicture), HookState("ShowMessage", ShowMessage)};
+        return {HookState("AskText", AskText), HookState("AskPicture", AskPicture),
+                HookState("ShowMessage", ShowMessage)};
     }
 
 protected:

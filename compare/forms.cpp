@@ -1,7 +1,6 @@
 #include "compare/forms.h"
 #include "results/openmeasurement.h"
 
-#include "analyses/spaciotemp.h"
 #include "analyses/speed.h"
 #include "analysis/analyse.h"
 #include "app/db/database.h"
@@ -26,17 +25,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-void ConnectBrowserToCompare(TfmCompare& page) {
-    // A measurement chosen from the page is appended to the set.
-    page.OpenLoader = [] {
-        if (!fmLoad) return;
-        fmLoad->OnCompare = true;
-        fmLoad->exec();
-        fmLoad->OnCompare = false;
-    };
-    page.B_Load->setEnabled(true);
-}
 
 namespace {
 constexpr int kMedLatPage = 4;
@@ -136,16 +124,6 @@ void CreateReportComposer(TfmVantriMain& main) {
     auto* page = new TfmRapport(*F_Data, &main);
     fmRapport = page;
     main.DockPage(kPageRapport, page);
-    // "Ajouter" chooses a measurement in the browser's comparison mode.
-    page->ChooseMeasurement = [](QImage& picture) {
-        if (!fmLoad) return false;
-        fmLoad->OnCompare = true;
-        const bool chosen = fmLoad->exec() == QDialog::Accepted;
-        fmLoad->OnCompare = false;
-        if (chosen) picture = fmLoad->Picture();
-        return chosen;
-    };
-    page->B_Add->setEnabled(fmLoad != nullptr);
     page->ShowMessage = [&main](const QString& m) {
         if (main.ShowMessage) main.ShowMessage(m);
     };
@@ -164,16 +142,6 @@ void RegisterCompareForms(TOpenMeasurement& measurement) {
             fmSpeed->AddAnimatedView([](int interval, int) {
                 if (fmCompare) fmCompare->timerAnime->setInterval(interval);
             });
-        if (fmLoad) ConnectBrowserToCompare(*page);
-        // "Calculs": the spatio-temporal window of the walkway children, the active one chosen.
-        page->OpenSpacioTemp = [page] {
-            std::vector<TSpacioSource> sources;
-            for (const TfmCompChild* c : page->Children())
-                sources.push_back({c->Acq.get(), c->NomPat, c->DateMes, c->HeureMes});
-            TfmSpacioTemp window(page);
-            if (page->SpacioWindowShown) page->SpacioWindowShown(window);
-            window.ShowModal(2, sources, page->mesActive);
-        };
     });
     // The analysis window's medio-lateral page shows the open measurement.
     RegisterFormCreation(7, QStringLiteral("fmAnaLateral"), [&measurement](TfmVantriMain&) {

@@ -9,8 +9,6 @@ void RegisterCompareForms(TOpenMeasurement& measurement);
 
 class TfmCompare;
 class TfmVantriMain;
-// The page's loader button: a measurement chosen in the browser fmLoad is appended to the set.
-void ConnectBrowserToCompare(TfmCompare& page);
 // The composer page (page 5 of the main window), created at the page's first showing
 // (ShellHooks.CreateReportComposer).
 void CreateReportComposer(TfmVantriMain& main);

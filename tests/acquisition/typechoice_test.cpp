@@ -2,6 +2,7 @@
 // with a live preview.
 #include "page_fixture.h"
 
+#include "acquisition/configplate.h"
 #include "model/inifile.h"
 
 #include <QCheckBox>
@@ -113,20 +114,24 @@ TEST_F(TypeChoice, CouplageForcesThePositionerAndTheFileKeepsTheChoice) {
 }
 
 TEST_F(TypeChoice, TreadmillWithoutSensorDisablesTheDynamicChoices) {
+    // The platform configuration without a settings file (nothing chosen, nothing initialised),
+    // its treadmill on and its speed sensor made but not initialised.
+    TfmConfigPlate config;
+    fmConfigPlate = &config;
+    config.tapisOn = true;
+    config.pavo = std::make_unique<TPavoSpeed>();
     TfmType t(15, 15);
-    bool sensor = false;
-    t.Config.tapisOn = [] { return true; };
-    t.Config.speedSensorReady = [&sensor] { return sensor; };
     t.open();
     EXPECT_FALSE(t.B_Dyn->isEnabled());
     EXPECT_FALSE(t.B_DynMulti->isEnabled());
     t.btnCancel->click();
     EXPECT_EQ(t.result(), QDialog::Rejected);
-    sensor = true;
+    config.pavo->initialized = true;
     t.open();
     EXPECT_TRUE(t.B_Dyn->isEnabled());
     EXPECT_FALSE(t.B_DynMulti->isEnabled());
     t.reject();
+    config.pavo->initialized = false;
 }
 
 TEST_F(AcquiPageTest, CancellingTheTypeChoiceAfterACouplingChangesNothing) {

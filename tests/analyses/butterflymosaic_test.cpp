@@ -445,7 +445,7 @@ TEST_F(ButterflyMosaic, MultipleCaptureShowsTheButterflyOfItsPairsAndTheZoomOfAP
     const int expected = w.tabSList[0][0]->Count() + w.tabSList[1][0]->Count() + w.tabSList[0][1]->Count() +
                          w.tabSList[1][1]->Count();
     ASSERT_TRUE(w.btnBut->isEnabled());
-    ASSERT_TRUE(bool(w.ZoomView));
+    ASSERT_TRUE(bool(AcquisitionPorts.ShowCaptureZoom));
     int frames = 0;
     QImage picture;
     QTimer::singleShot(0, [&] {

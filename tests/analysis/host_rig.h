@@ -31,7 +31,6 @@ struct THostRig {
         host->ReportError = [&errors](const QString& t) { errors << t; };
         load = std::make_unique<TfmLoad>(data, OpenMeasurement());
         fmLoad = load.get();
-        ConnectBrowserToAnalysis(*host);
         WireBrowserHooks(*load);
         if (wire) wire(*host);
         if (tool) {

@@ -117,7 +117,6 @@ protected:
         host->ReportError = [this](const QString& t) { messages << t; };
         load = std::make_unique<TfmLoad>(*data, OpenMeasurement());
         fmLoad = load.get();
-        ConnectBrowserToAnalysis(*host);
         WireBrowserHooks(*load);
         docs = std::make_unique<TfmLoadDocs>();
         fmLoadDocs = docs.get();

@@ -81,11 +81,7 @@ TEST_F(Program, EveryHolderNamesItsHookLeftUnset) {
     StartProgram();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(fmCompare && fmRapport && fmAnaScan && fmAnaRun && fmAnaRunGlob && fmAnaRunPas && fmAnalyse);
-    ExpectNamedWhenUnset("fmCompare.OpenLoader", fmCompare->OpenLoader);
-    ExpectNamedWhenUnset("fmRapport.ChooseMeasurement", fmRapport->ChooseMeasurement);
     ExpectNamedWhenUnset("fmRapport.ShowMessage", fmRapport->ShowMessage);
-    ExpectNamedWhenUnset("fmAnaScan.ScanAsked", fmAnaScan->ScanAsked);
-    ExpectNamedWhenUnset("fmAnaScan.AskSaveName", fmAnaScan->AskSaveName);
     ExpectNamedWhenUnset("AnalysesPorts.PrintScan", AnalysesPorts.PrintScan);
     ExpectNamedWhenUnset("fmAnaRun.SpeedStored", fmAnaRun->SpeedStored);
     ExpectNamedWhenUnset("fmAnaRunGlob.TrackChanged", fmAnaRunGlob->TrackChanged);
@@ -101,7 +97,6 @@ TEST_F(Program, EveryHolderNamesItsHookLeftUnset) {
     ExpectNamedWhenUnset("AcquisitionPorts.SetBusy", AcquisitionPorts.SetBusy);
     ExpectNamedWhenUnset("AcquisitionPorts.NewExamen", AcquisitionPorts.NewExamen);
     ExpectNamedWhenUnset("AcquisitionPorts.BoardSendsOffsets", AcquisitionPorts.BoardSendsOffsets);
-    ExpectNamedWhenUnset("fmAnaScan.ShowRealSize", fmAnaScan->ShowRealSize);
     ExpectNamedWhenUnset("AnalysisPorts.PrintMono", AnalysisPorts.PrintMono);
     ExpectNamedWhenUnset("AnalysisPorts.ExportSeries", AnalysisPorts.ExportSeries);
     ExpectNamedWhenUnset("AnalysisPorts.ShowIsoLevels", AnalysisPorts.ShowIsoLevels);
